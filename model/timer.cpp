@@ -1,0 +1,52 @@
+// TIMER: reading the wall clock and keeping seconds and microseconds normalised while
+// intervals are added up.
+#include "model/timer.h"
+
+#include <cstdio>
+
+TIMER::Clock TIMER::clock = &TIMER::systemClock;
+
+int TIMER::systemClock(timeval* now) { return gettimeofday(now, nullptr); }
+
+namespace {
+
+bool readClock(timeval& now) {
+    if (TIMER::clock(&now) != 0) {
+        std::fputs("Warning: gettimeofday failed, timing results will be wrong\n", stderr);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TIMER::start() {
+    running = true;
+    timeval now;
+    if (readClock(now))
+        add(-static_cast<long long>(now.tv_sec), -static_cast<long long>(now.tv_usec));
+}
+
+void TIMER::stop() {
+    running = false;
+    timeval now;
+    if (readClock(now))
+        add(now.tv_sec, now.tv_usec);
+}
+
+// While a timer runs its seconds hold a negative clock reading; the sum is taken in 64
+// bits and brought back to int modulo 2^32, so clock values past the int range still
+// give the right interval once the timer stops.
+void TIMER::add(long long clockSeconds, long long clockMicroseconds) {
+    long long secs = static_cast<long long>(seconds) + clockSeconds;
+    long long micros = static_cast<long long>(microseconds) + clockMicroseconds;
+    if (micros < 0) {
+        secs -= 1;
+        micros += 1000000;
+    } else if (micros > 999999) {
+        secs += 1;
+        micros -= 1000000;
+    }
+    seconds = static_cast<int>(static_cast<unsigned>(secs));
+    microseconds = static_cast<int>(micros);
+}
