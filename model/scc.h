@@ -1,0 +1,154 @@
+// Strongly connected components: the successor-list graph, the component search and
+// the factory that collects the components and renumbers them into dependency order.
+#pragma once
+
+#include <vector>
+
+#include "driver/exit.h"
+
+// One list of successor slots per slot; duplicates allowed, insertion order kept.
+using ADJACENCY_LIST = std::vector<std::vector<unsigned>>;
+
+// Receives the components and the edges between different components (weak edges)
+// that the search finds, and turns the closing order into the final numbering.
+class COMPONENT_FACTORY {
+public:
+    struct WEAK_EDGE {
+        unsigned from;
+        unsigned to;
+        bool treeEdge; // met as the tree edge into a component that just closed
+    };
+    // The component entry of a slot that is no node.
+    static constexpr unsigned NO_COMPONENT = ~0u;
+
+    // isNode has one entry per slot; a slot that is no node must have no edges.
+    COMPONENT_FACTORY(unsigned slotCount, std::vector<bool> isNode);
+    // Every slot is a node.
+    explicit COMPONENT_FACTORY(unsigned slotCount);
+
+    // Called by the search.
+    void recordWeakEdge(unsigned from, unsigned to, bool treeEdge) {
+        weakEdges.push_back(WEAK_EDGE{from, to, treeEdge});
+    }
+    // Slot belongs to the closed-th component closed (counting from 1, slots that are no
+    // node included); nodes get dense numbers in closing order.
+    void closeSlot(unsigned slot, unsigned closed) {
+        if (isNode[slot]) {
+            unsigned number = closed - 1 - skippedSlots;
+            componentOf[slot] = number;
+            if (componentCount < number + 1)
+                componentCount = number + 1;
+        } else {
+            componentOf[slot] = NO_COMPONENT;
+            ++skippedSlots;
+        }
+    }
+
+    // Renumbers componentOf so that every component comes after the components it
+    // depends on, and hands the array over (componentOf is left empty).
+    std::vector<unsigned> makeNodeComponents();
+
+    std::vector<unsigned> componentOf; // per slot
+    std::vector<WEAK_EDGE> weakEdges;  // in recording order
+    unsigned componentCount = 0;
+    unsigned slotCount;
+    std::vector<bool> isNode;
+    unsigned skippedSlots = 0;
+
+private:
+    std::vector<unsigned> handOver();
+};
+
+// Tarjan's search over every slot of graph in ascending order; the constructor runs it
+// and leaves the result in factory. It keeps its own stack of frames instead of
+// recursing, so paths of any length are fine, and visits successors and records weak
+// edges in the same order as the recursive formulation.
+template <class GRAPH = ADJACENCY_LIST,
+          class SUCCESSOR_ITERATOR = typename GRAPH::value_type::const_iterator,
+          class FACTORY = COMPONENT_FACTORY>
+class DEPGRAPH_SCC {
+public:
+    DEPGRAPH_SCC(const GRAPH& graph, FACTORY& f)
+        : factory(f), dfsNumber(graph.size(), 0), lowLink(graph.size(), 0),
+          onStack(graph.size(), false) {
+        if (graph.size() != factory.slotCount)
+            InternalError("component search: graph and factory sizes differ");
+        for (unsigned v = 0; v < graph.size(); ++v)
+            if (dfsNumber[v] == 0)
+                dfs(graph, v);
+    }
+
+private:
+    struct Frame {
+        unsigned node;
+        SUCCESSOR_ITERATOR next, end;
+    };
+
+    void enter(const GRAPH& graph, unsigned v) {
+        ++counter;
+        dfsNumber[v] = lowLink[v] = counter;
+        stack.push_back(v);
+        onStack[v] = true;
+        frames.push_back(Frame{v, graph[v].begin(), graph[v].end()});
+    }
+
+    // Pops v's component off the stack when v is its root; returns whether it did.
+    bool leave(unsigned v) {
+        if (lowLink[v] != dfsNumber[v])
+            return false;
+        unsigned closed = ++closedCount;
+        unsigned w;
+        do {
+            w = stack.back();
+            stack.pop_back();
+            onStack[w] = false;
+            factory.closeSlot(w, closed);
+        } while (w != v);
+        return true;
+    }
+
+    // Visits root and everything reachable from it that is not yet visited; returns
+    // whether visiting root closed a component rooted at it.
+    bool dfs(const GRAPH& graph, unsigned root) {
+        enter(graph, root);
+        for (;;) {
+            Frame& frame = frames.back();
+            unsigned v = frame.node;
+            if (frame.next != frame.end) {
+                unsigned w = *frame.next;
+                ++frame.next;
+                if (w >= graph.size())
+                    InternalError("component search: successor out of range");
+                if (dfsNumber[w] == 0) {
+                    enter(graph, w); // frame is invalid from here on
+                } else if (dfsNumber[w] >= dfsNumber[v]) {
+                    // forward edge or self loop: nothing to learn
+                } else if (onStack[w]) {
+                    if (dfsNumber[w] < lowLink[v])
+                        lowLink[v] = dfsNumber[w];
+                } else if (dfsNumber[w] < lowLink[v]) {
+                    factory.recordWeakEdge(v, w, false);
+                }
+                continue;
+            }
+            bool closed = leave(v);
+            frames.pop_back();
+            if (frames.empty())
+                return closed;
+            unsigned parent = frames.back().node;
+            if (closed)
+                factory.recordWeakEdge(parent, v, true);
+            if (lowLink[v] < lowLink[parent])
+                lowLink[parent] = lowLink[v];
+        }
+    }
+
+    unsigned closedCount = 0;
+    FACTORY& factory;
+    std::vector<unsigned> stack;
+    unsigned counter = 0;
+    std::vector<unsigned> dfsNumber; // 0 = not visited
+    std::vector<unsigned> lowLink;
+    std::vector<bool> onStack;
+    std::vector<Frame> frames; // the active visits, innermost last
+};
