@@ -47,6 +47,8 @@ void readInputFile(const char* name) {
   }
   if (OptionVerbosity > 0) std::printf("Reading \"%s\"\n", name);
 
+  // The reader by suffix. A planning file needs a name before its suffix, so a file
+  // named just ".plan" is rule language.
   parser_line = 1;
   std::size_t n = std::strlen(name);
   if (n > 3 && endsWith(name, n, ".hyp")) {
@@ -64,7 +66,7 @@ void readInputFile(const char* name) {
     }
     sqlyyin = file;
     sqlyyparse();
-  } else if (n > 4 && endsWith(name, n, ".plan")) {
+  } else if (n > 5 && endsWith(name, n, ".plan")) {
     if (OptionFrontend != 6 && OptionFrontend != 7) {
       std::fputs("No planning frontend selected.\n", stderr);
       std::exit(1);
