@@ -14,10 +14,9 @@ void SafeExit(int status) {
   if (OptionWait) {
     std::fputs("\n", stdout);
     std::fflush(stdout);
+    // One line of at most 1024 characters; the end of input ends the wait as well.
     char line[1024 + 1];
-    if (std::fgets(line, sizeof line, stdin) == nullptr) {
-      // End of input or a read error: there is nothing left to wait for.
-    }
+    if (std::fgets(line, sizeof line, stdin) == nullptr) line[0] = '\0';
   }
   // The query conjunction is released here once the program containers exist.
   std::fflush(stdout);
