@@ -5,7 +5,20 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "driver/options.h"
+#include "driver/program_flags.h"
+
 void SafeExit(int status) {
+  if (status == 0 && (OptionFrontend == 1 || OptionFrontend == 2) && !IsQueryGround)
+    std::fputs("-3 0 0\n", stdout);
+  if (OptionWait) {
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+    // One line of at most 1024 characters; the end of input ends the wait as well.
+    char line[1024 + 1];
+    if (std::fgets(line, sizeof line, stdin) == nullptr) line[0] = '\0';
+  }
+  // The query conjunction is released here once the program containers exist.
   std::fflush(stdout);
   std::exit(status);
 }
@@ -13,7 +26,8 @@ void SafeExit(int status) {
 void InternalError(const char* what) {
   std::fflush(stdout);
   std::fprintf(stderr, "\nAn internal error occurred (%s).\n", what);
-  std::fputs("Please report this, with the input that caused it, to the Ostrel developers.\n",
+  std::fputs("Please report this, with the input that caused it, to the Ostrel developers "
+             "at ostrel@example.org.\n",
              stderr);
   std::exit(99);
 }
