@@ -86,7 +86,9 @@ int operator!=(const ATOM& a, const ATOM& b);
 inline bool operator==(const ATOM& a, const ATOM& b) { return (a != b) == 0; }
 inline bool operator<(const ATOM& a, const ATOM& b) { return (a != b) < 0; }
 
-// h = 5h + c over the predicate name, then h = 5h + v over the arguments' term hashes.
+// h = 5h + c over the predicate's name (the one it was created with, so that a renaming
+// leaves hash tables intact), then h = 5h + v over the arguments' term hashes; an aggregate
+// atom hashes by its name alone.
 struct ATOM_hasher {
   std::size_t operator()(const ATOM& atom) const;
 };

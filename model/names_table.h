@@ -32,6 +32,8 @@ class NAMES_ITEM {
   friend bool operator<(const char* a, const NAMES_ITEM& b) {
     return std::strcmp(a, b.getName()) < 0;
   }
+  friend bool operator<(const NAMES_ITEM& a, const std::string& b) { return a < b.c_str(); }
+  friend bool operator<(const std::string& a, const NAMES_ITEM& b) { return a.c_str() < b; }
   friend bool operator==(const NAMES_ITEM& a, const NAMES_ITEM& b) {
     return std::strcmp(a.getName(), b.getName()) == 0;
   }

@@ -45,6 +45,7 @@ class TERM {
   // the other. Kinds first, then numbers, interning indices or integer values.
   int operator!=(const TERM& other) const {
     if (kind != other.kind) return kind < other.kind ? -1 : 1;
+    if (index == other.index) return 0;
     if (kind == KIND::INTEGER) {
       int a = getInt(), b = other.getInt();
       return a < b ? -1 : (a > b ? 1 : 0);
@@ -81,6 +82,8 @@ class TERM {
   KIND kind;
   unsigned index;
 };
+
+static_assert(sizeof(TERM) == 8, "a term is two 32-bit words");
 
 struct TERM_hasher {
   std::size_t operator()(const TERM& t) const { return t.hashValue(); }
