@@ -1,0 +1,96 @@
+// Atoms: a predicate index and an owned payload (the argument terms, or an aggregate), with
+// construction checks, instantiation, strong-negation lookups, output filter, order and hash.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <vector>
+
+#include "model/predicates.h"
+#include "model/term.h"
+
+class AGGREGATEATOM;
+
+class ATOM {
+ public:
+  // Interns the name with arity = number of arguments (0 for null) and the type. A known name
+  // of another arity ends the run with status 1 and a known name of another non-zero type
+  // is an internal error, both unless type is typeQuery. Holds a copy of the arguments.
+  ATOM(const char* name, const std::vector<TERM>* args, PREDICATE_NAMES::TYPE type);
+  // An atom of a known predicate; nothing is interned or checked.
+  ATOM(unsigned index, const std::vector<TERM>* args);
+  // The instance under a substitution: bound variables take their values, complex terms are
+  // instantiated, an aggregate makes its instantiating copy.
+  ATOM(const ATOM& atom, const TERM* subst);
+  ATOM(const ATOM& other);
+  ATOM(ATOM&& other) noexcept;
+  ATOM& operator=(const ATOM& other);
+  ATOM& operator=(ATOM&& other) noexcept;
+  ~ATOM();
+
+  // Replaces the payload by a copy of the arguments (null for null).
+  void setParams(const std::vector<TERM>* args);
+  // Replaces the payload by a deep copy of the aggregate (null for null).
+  void setAggregate(const AGGREGATEATOM* aggregate);
+
+  unsigned getIndex() const { return predicate; }
+  bool isAggregate() const { return payloadIsAggregate; }
+  // The arguments (null when none, and for an aggregate atom).
+  const std::vector<TERM>* getParams() const { return payloadIsAggregate ? nullptr : params; }
+  std::vector<TERM>* getParams() { return payloadIsAggregate ? nullptr : params; }
+  // The aggregate (null for an atom with arguments).
+  const AGGREGATEATOM* getAggregate() const { return payloadIsAggregate ? aggregate : nullptr; }
+  AGGREGATEATOM* getAggregate() { return payloadIsAggregate ? aggregate : nullptr; }
+  // The predicate's current name, type and recorded arity.
+  const char* getName() const { return Predicates.getName(predicate); }
+  PREDICATE_NAMES::TYPE getType() const { return Predicates.getType(predicate); }
+  unsigned getArity() const { return Predicates.getArity(predicate); }
+
+  // An atom of the named predicate with a copy of the arguments, into out; false (out
+  // untouched) when the name is not interned. Never interns.
+  static bool getAtomByPredName(const char* name, const std::vector<TERM>* args, ATOM& out);
+  // The same for the complementary name (a leading '-' removed, or added).
+  bool getComplementary(const std::vector<TERM>* args, ATOM& out) const;
+  // Whether the complementary name is interned.
+  bool occursComplementary() const;
+  // Whether the ground-program writer hides the atom: hidden predicates and the output
+  // filters of "-filter=" and "-pfilter=".
+  bool isCensored() const;
+
+  // Built-in atoms only: the identifier, functionality, and whether var sits in an output
+  // position of the built-in.
+  int getBuiltinID() const;
+  bool isFunctionalBuiltin() const;
+  bool isBuiltinOutputVar(const TERM& var) const;
+
+  // The printed form without the leading object argument (left out when the complementary
+  // predicate name is interned).
+  void printWithoutObjectID(std::ostream& out) const;
+
+  static PREDICATE_NAMES Predicates;
+
+ private:
+  void copyPayload(const ATOM& other);
+  void freePayload();
+
+  unsigned predicate;
+  bool payloadIsAggregate;
+  union {
+    std::vector<TERM>* params;
+    AGGREGATEATOM* aggregate;
+  };
+};
+
+// Three-way atom order: predicate index, then arguments (or aggregate); zero means equal.
+int operator!=(const ATOM& a, const ATOM& b);
+inline bool operator==(const ATOM& a, const ATOM& b) { return (a != b) == 0; }
+inline bool operator<(const ATOM& a, const ATOM& b) { return (a != b) < 0; }
+
+// h = 5h + c over the predicate's name (the one it was created with, so that a renaming
+// leaves hash tables intact), then h = 5h + v over the arguments' term hashes; an aggregate
+// atom hashes by its name alone.
+struct ATOM_hasher {
+  std::size_t operator()(const ATOM& atom) const;
+};
+
+std::ostream& operator<<(std::ostream& out, const ATOM& atom);

@@ -1,0 +1,92 @@
+// Function terms and lists, interned in TERM::Complexes: order, instantiation under a
+// substitution, the walks over their variables, nesting level and printed form.
+#pragma once
+
+#include <ostream>
+#include <set>
+#include <vector>
+
+#include "model/names_table.h"
+#include "model/term.h"
+
+class COMPLEX_TERM {
+ public:
+  enum KIND : int { FUNCTION = 0, LIST = 1 };
+
+  // kind FUNCTION: functorOrTail is the functor's index in Functors; kind LIST: non-zero for
+  // a list written [H|T], whose arguments are then exactly head and tail.
+  COMPLEX_TERM(int kind, unsigned functorOrTail, std::vector<TERM> args, bool ground)
+      : kind(kind), functorOrTail(functorOrTail), args(std::move(args)), ground(ground) {}
+
+  // Interns a complex term and returns it as a kind-4 term.
+  static TERM intern(const COMPLEX_TERM& term);
+  // Interns a function term; the functor name is interned in Functors.
+  static TERM makeFunction(const char* functor, std::vector<TERM> args, bool ground);
+  // Interns a list. A ground list written [H|T] (elements = head, tail) is flattened into the
+  // head followed by the tail list's elements.
+  static TERM makeList(std::vector<TERM> elements, bool ground, bool headTail);
+
+  int getKind() const { return kind; }
+  bool isFunction() const { return kind == FUNCTION; }
+  bool isList() const { return kind == LIST; }
+  bool hasTail() const { return kind == LIST && functorOrTail != 0; }
+  unsigned getFunctor() const { return functorOrTail; }
+  const char* getFunctorName() const { return Functors.getItem(functorOrTail).getName(); }
+  const std::vector<TERM>& getArgs() const { return args; }
+  bool isGround() const { return ground; }
+
+  // The instance under a substitution, interned. Bound variables take their values, unbound
+  // ones stay; [H|T] is flattened once its tail is a list. Ground when no variable remains.
+  TERM bindVars(const TERM* subst) const;
+  // The same for any term: a variable's binding (or itself), a complex term's instance.
+  static TERM bindTerm(const TERM& t, const TERM* subst);
+
+  // Whether t equals an argument at any depth (the term itself is not compared).
+  bool includesTerm(TERM t) const;
+  // Inserts every variable of the arguments, at any depth.
+  void getComplexVars(std::set<TERM>& vars) const;
+  // 1 plus the largest nesting level of the complex arguments.
+  unsigned getNestingLevel() const;
+
+  // Whether some variable inside (skipping ground subterms) is unbound: false in the array;
+  // its entry >= position; its entry is the unbound marker.
+  bool isUnbound(const bool* bound) const;
+  bool isUnbound(const int* bindingPosition, int position) const;
+  bool isUnbound(const TERM* subst) const;
+
+  // Whether every [H|T] whose tail is a variable has that variable bound to a list.
+  bool areListsProperlyBound(const TERM* subst) const;
+
+  // Calls f(variable) for every variable occurrence, in argument order, depth first.
+  template <class F>
+  void foreachVar(F f) const {
+    foreachVarRef(f);
+  }
+
+  // Order of TERM::Complexes: kind, functor or tail flag, then the argument lists.
+  friend bool operator<(const COMPLEX_TERM& a, const COMPLEX_TERM& b) { return compareTo(a, b) < 0; }
+  static int compareTo(const COMPLEX_TERM& a, const COMPLEX_TERM& b);
+
+  static NAMESTABLE<NAMES_ITEM> Functors;
+  // "-maxnesting=" and "-maxlist=" (0 = no limit).
+  static unsigned MaxNesting;
+  static unsigned MaxList;
+
+ private:
+  template <class F>
+  void foreachVarRef(F& f) const {
+    for (const TERM& arg : args) {
+      if (arg.isVar())
+        f(arg);
+      else if (arg.isComplex())
+        arg.getComplex().foreachVarRef(f);
+    }
+  }
+
+  int kind;
+  unsigned functorOrTail;
+  std::vector<TERM> args;
+  bool ground;
+};
+
+std::ostream& operator<<(std::ostream& out, const COMPLEX_TERM& term);
