@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/model_limits_stub.h"
+#include "model/complex_term.h"
+#include "model/term.h"
 
 std::set<std::string> PredFilter;
 std::set<std::string> PredPFilter;

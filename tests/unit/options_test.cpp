@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/model_limits_stub.h"
+#include "model/complex_term.h"
+#include "model/term.h"
 #include "driver/options.h"
 
 namespace {
