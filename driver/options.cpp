@@ -4,3 +4,4 @@
 
 std::set<std::string> PredFilter;
 std::set<std::string> PredPFilter;
+int OptionVerbosity = 0;
