@@ -128,7 +128,9 @@ bool SUBLIST_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
   const std::vector<TERM>* part = listValue((*args)[0], substitution);
   const std::vector<TERM>* list = part ? listValue((*args)[1], substitution) : nullptr;
   if (!list) return false;
-  return std::search(list->begin(), list->end(), part->begin(), part->end()) != list->end();
+  // The empty list occurs in every list, the empty one included.
+  return part->empty() ||
+         std::search(list->begin(), list->end(), part->begin(), part->end()) != list->end();
 }
 
 bool APPEND_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
