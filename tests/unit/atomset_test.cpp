@@ -136,6 +136,7 @@ TEST(VAtomSet, EnumeratorSurvivesAppendedSets) {
     std::string name = "vs_grow" + std::to_string(i) + "/0";
     facts.add(atom(name.c_str(), {}));
   }
+  EXPECT_EQ(it.setEnd, facts[a.getIndex()].end());  // the set has not moved
   EXPECT_EQ(drain(it), "vs_keep(2) vs_keep(3)");
   EXPECT_EQ(drain(facts.find(a)), "vs_keep(1) vs_keep(2) vs_keep(3)");
 }
