@@ -1,0 +1,154 @@
+// Rules: an owned head (disjunction) and an owned body (conjunction), either may be absent;
+// the ground rule adds the answer-set engine's per-rule state.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <utility>
+
+#include "model/conjunction.h"
+#include "model/disjunction.h"
+#include "model/gatom.h"
+#include "model/literal.h"
+
+// Head and body of both rule forms. Copies never share them.
+template <class A, class L>
+class TRULE_BASE {
+ public:
+  using HEAD = TDISJUNCTION<A>;
+  using BODY = TCONJUNCTION<L>;
+
+  // Stores deep copies of head and body (null stays null; the body's split is found again,
+  // nothing is reordered) and then releases what the rule held before. Passing the rule's
+  // own head or body is allowed.
+  void init(const HEAD* newHead, const BODY* newBody) {
+    HEAD* h = newHead ? new HEAD(*newHead) : nullptr;
+    BODY* b = newBody ? new BODY(*newBody) : nullptr;
+    erase();
+    head = h;
+    body = b;
+  }
+  // Releases head and body; the rule is then without both.
+  void erase() {
+    delete head;
+    delete body;
+    head = nullptr;
+    body = nullptr;
+  }
+
+  bool hasHead() const { return head != nullptr; }
+  bool hasBody() const { return body != nullptr; }
+  const HEAD* getHead() const { return head; }
+  HEAD* getHead() { return head; }
+  const BODY* getBody() const { return body; }
+  BODY* getBody() { return body; }
+
+ protected:
+  TRULE_BASE(const HEAD* h, const BODY* b) { init(h, b); }
+  TRULE_BASE(const TRULE_BASE& other) { init(other.head, other.body); }
+  TRULE_BASE(TRULE_BASE&& other) noexcept : head(other.head), body(other.body) {
+    other.head = nullptr;
+    other.body = nullptr;
+  }
+  TRULE_BASE& operator=(const TRULE_BASE& other) {
+    if (this != &other) init(other.head, other.body);
+    return *this;
+  }
+  TRULE_BASE& operator=(TRULE_BASE&& other) noexcept {
+    if (this != &other) {
+      erase();
+      head = other.head;
+      body = other.body;
+      other.head = nullptr;
+      other.body = nullptr;
+    }
+    return *this;
+  }
+  ~TRULE_BASE() { erase(); }
+
+ private:
+  HEAD* head = nullptr;
+  BODY* body = nullptr;
+};
+
+template <class A, class L>
+class TRULE : public TRULE_BASE<A, L> {
+ public:
+  using typename TRULE_BASE<A, L>::HEAD;
+  using typename TRULE_BASE<A, L>::BODY;
+
+  TRULE(const HEAD* head, const BODY* body) : TRULE_BASE<A, L>(head, body) {}
+  TRULE(const TRULE&) = default;
+  TRULE(TRULE&&) noexcept = default;
+  TRULE& operator=(const TRULE&) = default;
+  TRULE& operator=(TRULE&&) noexcept = default;
+  ~TRULE() = default;
+
+  // Declared for the non-ground rule; defined with the safety check.
+  bool isSafe() const;
+};
+
+// Defined with the safety check.
+template <>
+bool TRULE<ATOM, TLITERAL<ATOM> >::isSafe() const;
+
+// The ground rule. Construction and copying set the engine's state to its start values
+// (the copy keeps the seven 16-bit counters); init() and copy assignment leave it alone;
+// moving carries all of it along.
+template <>
+class TRULE<GATOM, TLITERAL<GATOM> > : public TRULE_BASE<GATOM, TLITERAL<GATOM> > {
+ public:
+  TRULE(const HEAD* head, const BODY* body) : TRULE_BASE(head, body) {}
+  TRULE(const TRULE& other)
+      : TRULE_BASE(other),
+        satisfied(other.satisfied),
+        openHead(other.openHead),
+        openPosBody(other.openPosBody),
+        undefinedNegBody(other.undefinedNegBody),
+        mbtHead(other.mbtHead),
+        mbtPosBody(other.mbtPosBody),
+        supportedHead(other.supportedHead) {}
+  TRULE(TRULE&& other) noexcept : TRULE_BASE(std::move(other)) { copyEngineState(other); }
+  TRULE& operator=(const TRULE& other) {
+    TRULE_BASE::operator=(other);
+    return *this;
+  }
+  TRULE& operator=(TRULE&& other) noexcept {
+    if (this != &other) {
+      TRULE_BASE::operator=(std::move(other));
+      copyEngineState(other);
+    }
+    return *this;
+  }
+  ~TRULE() = default;
+
+  std::uint32_t unfoundedBodyCount = 0;
+  bool supportCandidate = false;
+  bool headCycleFree = true;
+  std::uint16_t satisfied = 0;
+  std::uint16_t openHead = 0;
+  std::uint16_t openPosBody = 0;
+  std::uint16_t undefinedNegBody = 0;
+  std::uint16_t mbtHead = 0;
+  std::uint16_t mbtPosBody = 0;
+  std::uint16_t supportedHead = 0;
+
+ private:
+  void copyEngineState(const TRULE& other) {
+    unfoundedBodyCount = other.unfoundedBodyCount;
+    supportCandidate = other.supportCandidate;
+    headCycleFree = other.headCycleFree;
+    satisfied = other.satisfied;
+    openHead = other.openHead;
+    openPosBody = other.openPosBody;
+    undefinedNegBody = other.undefinedNegBody;
+    mbtHead = other.mbtHead;
+    mbtPosBody = other.mbtPosBody;
+    supportedHead = other.supportedHead;
+  }
+};
+
+// Head atoms joined by " v " (nothing for no or an empty head); with a body, " :- " and the
+// body literals joined by ", "; then ".". No line end.
+std::ostream& operator<<(std::ostream& out, const TRULE<ATOM, TLITERAL<ATOM> >& rule);
+std::ostream& operator<<(std::ostream& out, const TRULE<GATOM, TLITERAL<GATOM> >& rule);
