@@ -1,0 +1,54 @@
+// Atom sets: insertion into the per-predicate sets, the censored printers and the visit
+// functors that list facts.
+#include "model/atomset.h"
+
+#include <sstream>
+
+bool ObjectsExist = false;
+
+bool ATOMSET::printCensored(std::ostream& out, bool written) const {
+  for (const ATOM& atom : atoms) {
+    if (atom.isCensored()) continue;
+    if (written) out << ", ";
+    if (ObjectsExist)
+      atom.printWithoutObjectID(out);
+    else
+      out << atom;
+    written = true;
+  }
+  return written;
+}
+
+std::pair<ATOMSET::const_iterator, bool> VATOMSET::add(const ATOM& atom) {
+  std::size_t wanted = ATOM::Predicates.size();
+  if (wanted <= atom.getIndex()) wanted = atom.getIndex() + 1;
+  while (sets.size() < wanted) sets.emplace_back();
+  return sets[atom.getIndex()].insert(atom);
+}
+
+bool VATOMSET::printCensored(std::ostream& out, bool written) const {
+  for (const ATOMSET& set : sets) written = set.printCensored(out, written);
+  return written;
+}
+
+const ATOMSET& VATOMSET::emptySet() {
+  static const ATOMSET none;
+  return none;
+}
+
+void PrintEDB::operator()(const ATOM& atom) const {
+  if (atom.getType() == PREDICATE_NAMES::typeAggregate) {
+    names.emplace_back();
+    return;
+  }
+  // One buffer for all texts: the listing visits every fact once.
+  static std::ostringstream text;
+  text.str(std::string());
+  if (atom.isCensored()) text << '#';
+  text << atom;
+  names.push_back(text.str());
+}
+
+void InterpretAtomAsRulePrinter::operator()(const ATOM& atom) const {
+  out << atom << "." << std::endl;
+}

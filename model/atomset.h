@@ -1,0 +1,154 @@
+// Atom sets: ATOMSET (an ordered set of atoms with an enumerator over one predicate) and
+// VATOMSET (one such set per predicate index), their censored printers and visit functors.
+#pragma once
+
+#include <deque>
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/atom.h"
+
+// True when the program declares objects; atoms then print without their object argument.
+// Set by the driver after parsing.
+extern bool ObjectsExist;
+
+class ATOMSET {
+  // Atom order (predicate index first); also compares an atom with a bare predicate index,
+  // which finds the first atom of a predicate by a tree search.
+  struct ORDER {
+    using is_transparent = void;
+    bool operator()(const ATOM& a, const ATOM& b) const { return (a != b) < 0; }
+    bool operator()(const ATOM& a, unsigned predicate) const { return a.getIndex() < predicate; }
+    bool operator()(unsigned predicate, const ATOM& a) const { return predicate < a.getIndex(); }
+  };
+  using SET = std::set<ATOM, ORDER>;
+
+ public:
+  using const_iterator = SET::const_iterator;
+  using iterator = SET::const_iterator;
+
+  // An enumerator over the atoms of one predicate in a set: three plain words, owns nothing.
+  // Valid while its set lives and the atoms it points at stay in the set; inserting into
+  // the set or appending sets to a VATOMSET does not invalidate it.
+  struct FIND_RESULT {
+    // Exhausted and belonging to no set.
+    FIND_RESULT() : predicate(0), cursor(), setEnd() {}
+    FIND_RESULT(unsigned p, const_iterator current, const_iterator end)
+        : predicate(p), cursor(current), setEnd(end) {}
+
+    bool atEnd() const { return cursor == setEnd; }
+    // The current atom; only while not exhausted.
+    const ATOM& operator*() const { return *cursor; }
+    const ATOM* operator->() const { return &*cursor; }
+    // Moves to the next atom of the same predicate, or becomes exhausted.
+    void operator++(int) {
+      ++cursor;
+      if (cursor != setEnd && cursor->getIndex() != predicate) cursor = setEnd;
+    }
+
+    unsigned predicate;  // the predicate index being enumerated
+    const_iterator cursor;
+    const_iterator setEnd;
+  };
+
+  // Inserts a copy; the position of the atom in the set and whether it was new.
+  std::pair<const_iterator, bool> insert(const ATOM& atom) { return atoms.insert(atom); }
+  // Removes an equal atom; the number removed (0 or 1).
+  std::size_t erase(const ATOM& atom) { return atoms.erase(atom); }
+  const_iterator erase(const_iterator position) { return atoms.erase(position); }
+  bool contains(const ATOM& atom) const { return atoms.find(atom) != atoms.end(); }
+  void clear() { atoms.clear(); }
+  std::size_t size() const { return atoms.size(); }
+  bool empty() const { return atoms.empty(); }
+  const_iterator begin() const { return atoms.begin(); }
+  const_iterator end() const { return atoms.end(); }
+
+  // The enumerator over the atoms of a's predicate (a's arguments are ignored). A set of
+  // one predicate starts on its first atom at once; otherwise a tree search finds it.
+  FIND_RESULT find(const ATOM& a) const {
+    unsigned p = a.getIndex();
+    const_iterator first = atoms.begin();
+    if (first != atoms.end() && first->getIndex() != p) {
+      first = atoms.lower_bound(p);
+      if (first != atoms.end() && first->getIndex() != p) first = atoms.end();
+    }
+    return FIND_RESULT(p, first, atoms.end());
+  }
+  // The enumerator over a's predicate positioned at an atom of this set.
+  FIND_RESULT enumeratorAt(const_iterator position) const {
+    return FIND_RESULT(position == atoms.end() ? 0 : position->getIndex(), position,
+                       atoms.end());
+  }
+
+  // Writes the atoms that are not censored, ", " before each one when something has been
+  // written already (written in, or an earlier atom here); returns that flag.
+  bool printCensored(std::ostream& out, bool written) const;
+
+ private:
+  SET atoms;
+};
+
+class VATOMSET {
+ public:
+  // Inserts a copy of the atom into its predicate's set, first adding empty sets for every
+  // predicate interned so far; the position in that set and whether the atom was new.
+  std::pair<ATOMSET::const_iterator, bool> add(const ATOM& atom);
+  bool contains(const ATOM& atom) const {
+    unsigned p = atom.getIndex();
+    return p < sets.size() && sets[p].contains(atom);
+  }
+  // The enumerator over the atoms of a's predicate; exhausted when the predicate has no set.
+  ATOMSET::FIND_RESULT find(const ATOM& a) const {
+    unsigned p = a.getIndex();
+    if (p < sets.size()) return sets[p].find(a);
+    const ATOMSET& none = emptySet();
+    return ATOMSET::FIND_RESULT(p, none.end(), none.end());
+  }
+
+  // Calls f on every atom: predicates in index order, atoms in set order.
+  template <class F>
+  void foreach(F f) const {
+    for (const ATOMSET& set : sets)
+      for (const ATOM& atom : set) f(atom);
+  }
+
+  // ATOMSET::printCensored over the sets in predicate order, the flag carried along.
+  bool printCensored(std::ostream& out, bool written) const;
+
+  // The number of sets (a predicate at or beyond it has no atoms), and the set of a
+  // predicate below it.
+  std::size_t size() const { return sets.size(); }
+  const ATOMSET& operator[](unsigned predicate) const { return sets[predicate]; }
+  ATOMSET& operator[](unsigned predicate) { return sets[predicate]; }
+  std::deque<ATOMSET>::const_iterator begin() const { return sets.begin(); }
+  std::deque<ATOMSET>::const_iterator end() const { return sets.end(); }
+
+  // Empties every set; the sets themselves stay.
+  void clear() {
+    for (ATOMSET& set : sets) set.clear();
+  }
+
+ private:
+  // The permanently empty set that enumerators of set-less predicates point into.
+  static const ATOMSET& emptySet();
+
+  // A deque, so that appending sets never moves the existing ones and enumerators into
+  // them stay valid.
+  std::deque<ATOMSET> sets;
+};
+
+// Visit functor: collects the fact text of each atom for the names table of the output.
+// Aggregate atoms give an empty text, censored atoms a leading "#".
+struct PrintEDB {
+  std::vector<std::string>& names;
+  void operator()(const ATOM& atom) const;
+};
+
+// Visit functor: writes each atom as a fact, one per line, flushed.
+struct InterpretAtomAsRulePrinter {
+  std::ostream& out;
+  void operator()(const ATOM& atom) const;
+};

@@ -1,0 +1,32 @@
+// INTERPRET: an interpretation over non-ground atoms, a true part and an undefined part,
+// with the enumerators of either part and the move of an atom from undefined to true.
+#pragma once
+
+#include <utility>
+
+#include "model/atom.h"
+#include "model/atomset.h"
+
+class INTERPRET {
+ public:
+  // The enumerators over a's predicate in the true and in the undefined part.
+  void findInPositivePart(const ATOM& a, ATOMSET::FIND_RESULT& result) const {
+    result = positive.find(a);
+  }
+  void findInUndefinedPart(const ATOM& a, ATOMSET::FIND_RESULT& result) const {
+    result = undefined.find(a);
+  }
+
+  // Takes an atom equal to a out of the undefined part and adds a to the true part; the
+  // position in the true part and whether a was new there. The flag has no effect.
+  std::pair<ATOMSET::const_iterator, bool> addPositive(const ATOM& a, bool = false);
+
+  // Empties both parts.
+  void clear() {
+    positive.clear();
+    undefined.clear();
+  }
+
+  VATOMSET positive;   // true atoms
+  VATOMSET undefined;  // derived, not yet decided
+};

@@ -1,0 +1,228 @@
+// Tests of atom sets: enumeration over one predicate, value semantics, the per-predicate
+// sets and their growth, the censored printers and the fact-listing functors.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/options.h"
+#include "model/atomset.h"
+
+namespace {
+
+using P = PREDICATE_NAMES;
+using Args = std::vector<TERM>;
+
+TERM num(int v) { return TERM(v, 0); }
+TERM str(const char* s) { return TERM(s); }
+
+ATOM atom(const char* name, Args args, P::TYPE type = P::typeEDB) {
+  return ATOM(name, args.empty() ? nullptr : &args, type);
+}
+
+template <class T>
+std::string show(const T& x) {
+  std::ostringstream out;
+  out << x;
+  return out.str();
+}
+
+// The atoms an enumerator yields, printed and joined by " ".
+std::string drain(ATOMSET::FIND_RESULT it) {
+  std::string out;
+  for (; !it.atEnd(); it++) out += (out.empty() ? "" : " ") + show(*it);
+  return out;
+}
+
+class Flags {
+ public:
+  Flags(bool objects, std::set<std::string> pfilter = {}) {
+    ObjectsExist = objects;
+    PredPFilter = std::move(pfilter);
+  }
+  ~Flags() {
+    ObjectsExist = false;
+    PredPFilter.clear();
+  }
+};
+
+}  // namespace
+
+TEST(AtomSet, FindEnumeratesOnePredicate) {
+  // Interned in this order, so the set orders q before m before p before r.
+  ATOM q1 = atom("as_q/1", {num(1)});
+  ATOM m0 = atom("as_m/0", {});
+  ATOM p2 = atom("as_p/1", {num(2)}), p3 = atom("as_p/1", {num(3)});
+  ATOM r4 = atom("as_r/1", {num(4)});
+  ATOM late = atom("as_late/1", {num(0)});
+  ATOMSET set;
+  for (const ATOM* a : {&r4, &p3, &q1, &p2}) set.insert(*a);
+
+  struct Case {
+    ATOM probe;
+    const char* expected;
+  } cases[] = {
+      {atom("as_p/1", {str("X")}), "as_p(2) as_p(3)"},  // skips q, stops before r
+      {q1, "as_q(1)"},
+      {r4, "as_r(4)"},
+      {m0, ""},    // absent, between present predicates
+      {late, ""},  // interned after every atom of the set
+  };
+  for (const Case& c : cases) EXPECT_EQ(drain(set.find(c.probe)), c.expected) << show(c.probe);
+
+  EXPECT_TRUE(ATOMSET().find(p2).atEnd());
+  EXPECT_TRUE(ATOMSET::FIND_RESULT().atEnd());
+}
+
+TEST(AtomSet, ValueSemantics) {
+  ATOM a = atom("as_v/1", {num(1)}), b = atom("as_v/1", {num(2)});
+  ATOMSET set;
+  EXPECT_TRUE(set.insert(a).second);
+  EXPECT_FALSE(set.insert(atom("as_v/1", {num(1)})).second);
+  EXPECT_EQ(set.size(), 1u);
+
+  ATOMSET copy = set;
+  copy.insert(b);
+  EXPECT_EQ(set.size(), 1u);
+  set = set;
+  EXPECT_EQ(drain(set.find(a)), "as_v(1)");
+  set = copy;
+  EXPECT_EQ(drain(set.find(a)), "as_v(1) as_v(2)");
+  copy.clear();
+  EXPECT_EQ(drain(set.find(a)), "as_v(1) as_v(2)");
+
+  EXPECT_EQ(set.erase(atom("as_v/1", {num(3)})), 0u);
+  EXPECT_EQ(set.erase(a), 1u);
+  EXPECT_FALSE(set.contains(a));
+  EXPECT_TRUE(set.contains(b));
+}
+
+TEST(VAtomSet, AddContainsFind) {
+  VATOMSET facts;
+  ATOM a = atom("vs_a/1", {num(1)});
+  auto first = facts.add(a);
+  EXPECT_TRUE(first.second);
+  EXPECT_EQ(show(*first.first), "vs_a(1)");
+  EXPECT_EQ(facts.size(), ATOM::Predicates.size());  // a set for every predicate so far
+  auto again = facts.add(atom("vs_a/1", {num(1)}));
+  EXPECT_FALSE(again.second);
+  EXPECT_EQ(again.first, first.first);
+  EXPECT_EQ(facts[a.getIndex()].size(), 1u);
+  EXPECT_TRUE(facts.contains(a));
+  EXPECT_FALSE(facts.contains(atom("vs_a/1", {num(2)})));
+
+  // A predicate interned after the last add has no set.
+  ATOM later = atom("vs_later/1", {num(1)});
+  ASSERT_GE(later.getIndex(), facts.size());
+  ATOMSET::FIND_RESULT none = facts.find(later);
+  EXPECT_TRUE(none.atEnd());
+  EXPECT_FALSE(facts.contains(later));
+  // The enumerator stays exhausted once the predicate gets its set.
+  facts.add(later);
+  EXPECT_TRUE(none.atEnd());
+  EXPECT_EQ(drain(facts.find(later)), "vs_later(1)");
+}
+
+TEST(VAtomSet, EnumeratorSurvivesAppendedSets) {
+  VATOMSET facts;
+  ATOM a = atom("vs_keep/1", {num(1)});
+  for (int i = 1; i <= 3; ++i) facts.add(atom("vs_keep/1", {num(i)}));
+  ATOMSET::FIND_RESULT it = facts.find(a);
+  ASSERT_EQ(show(*it), "vs_keep(1)");
+  it++;
+  // Many new predicates: the set storage grows far beyond its first block.
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "vs_grow" + std::to_string(i) + "/0";
+    facts.add(atom(name.c_str(), {}));
+  }
+  EXPECT_EQ(it.setEnd, facts[a.getIndex()].end());  // the set has not moved
+  EXPECT_EQ(drain(it), "vs_keep(2) vs_keep(3)");
+  EXPECT_EQ(drain(facts.find(a)), "vs_keep(1) vs_keep(2) vs_keep(3)");
+}
+
+TEST(VAtomSet, ForeachAndPrintEDB) {
+  ATOM agg = atom("#vs_aggregate", {}, P::typeAggregate);
+  ATOM q = atom("vs_q/0", {});
+  ATOM p = atom("vs_p/2", {num(1), str("a")});
+  ATOM neg = atom("-vs_n/1", {num(1)});
+  ATOM hidden = atom("__vs_h/1", {num(7)});
+  VATOMSET facts;
+  for (const ATOM* a : {&hidden, &neg, &p, &q, &agg}) facts.add(*a);
+
+  struct Case {
+    std::set<std::string> pfilter;
+    std::vector<std::string> texts;  // in predicate-index order
+  } cases[] = {
+      {{}, {"", "vs_q", "vs_p(1,a)", "-vs_n(1)", "#__vs_h(7)"}},
+      {{"vs_n/1", "vs_q/0"}, {"", "vs_q", "#vs_p(1,a)", "#-vs_n(1)", "#__vs_h(7)"}},
+  };
+  for (const Case& c : cases) {
+    Flags flags(false, c.pfilter);
+    std::vector<std::string> names{"before"};
+    facts.foreach(PrintEDB{names});
+    names.erase(names.begin());
+    EXPECT_EQ(names, c.texts);
+  }
+
+  std::ostringstream out;
+  VATOMSET two;
+  two.add(p);
+  two.add(q);
+  two.foreach(InterpretAtomAsRulePrinter{out});
+  EXPECT_EQ(out.str(), "vs_q.\nvs_p(1,a).\n");
+}
+
+TEST(VAtomSet, PrintCensoredOneList) {
+  // Sets in index order: pc_p (two atoms), pc_e (interned, empty), pc_h (hidden only),
+  // pc_o and its complement -pc_o (object argument first), pc_z (filtered out under
+  // "-pfilter"), pc_q (one atom).
+  ATOM p1 = atom("pc_p/1", {num(1)}), p2 = atom("pc_p/1", {num(2)});
+  atom("pc_e/0", {});
+  ATOM h = atom("__pc_h/0", {});
+  ATOM o = atom("pc_o/2", {str("obj"), num(5)});
+  ATOM no = atom("-pc_o/2", {str("obj"), num(6)});
+  ATOM z = atom("pc_z/0", {});
+  ATOM q = atom("pc_q/0", {});
+  VATOMSET set;
+  for (const ATOM* a : {&q, &z, &no, &o, &h, &p2, &p1}) set.add(*a);
+  std::set<std::string> keep{"pc_p/1", "pc_o/2", "pc_q/0"};
+
+  struct Case {
+    bool objects, filtered, written;
+    const char* text;
+    bool result;
+  } cases[] = {
+      {false, false, false, "pc_p(1), pc_p(2), pc_o(obj,5), -pc_o(obj,6), pc_z, pc_q", true},
+      {false, false, true, ", pc_p(1), pc_p(2), pc_o(obj,5), -pc_o(obj,6), pc_z, pc_q", true},
+      {false, true, false, "pc_p(1), pc_p(2), pc_o(obj,5), pc_q", true},
+      {true, false, false, "pc_p(1), pc_p(2), pc_o(5), -pc_o(6), pc_z, pc_q", true},
+      {true, true, true, ", pc_p(1), pc_p(2), pc_o(5), pc_q", true},
+  };
+  for (const Case& c : cases) {
+    Flags flags(c.objects, c.filtered ? keep : std::set<std::string>{});
+    std::ostringstream out;
+    EXPECT_EQ(set.printCensored(out, c.written), c.result) << c.text;
+    EXPECT_EQ(out.str(), c.text);
+  }
+
+  // Only censored or empty sets: nothing written, the flag passes through.
+  VATOMSET censored;
+  censored.add(h);
+  for (bool written : {false, true}) {
+    std::ostringstream out;
+    EXPECT_EQ(censored.printCensored(out, written), written);
+    EXPECT_EQ(out.str(), "");
+  }
+
+  // Several ATOMSETs chained through the flag make one list.
+  ATOMSET a, b, c;
+  a.insert(h);
+  b.insert(p1);
+  c.insert(q);
+  std::ostringstream out;
+  bool written = false;
+  for (const ATOMSET* s : {&a, &b, &a, &c}) written = s->printCensored(out, written);
+  EXPECT_TRUE(written);
+  EXPECT_EQ(out.str(), "pc_p(1), pc_q");
+}
