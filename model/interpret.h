@@ -1,11 +1,12 @@
 // INTERPRET: an interpretation over non-ground atoms, a true part and an undefined part,
-// with the enumerators of either part and the move of an atom from undefined to true.
+// with the enumerators of either part, literal truth and the move from undefined to true.
 #pragma once
 
 #include <utility>
 
 #include "model/atom.h"
 #include "model/atomset.h"
+#include "model/literal.h"
 
 class INTERPRET {
  public:
@@ -15,6 +16,13 @@ class INTERPRET {
   }
   void findInUndefinedPart(const ATOM& a, ATOMSET::FIND_RESULT& result) const {
     result = undefined.find(a);
+  }
+
+  // A positive literal: its atom is true. A negative one: its atom is neither true nor
+  // undefined.
+  bool isTrue(const TLITERAL<ATOM>& l) const {
+    if (!l.isNegative()) return positive.contains(l.getAtom());
+    return !positive.contains(l.getAtom()) && !undefined.contains(l.getAtom());
   }
 
   // Takes an atom equal to a out of the undefined part and adds a to the true part; the

@@ -109,6 +109,8 @@ TEST(VAtomSet, AddContainsFind) {
   EXPECT_FALSE(again.second);
   EXPECT_EQ(again.first, first.first);
   EXPECT_EQ(facts[a.getIndex()].size(), 1u);
+  facts.add(atom("vs_a/1", {num(0)}));
+  EXPECT_EQ(drain(facts[a.getIndex()].enumeratorAt(first.first)), "vs_a(1)");
   EXPECT_TRUE(facts.contains(a));
   EXPECT_FALSE(facts.contains(atom("vs_a/1", {num(2)})));
 

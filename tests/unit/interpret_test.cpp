@@ -80,6 +80,27 @@ TEST(Interpret, AddPositiveMovesFromUndefined) {
   EXPECT_TRUE(trueA.atEnd());
 }
 
+TEST(Interpret, IsTrue) {
+  INTERPRET I;
+  ATOM t = atom("it_a/1", 1), u = atom("it_a/1", 2), absent = atom("it_a/1", 3);
+  ATOM noSet = atom("it_late/1", 1);
+  I.positive.add(t);
+  I.undefined.add(u);
+  struct Case {
+    const ATOM& a;
+    bool positive, negative;  // isTrue of a and of not a
+  } cases[] = {
+      {t, true, false},
+      {u, false, false},
+      {absent, false, true},
+      {noSet, false, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(I.isTrue(TLITERAL<ATOM>(c.a, false)), c.positive) << c.a;
+    EXPECT_EQ(I.isTrue(TLITERAL<ATOM>(c.a, true)), c.negative) << "not " << c.a;
+  }
+}
+
 TEST(GAtomSet, CopyResetOrder) {
   GroundAtoms size(4);
   GATOMSET a;
