@@ -177,51 +177,51 @@ bool readRange(const ATOM& atom, const TERM* substitution, int& lower, int& uppe
 
 }  // namespace
 
-bool EQUALITY_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool EQUALITY_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   return evaluateComparison(literal, substitution, [](int c) { return c == 0; });
 }
-bool INEQUALITY_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool INEQUALITY_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   return evaluateComparison(literal, substitution, [](int c) { return c != 0; });
 }
-bool LESS_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool LESS_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   return evaluateComparison(literal, substitution, [](int c) { return c < 0; });
 }
-bool GREATER_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool GREATER_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   return evaluateComparison(literal, substitution, [](int c) { return c > 0; });
 }
-bool LESS_OR_EQ_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool LESS_OR_EQ_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   return evaluateComparison(literal, substitution, [](int c) { return c <= 0; });
 }
-bool GREATER_OR_EQ_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool GREATER_OR_EQ_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   return evaluateComparison(literal, substitution, [](int c) { return c >= 0; });
 }
 
-bool PREC_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool PREC_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   return evaluateArithmetic<PREC_OP>(literal, substitution);
 }
-bool SUCC_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool SUCC_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   return evaluateArithmetic<SUCC_OP>(literal, substitution);
 }
-bool MOD_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool MOD_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   return evaluateArithmetic<MOD_OP>(literal, substitution);
 }
-bool ABSDIFF_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool ABSDIFF_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   return evaluateArithmetic<ABSDIFF_OP>(literal, substitution);
 }
-bool ADD_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool ADD_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   return evaluateArithmetic<ADD_OP>(literal, substitution);
 }
-bool MULT_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool MULT_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   return evaluateArithmetic<MULT_OP>(literal, substitution);
 }
-bool SUBT_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool SUBT_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   return evaluateArithmetic<SUBT_OP>(literal, substitution);
 }
-bool DIV_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool DIV_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   return evaluateArithmetic<DIV_OP>(literal, substitution);
 }
 
-bool INT_BUILTIN::evaluate(const ATOM& literal, TERM* substitution,
+bool INT_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution,
                            ENUMERATION_STATE& state) const {
   int lower, upper;
   const TERM *output, *outputValue;
@@ -252,7 +252,8 @@ bool INT_BUILTIN::evaluate(const ATOM& literal, TERM* substitution,
   return true;
 }
 
-bool RAND_BUILTIN::evaluate(const ATOM& literal, TERM* substitution, ENUMERATION_STATE&) const {
+bool RAND_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution,
+                            ENUMERATION_STATE&) const {
   int lower, upper;
   const TERM *output, *outputValue;
   if (!readRange(literal, substitution, lower, upper, output, outputValue)) return false;

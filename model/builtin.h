@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "model/atom.h"
+#include "model/literal.h"
 #include "model/term.h"
 
 // The enumeration state of #int, carried by the matching cell of its literal: not started when
@@ -48,7 +49,7 @@ class BUILTIN_TYPE {
 class FUNCTIONAL_BUILTIN : public BUILTIN_TYPE {
  public:
   bool isFunctional() const final { return true; }
-  virtual bool evaluate(const ATOM& literal, TERM* substitution) const = 0;
+  virtual bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const = 0;
 };
 
 // Built-ins that can give several bindings over successive calls on the same cell.
@@ -56,7 +57,7 @@ class NON_FUNCTIONAL_BUILTIN : public BUILTIN_TYPE {
  public:
   int getNeedToBeBound() const override { return 0; }
   bool isFunctional() const final { return false; }
-  virtual bool evaluate(const ATOM& literal, TERM* substitution,
+  virtual bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution,
                         ENUMERATION_STATE& state) const = 0;
 };
 
@@ -67,7 +68,7 @@ class EQUALITY_BUILTIN final : public FUNCTIONAL_BUILTIN {
   int getId() const override { return 0; }
   const char* getName() const override { return "=="; }
   int getNeedToBeBound() const override { return 2; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class INEQUALITY_BUILTIN final : public FUNCTIONAL_BUILTIN {
@@ -75,7 +76,7 @@ class INEQUALITY_BUILTIN final : public FUNCTIONAL_BUILTIN {
   int getId() const override { return 1; }
   const char* getName() const override { return "!="; }
   int getNeedToBeBound() const override { return 2; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class LESS_BUILTIN final : public FUNCTIONAL_BUILTIN {
@@ -83,7 +84,7 @@ class LESS_BUILTIN final : public FUNCTIONAL_BUILTIN {
   int getId() const override { return 2; }
   const char* getName() const override { return "<"; }
   int getNeedToBeBound() const override { return 2; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class GREATER_BUILTIN final : public FUNCTIONAL_BUILTIN {
@@ -91,7 +92,7 @@ class GREATER_BUILTIN final : public FUNCTIONAL_BUILTIN {
   int getId() const override { return 3; }
   const char* getName() const override { return ">"; }
   int getNeedToBeBound() const override { return 2; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class LESS_OR_EQ_BUILTIN final : public FUNCTIONAL_BUILTIN {
@@ -99,7 +100,7 @@ class LESS_OR_EQ_BUILTIN final : public FUNCTIONAL_BUILTIN {
   int getId() const override { return 4; }
   const char* getName() const override { return "<="; }
   int getNeedToBeBound() const override { return 2; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class GREATER_OR_EQ_BUILTIN final : public FUNCTIONAL_BUILTIN {
@@ -107,7 +108,7 @@ class GREATER_OR_EQ_BUILTIN final : public FUNCTIONAL_BUILTIN {
   int getId() const override { return 5; }
   const char* getName() const override { return ">="; }
   int getNeedToBeBound() const override { return 2; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 // Integer operations: the last argument is the result, computed when it is unbound and
@@ -123,7 +124,7 @@ class PREC_BUILTIN final : public ARITHMETIC_BUILTIN {
   int getId() const override { return 7; }
   const char* getName() const override { return "#prec"; }
   int getNeedToBeBound() const override { return 1; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class SUCC_BUILTIN final : public ARITHMETIC_BUILTIN {
@@ -132,7 +133,7 @@ class SUCC_BUILTIN final : public ARITHMETIC_BUILTIN {
   const char* getName() const override { return "#succ"; }
   int getNeedToBeBound() const override { return 1; }
   bool couldGrowUnlimited() const override { return true; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class MOD_BUILTIN final : public ARITHMETIC_BUILTIN {
@@ -140,7 +141,7 @@ class MOD_BUILTIN final : public ARITHMETIC_BUILTIN {
   int getId() const override { return 9; }
   const char* getName() const override { return "#mod"; }
   int getNeedToBeBound() const override { return 2; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class ABSDIFF_BUILTIN final : public ARITHMETIC_BUILTIN {
@@ -148,7 +149,7 @@ class ABSDIFF_BUILTIN final : public ARITHMETIC_BUILTIN {
   int getId() const override { return 10; }
   const char* getName() const override { return "#absdiff"; }
   int getNeedToBeBound() const override { return 2; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class ADD_BUILTIN final : public ARITHMETIC_BUILTIN {
@@ -157,7 +158,7 @@ class ADD_BUILTIN final : public ARITHMETIC_BUILTIN {
   const char* getName() const override { return "+"; }
   int getNeedToBeBound() const override { return 2; }
   bool couldGrowUnlimited() const override { return true; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class MULT_BUILTIN final : public ARITHMETIC_BUILTIN {
@@ -166,7 +167,7 @@ class MULT_BUILTIN final : public ARITHMETIC_BUILTIN {
   const char* getName() const override { return "*"; }
   int getNeedToBeBound() const override { return 2; }
   bool couldGrowUnlimited() const override { return true; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class SUBT_BUILTIN final : public ARITHMETIC_BUILTIN {
@@ -174,7 +175,7 @@ class SUBT_BUILTIN final : public ARITHMETIC_BUILTIN {
   int getId() const override { return 14; }
   const char* getName() const override { return "-"; }
   int getNeedToBeBound() const override { return 2; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class DIV_BUILTIN final : public ARITHMETIC_BUILTIN {
@@ -182,7 +183,7 @@ class DIV_BUILTIN final : public ARITHMETIC_BUILTIN {
   int getId() const override { return 15; }
   const char* getName() const override { return "/"; }
   int getNeedToBeBound() const override { return 2; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 // List operations: list arguments must be ground lists; the last argument, when the built-in
@@ -197,7 +198,7 @@ class LAST_BUILTIN final : public LIST_TERM_BUILTIN {
   int getId() const override { return 16; }
   const char* getName() const override { return "#last"; }
   int getNeedToBeBound() const override { return 1; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class MEMBER_BUILTIN final : public LIST_TERM_BUILTIN {
@@ -206,7 +207,7 @@ class MEMBER_BUILTIN final : public LIST_TERM_BUILTIN {
   const char* getName() const override { return "#member"; }
   int getNeedToBeBound() const override { return 2; }
   bool canProduceOutput() const override { return false; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class LENGTH_BUILTIN final : public LIST_TERM_BUILTIN {
@@ -214,7 +215,7 @@ class LENGTH_BUILTIN final : public LIST_TERM_BUILTIN {
   int getId() const override { return 18; }
   const char* getName() const override { return "#length"; }
   int getNeedToBeBound() const override { return 1; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class APPEND_BUILTIN final : public LIST_TERM_BUILTIN {
@@ -223,7 +224,7 @@ class APPEND_BUILTIN final : public LIST_TERM_BUILTIN {
   const char* getName() const override { return "#append"; }
   int getNeedToBeBound() const override { return 2; }
   bool couldGrowUnlimited() const override { return true; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class INSNTH_BUILTIN final : public LIST_TERM_BUILTIN {
@@ -232,7 +233,7 @@ class INSNTH_BUILTIN final : public LIST_TERM_BUILTIN {
   const char* getName() const override { return "#insnth"; }
   int getNeedToBeBound() const override { return 3; }
   bool couldGrowUnlimited() const override { return true; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class GETNTH_BUILTIN final : public LIST_TERM_BUILTIN {
@@ -240,7 +241,7 @@ class GETNTH_BUILTIN final : public LIST_TERM_BUILTIN {
   int getId() const override { return 21; }
   const char* getName() const override { return "#getnth"; }
   int getNeedToBeBound() const override { return 2; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class DELNTH_BUILTIN final : public LIST_TERM_BUILTIN {
@@ -248,7 +249,7 @@ class DELNTH_BUILTIN final : public LIST_TERM_BUILTIN {
   int getId() const override { return 22; }
   const char* getName() const override { return "#delnth"; }
   int getNeedToBeBound() const override { return 2; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class INSLAST_BUILTIN final : public LIST_TERM_BUILTIN {
@@ -257,7 +258,7 @@ class INSLAST_BUILTIN final : public LIST_TERM_BUILTIN {
   const char* getName() const override { return "#insLast"; }
   int getNeedToBeBound() const override { return 2; }
   bool couldGrowUnlimited() const override { return true; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class REVERSE_BUILTIN final : public LIST_TERM_BUILTIN {
@@ -265,7 +266,7 @@ class REVERSE_BUILTIN final : public LIST_TERM_BUILTIN {
   int getId() const override { return 24; }
   const char* getName() const override { return "#reverse"; }
   int getNeedToBeBound() const override { return 1; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class SUBLIST_BUILTIN final : public LIST_TERM_BUILTIN {
@@ -274,7 +275,7 @@ class SUBLIST_BUILTIN final : public LIST_TERM_BUILTIN {
   const char* getName() const override { return "#subList"; }
   int getNeedToBeBound() const override { return 2; }
   bool canProduceOutput() const override { return false; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class HEAD_BUILTIN final : public LIST_TERM_BUILTIN {
@@ -282,7 +283,7 @@ class HEAD_BUILTIN final : public LIST_TERM_BUILTIN {
   int getId() const override { return 26; }
   const char* getName() const override { return "#head"; }
   int getNeedToBeBound() const override { return 1; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class TAIL_BUILTIN final : public LIST_TERM_BUILTIN {
@@ -290,7 +291,7 @@ class TAIL_BUILTIN final : public LIST_TERM_BUILTIN {
   int getId() const override { return 27; }
   const char* getName() const override { return "#tail"; }
   int getNeedToBeBound() const override { return 1; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 class FLATTEN_BUILTIN final : public LIST_TERM_BUILTIN {
@@ -298,7 +299,7 @@ class FLATTEN_BUILTIN final : public LIST_TERM_BUILTIN {
   int getId() const override { return 28; }
   const char* getName() const override { return "#flatten"; }
   int getNeedToBeBound() const override { return 1; }
-  bool evaluate(const ATOM& literal, TERM* substitution) const override;
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const override;
 };
 
 // #int(L, U, X): each cell yields L, L+1, ..., U once, then false; a bound X is tested once.
@@ -308,7 +309,7 @@ class INT_BUILTIN final : public NON_FUNCTIONAL_BUILTIN {
   const char* getName() const override { return "#int"; }
   int getNeedToBeBound() const override { return 2; }
   bool canProduceOutput() const override { return true; }
-  bool evaluate(const ATOM& literal, TERM* substitution,
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution,
                 ENUMERATION_STATE& state) const override;
 };
 
@@ -319,6 +320,6 @@ class RAND_BUILTIN final : public NON_FUNCTIONAL_BUILTIN {
   const char* getName() const override { return "#rand"; }
   int getNeedToBeBound() const override { return 2; }
   bool canProduceOutput() const override { return true; }
-  bool evaluate(const ATOM& literal, TERM* substitution,
+  bool evaluate(const TLITERAL<ATOM>& literal, TERM* substitution,
                 ENUMERATION_STATE& state) const override;
 };

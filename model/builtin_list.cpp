@@ -80,7 +80,7 @@ bool outputList(const TERM& parameter, TERM* substitution) {
 
 }  // namespace
 
-bool HEAD_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool HEAD_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   const std::vector<TERM>* args = builtinArguments(literal, 2);
   if (!args) return false;
   const std::vector<TERM>* list = listValue((*args)[0], substitution);
@@ -88,7 +88,7 @@ bool HEAD_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
   return checkOrSetOutputPar((*args)[1], list->front(), substitution);
 }
 
-bool TAIL_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool TAIL_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   const std::vector<TERM>* args = builtinArguments(literal, 2);
   if (!args) return false;
   const std::vector<TERM>* list = listValue((*args)[0], substitution);
@@ -97,7 +97,7 @@ bool TAIL_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
   return outputList((*args)[1], substitution);
 }
 
-bool LAST_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool LAST_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   const std::vector<TERM>* args = builtinArguments(literal, 2);
   if (!args) return false;
   const std::vector<TERM>* list = listValue((*args)[0], substitution);
@@ -105,7 +105,7 @@ bool LAST_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
   return checkOrSetOutputPar((*args)[1], list->back(), substitution);
 }
 
-bool LENGTH_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool LENGTH_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   const std::vector<TERM>* args = builtinArguments(literal, 2);
   if (!args) return false;
   const std::vector<TERM>* list = listValue((*args)[0], substitution);
@@ -113,7 +113,7 @@ bool LENGTH_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
   return checkOrSetOutputPar((*args)[1], TERM(static_cast<int>(list->size()), 0), substitution);
 }
 
-bool MEMBER_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool MEMBER_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   const std::vector<TERM>* args = builtinArguments(literal, 2);
   if (!args) return false;
   TERM element;
@@ -122,7 +122,7 @@ bool MEMBER_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
   return list && std::find(list->begin(), list->end(), element) != list->end();
 }
 
-bool SUBLIST_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool SUBLIST_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   const std::vector<TERM>* args = builtinArguments(literal, 2);
   if (!args) return false;
   const std::vector<TERM>* part = listValue((*args)[0], substitution);
@@ -133,7 +133,7 @@ bool SUBLIST_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
          std::search(list->begin(), list->end(), part->begin(), part->end()) != list->end();
 }
 
-bool APPEND_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool APPEND_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   const std::vector<TERM>* args = builtinArguments(literal, 3);
   if (!args) return false;
   const std::vector<TERM>* first = listValue((*args)[0], substitution);
@@ -144,7 +144,7 @@ bool APPEND_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
   return outputList((*args)[2], substitution);
 }
 
-bool INSLAST_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool INSLAST_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   const std::vector<TERM>* args = builtinArguments(literal, 3);
   if (!args) return false;
   const std::vector<TERM>* list = listValue((*args)[0], substitution);
@@ -155,7 +155,7 @@ bool INSLAST_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
   return outputList((*args)[2], substitution);
 }
 
-bool INSNTH_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool INSNTH_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   const std::vector<TERM>* args = builtinArguments(literal, 4);
   if (!args) return false;
   const std::vector<TERM>* list = listValue((*args)[0], substitution);
@@ -170,7 +170,7 @@ bool INSNTH_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
   return outputList((*args)[3], substitution);
 }
 
-bool GETNTH_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool GETNTH_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   const std::vector<TERM>* args = builtinArguments(literal, 3);
   if (!args) return false;
   const std::vector<TERM>* list = listValue((*args)[0], substitution);
@@ -180,7 +180,7 @@ bool GETNTH_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
   return checkOrSetOutputPar((*args)[2], (*list)[n - 1], substitution);
 }
 
-bool DELNTH_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool DELNTH_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   const std::vector<TERM>* args = builtinArguments(literal, 3);
   if (!args) return false;
   const std::vector<TERM>* list = listValue((*args)[0], substitution);
@@ -192,7 +192,7 @@ bool DELNTH_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
   return outputList((*args)[2], substitution);
 }
 
-bool REVERSE_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool REVERSE_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   const std::vector<TERM>* args = builtinArguments(literal, 2);
   if (!args) return false;
   const std::vector<TERM>* list = listValue((*args)[0], substitution);
@@ -201,7 +201,7 @@ bool REVERSE_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
   return outputList((*args)[1], substitution);
 }
 
-bool FLATTEN_BUILTIN::evaluate(const ATOM& literal, TERM* substitution) const {
+bool FLATTEN_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
   const std::vector<TERM>* args = builtinArguments(literal, 2);
   if (!args) return false;
   const std::vector<TERM>* list = listValue((*args)[0], substitution);

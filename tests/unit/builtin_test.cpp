@@ -10,6 +10,7 @@
 
 #include "model/builtin.h"
 #include "model/complex_term.h"
+#include "model/literal.h"
 
 namespace {
 
@@ -101,10 +102,16 @@ std::unique_ptr<BUILTIN_TYPE> makeBuiltin(int id) {
   return nullptr;
 }
 
-// Evaluates a functional built-in on an atom of its predicate with the given arguments.
+using LITERAL = TLITERAL<ATOM>;
+
+// A positive literal of the built-in's predicate with the given arguments.
+LITERAL literal(const BUILTIN_TYPE& b, const Args& args) {
+  return LITERAL(ATOM(b.getName(), &args, P::typeBuiltin), false);
+}
+
+// Evaluates a functional built-in on a literal of its predicate with the given arguments.
 bool eval(const FUNCTIONAL_BUILTIN& b, Args args, TERM* subst) {
-  ATOM atom(b.getName(), &args, P::typeBuiltin);
-  return b.evaluate(atom, subst);
+  return b.evaluate(literal(b, args), subst);
 }
 bool eval(int id, Args args, TERM* subst) {
   std::unique_ptr<BUILTIN_TYPE> b = makeBuiltin(id);
@@ -349,6 +356,18 @@ TEST(Builtin, ArithmeticTestsTheExactRelation) {
   EXPECT_FALSE(eval(14, {var(0), var(0), var(1)}, s.get()));
 }
 
+// The negation flag is the grounder's business: a negative literal evaluates like its atom.
+TEST(Builtin, NegationFlagIsNotRead) {
+  ADD_BUILTIN add;
+  Args args = {num(2), num(3), var(0)};
+  LITERAL negative(ATOM("+", &args, P::typeBuiltin), true);
+  Subst s;
+  EXPECT_TRUE(add.evaluate(negative, s.get()));
+  EXPECT_EQ(s[0], num(5));
+  s[0] = num(6);
+  EXPECT_FALSE(add.evaluate(negative, s.get()));
+}
+
 TEST(Builtin, ArithmeticRejectsNonIntegers) {
   Subst s;
   s[0] = str("a");
@@ -365,7 +384,7 @@ TEST(Builtin, ArithmeticRejectsNonIntegers) {
   }
   // A built-in atom of the wrong arity is false, not read beyond its arguments.
   Args two = {num(1), num(2)};
-  ATOM shortAtom(ATOM::Predicates.add("+", 3, P::typeBuiltin).first, &two);
+  LITERAL shortAtom(ATOM(ATOM::Predicates.add("+", 3, P::typeBuiltin).first, &two), false);
   EXPECT_FALSE(ADD_BUILTIN().evaluate(shortAtom, s.get()));
 }
 
@@ -384,7 +403,7 @@ TEST(Builtin, IntEnumeratesEachValueOncePerCell) {
   INT_BUILTIN b;
   for (const Case& c : cases) {
     Args args = {num(c.lower), num(c.upper), var(2)};
-    ATOM atom("#int", &args, P::typeBuiltin);
+    LITERAL atom = literal(b, args);
     ENUMERATION_STATE state;
     std::vector<int> got;
     Subst s;
@@ -405,7 +424,7 @@ TEST(Builtin, IntTestsOncePerCell) {
   INT_BUILTIN b;
   Subst s;
   Args in = {num(0), num(5), num(3)};
-  ATOM inside("#int", &in, P::typeBuiltin);
+  LITERAL inside = literal(b, in);
   ENUMERATION_STATE state;
   EXPECT_TRUE(b.evaluate(inside, s.get(), state));
   EXPECT_FALSE(b.evaluate(inside, s.get(), state));
@@ -413,7 +432,7 @@ TEST(Builtin, IntTestsOncePerCell) {
   EXPECT_TRUE(b.evaluate(inside, s.get(), fresh));
 
   Args out = {num(0), num(5), num(9)};
-  ATOM outside("#int", &out, P::typeBuiltin);
+  LITERAL outside = literal(b, out);
   ENUMERATION_STATE other;
   EXPECT_FALSE(b.evaluate(outside, s.get(), other));
 
@@ -421,7 +440,7 @@ TEST(Builtin, IntTestsOncePerCell) {
   s[0] = num(1);
   s[1] = str("x");
   Args vars = {var(0), var(1), var(2)};
-  ATOM unbounded("#int", &vars, P::typeBuiltin);
+  LITERAL unbounded = literal(b, vars);
   ENUMERATION_STATE third;
   EXPECT_FALSE(b.evaluate(unbounded, s.get(), third));
   EXPECT_TRUE(s[2].isNull());
@@ -435,7 +454,7 @@ TEST(Builtin, RandDrawsInsideTheRange) {
   };
   for (const Case& c : {Case{3, 5}, Case{-4, -4}, Case{0, INT_MAX}, Case{INT_MIN, INT_MAX}}) {
     Args args = {num(c.lower), num(c.upper), var(2)};
-    ATOM atom("#rand", &args, P::typeBuiltin);
+    LITERAL atom = literal(b, args);
     for (int i = 0; i < 20; ++i) {
       Subst s;
       ASSERT_TRUE(b.evaluate(atom, s.get(), unused));
@@ -446,14 +465,14 @@ TEST(Builtin, RandDrawsInsideTheRange) {
   }
   Subst s;
   Args inside = {num(3), num(5), num(5)};
-  ATOM test("#rand", &inside, P::typeBuiltin);
+  LITERAL test = literal(b, inside);
   EXPECT_TRUE(b.evaluate(test, s.get(), unused));
   EXPECT_TRUE(b.evaluate(test, s.get(), unused));  // every call, no cell state
   Args outside = {num(3), num(5), num(6)};
-  ATOM miss("#rand", &outside, P::typeBuiltin);
+  LITERAL miss = literal(b, outside);
   EXPECT_FALSE(b.evaluate(miss, s.get(), unused));
   Args empty = {num(5), num(3), var(2)};
-  ATOM none("#rand", &empty, P::typeBuiltin);
+  LITERAL none = literal(b, empty);
   EXPECT_FALSE(b.evaluate(none, s.get(), unused));
   EXPECT_TRUE(s.unchanged());
 }
