@@ -20,12 +20,12 @@ using RULE = TRULE<ATOM, TLITERAL<ATOM> >;
 
 // The containers of the object whose statements are being read. The default object is
 // always EDB and IDB, also before its entry exists.
-VATOMSET& factsOfCurrent() {
-  return CurrentOID == 0 ? EDB : *ObjectIDs.at(CurrentOID).facts;
+const OID& currentObject() {
+  if (CurrentOID >= ObjectIDs.size()) InternalError("statement of an undeclared object");
+  return ObjectIDs[CurrentOID];
 }
-std::vector<RULE>& rulesOfCurrent() {
-  return CurrentOID == 0 ? IDB : *ObjectIDs.at(CurrentOID).rules;
-}
+VATOMSET& factsOfCurrent() { return CurrentOID == 0 ? EDB : *currentObject().facts; }
+std::vector<RULE>& rulesOfCurrent() { return CurrentOID == 0 ? IDB : *currentObject().rules; }
 const std::vector<unsigned>* parentsOfCurrent() {
   return CurrentOID == 0 || CurrentOID >= ObjectIDs.size() ? nullptr
                                                            : ObjectIDs[CurrentOID].parents;
