@@ -62,14 +62,25 @@ void reportError(const char* msg) {
   ++parser_errors;
 }
 
-// Aggregate literals: the placeholder aggregate holds no terms yet; its guards, aggregated
-// variables and set literals are to be walked here once it carries them.
-bool aggregateMaxVar(const AGGREGATEATOM*, unsigned&) { return false; }
-
 bool conjunctionMaxVar(const TCONJUNCTION<TLITERAL<ATOM> >& body, unsigned& max) {
   bool found = false;
   for (const TLITERAL<ATOM>& literal : body)
     if (getAtomMaxVar(literal, max)) found = true;
+  return found;
+}
+
+// Aggregate literals: both guards, the aggregated variables and every literal of the
+// symbolic set, so the substitution arrays cover the set's local variables too.
+bool aggregateMaxVar(const AGGREGATEATOM* aggregate, unsigned& max) {
+  if (aggregate == nullptr) return false;
+  bool found = false;
+  if (aggregate->lowerGuard.first.getMaxVar(max)) found = true;
+  if (aggregate->upperGuard.first.getMaxVar(max)) found = true;
+  if (const AGGREGATEFUNCTION* function = aggregate->getFunction()) {
+    for (const TERM& variable : function->variables)
+      if (variable.getMaxVar(max)) found = true;
+    if (conjunctionMaxVar(function->conjunction, max)) found = true;
+  }
   return found;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/rule_construction.h"
+#include "model/aggregate.h"
 #include "driver/safety.h"
 #include "model/builtin.h"
 #include "model/complex_term.h"
@@ -300,3 +301,20 @@ TEST_F(ObjectTest, FactOfARuleDefinedPredicateStaysInItsObject) {
 }
 
 }  // namespace
+
+// An aggregate's guards, aggregated variables and set literals all count, so the substitution
+// arrays cover variables that occur only inside a set.
+TEST_F(RuleConstructionTest, GetMaxVarReadsAggregateSetsAndGuards) {
+  AGGREGATEPRED pred;
+  pred.type = AGGREGATEFUNCTION::COUNT;
+  pred.terms = {var(3)};
+  pred.conjunction.add(pos(atom("mx_s", {var(3), var(8)})));
+  AGGREGATEATOM aggregate(AGGREGATEFUNCTION(pred).newAggregateFunction(), {var(2), true},
+                          {num(5), true}, false);
+  ATOM aggregateAtom("#count", nullptr, PREDICATE_NAMES::typeAggregate);
+  aggregateAtom.setAggregate(&aggregate);
+  IDB.push_back(rule({atom("mx_a", {})}, {pos(aggregateAtom)}));
+  unsigned max = 0;
+  EXPECT_TRUE(getMaxVar(max));
+  EXPECT_EQ(max, 8u);
+}
