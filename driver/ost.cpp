@@ -8,6 +8,7 @@
 
 #include "driver/banner.h"
 #include "driver/exit.h"
+#include "driver/listings.h"
 #include "driver/options.h"
 #include "driver/parse_state.h"
 #include "driver/rule_reader.h"
@@ -142,6 +143,7 @@ int ostMain(int argc, char** argv) {
   // Next, once the program model exists: objects and strict rules, the front-end
   // hand-over, strong-negation consistency, the query, the object rewriting, the import
   // and export directives; then the rewriting passes, grounding and the end of the run.
+  printListingsBeforeGrounding(locals.listingMask);
   std::fputs("Grounding is not available in this build.\n", stderr);
   SafeExit(1);
 }
