@@ -21,7 +21,9 @@ template <class A, class L> class TCHOICE;
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "driver/equality.h"
@@ -394,8 +396,24 @@ void maxintStatement(TERM* value) {
   delete value;
 }
 
+// The containers of the declared objects. ObjectIDs only points to them; they are owned
+// here and live until the process ends.
+struct ObjectStorage {
+  std::unique_ptr<std::vector<unsigned> > parents;
+  std::unique_ptr<VATOMSET> facts;
+  std::unique_ptr<Rules> rules;
+  std::unique_ptr<std::set<ATOM> > defeasible;
+};
+std::deque<ObjectStorage> DeclaredObjects;
+
 void openObject(char* name, std::vector<unsigned>* parents) {
-  ObjectIDs.push_back(OID{TERM(name), parents, new VATOMSET, new Rules, new std::set<ATOM>});
+  ObjectStorage& storage = DeclaredObjects.emplace_back();
+  storage.parents.reset(parents);
+  storage.facts = std::make_unique<VATOMSET>();
+  storage.rules = std::make_unique<Rules>();
+  storage.defeasible = std::make_unique<std::set<ATOM> >();
+  ObjectIDs.push_back(OID{TERM(name), parents, storage.facts.get(), storage.rules.get(),
+                          storage.defeasible.get()});
   CurrentOID = static_cast<unsigned>(ObjectIDs.size() - 1);
   std::free(name);
 }
