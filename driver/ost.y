@@ -21,9 +21,7 @@ template <class A, class L> class TCHOICE;
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <iostream>
-#include <memory>
 #include <string>
 
 #include "driver/equality.h"
@@ -396,24 +394,16 @@ void maxintStatement(TERM* value) {
   delete value;
 }
 
-// The containers of the declared objects. ObjectIDs only points to them; they are owned
-// here and live until the process ends.
-struct ObjectStorage {
-  std::unique_ptr<std::vector<unsigned> > parents;
-  std::unique_ptr<VATOMSET> facts;
-  std::unique_ptr<Rules> rules;
-  std::unique_ptr<std::set<ATOM> > defeasible;
-};
-std::deque<ObjectStorage> DeclaredObjects;
+// The containers of the declared objects live until the process ends. ObjectIDs, which
+// points to them, is destroyed at the very end like every global; this list of their
+// addresses is never destroyed, so they stay reachable to the end and are not reported lost.
+std::vector<void*>& DeclaredObjectContainers = *new std::vector<void*>();
 
 void openObject(char* name, std::vector<unsigned>* parents) {
-  ObjectStorage& storage = DeclaredObjects.emplace_back();
-  storage.parents.reset(parents);
-  storage.facts = std::make_unique<VATOMSET>();
-  storage.rules = std::make_unique<Rules>();
-  storage.defeasible = std::make_unique<std::set<ATOM> >();
-  ObjectIDs.push_back(OID{TERM(name), parents, storage.facts.get(), storage.rules.get(),
-                          storage.defeasible.get()});
+  OID object{TERM(name), parents, new VATOMSET, new Rules, new std::set<ATOM>};
+  DeclaredObjectContainers.insert(DeclaredObjectContainers.end(),
+                                  {object.parents, object.facts, object.rules, object.defeasible});
+  ObjectIDs.push_back(object);
   CurrentOID = static_cast<unsigned>(ObjectIDs.size() - 1);
   std::free(name);
 }
