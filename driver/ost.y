@@ -2,7 +2,6 @@
    values, the statements with their error recovery, and the heads, bodies and terms. */
 
 %code requires {
-#include <set>
 #include <utility>
 #include <vector>
 
