@@ -461,4 +461,281 @@ TEST_F(OrderingTest, AggregateGlobalsAndBinders) {
   EXPECT_EQ(std::vector<int>(binders, binders + 5), (std::vector<int>{2, 0, -1, 1, 1}));
 }
 
+// ---------------------------------------------------------------------------------------
+// Selectivity statistics
+
+class SelectivityTest : public OrderingTest {
+ protected:
+  // p(1,a), p(2,a), p(2,b).
+  void SetUp() override {
+    OrderingTest::SetUp();
+    EDB.add(atom("ob_sel", {num(1), str("a")}, P::typeEDB));
+    EDB.add(atom("ob_sel", {num(2), str("a")}, P::typeEDB));
+    EDB.add(atom("ob_sel", {num(2), str("b")}, P::typeEDB));
+    prepare();
+  }
+  static double at(const LIT& literal, unsigned i, bool considerDelta = false,
+                   const INTERPRET* from = nullptr) {
+    return dictionary->getSelectivity(literal, considerDelta, i, from);
+  }
+};
+
+TEST_F(SelectivityTest, DistinctValuesPerPosition) {
+  LIT pXY = edb("ob_sel", {var(0), var(1)});
+  EXPECT_FALSE(dictionary->isComputed(pXY.getIndex()));
+  EXPECT_EQ(at(pXY, 0), 2.0);
+  EXPECT_EQ(at(pXY, 1), 2.0);
+  EXPECT_TRUE(dictionary->isComputed(pXY.getIndex()));
+}
+
+TEST_F(SelectivityTest, ConstantPositionsAreNotCountedAndTheResultIsCached) {
+  LIT pXa = edb("ob_sel", {var(0), str("a")});
+  LIT pXY = edb("ob_sel", {var(0), var(1)});
+  EXPECT_EQ(at(pXa, 0), 2.0);
+  EXPECT_EQ(at(pXa, 1), 0.0);
+  EXPECT_EQ(at(pXY, 1), 0.0);  // cached until marked stale
+  dictionary->clear(pXY.getIndex());
+  EXPECT_FALSE(dictionary->isComputed(pXY.getIndex()));
+  EXPECT_EQ(at(pXY, 1), 2.0);
+  EXPECT_EQ(at(pXY, 0), 2.0);  // recomputed from 0.0, not added to the old count
+  dictionary->clear();
+  EXPECT_FALSE(dictionary->isComputed(pXY.getIndex()));
+}
+
+TEST_F(SelectivityTest, PredicateWithoutAtoms) {
+  LIT empty = idb("ob_sel_none", {var(0), var(1)});
+  prepare();
+  EXPECT_EQ(at(empty, 0), 0.0);
+  EXPECT_EQ(at(empty, 1), 0.0);
+  EXPECT_TRUE(dictionary->isComputed(empty.getIndex()));
+  EXPECT_EQ(at(empty, 5), 0.0);  // beyond the arity
+}
+
+TEST_F(SelectivityTest, ValuesAreSharedAcrossIAndDelta) {
+  LIT r = idb("ob_sel_r", {var(0)});
+  I.undefined.add(atom("ob_sel_r", {num(1)}, P::typeIDB));
+  delta.positive.add(atom("ob_sel_r", {num(1)}, P::typeIDB));
+  delta.undefined.add(atom("ob_sel_r", {num(2)}, P::typeIDB));
+  prepare();
+  EXPECT_EQ(at(r, 0, true, &delta), 2.0);
+  dictionary->clear(r.getIndex());
+  EXPECT_EQ(at(r, 0, false, &delta), 1.0);
+}
+
+TEST_F(SelectivityTest, OrderingMarksStatisticsOfUnsolvedRulePredicatesStale) {
+  LIT r = idb("ob_sel_r", {var(0)});
+  LIT pXY = edb("ob_sel", {var(0), var(1)});
+  I.positive.add(atom("ob_sel_r", {num(1)}, P::typeIDB));
+  prepare();
+  solved[r.getIndex()] = false;
+  at(r, 0);
+  at(pXY, 0);
+  BODY body = bodyOf({r});
+  auto ob = order(body);
+  EXPECT_FALSE(dictionary->isComputed(r.getIndex()));
+  EXPECT_TRUE(dictionary->isComputed(pXY.getIndex()));
+  solved[r.getIndex()] = true;
+  at(r, 0);
+  auto again = order(body);
+  EXPECT_TRUE(dictionary->isComputed(r.getIndex()));
+}
+
+// ---------------------------------------------------------------------------------------
+// Priority-driven reordering
+
+TEST_F(OrderingTest, ComparisonIsPlacedOnceItsVariableIsBound) {
+  facts("ob_rq", 2);
+  facts("ob_rp", 4, true);
+  BODY body = bodyOf({edb("ob_rq", {var(0)}), edb("ob_rp", {var(0), var(1)}),
+                      builtin<GREATER_BUILTIN>(">", {var(0), num(2)})});
+  prepare();
+  OptionStatsGrounding = true;
+  testing::internal::CaptureStderr();
+  auto ob = order(body);
+  std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(orderOf(*ob), (std::vector<unsigned>{0, 2, 1}));  // q(X), X > 2, p(X, Y)
+  EXPECT_EQ(printed, "               Ordered Body:\n               " + text(body[0].getAtom()) +
+                         ", " + text(body[2].getAtom()) + ", " + text(body[1].getAtom()) + "\n");
+  EXPECT_FALSE(ob->invalidBuiltin());
+  const int* binders = ob->getBinders();
+  EXPECT_EQ(std::vector<int>(binders, binders + 2), (std::vector<int>{0, 2}));
+  expectConsistentMaps(*ob);
+}
+
+TEST_F(OrderingTest, BuiltinWhoseInputsNothingBindsIsRejected) {
+  facts("ob_rq", 2);
+  BODY body = bodyOf({edb("ob_rq", {var(0)}), builtin<LESS_BUILTIN>("<", {var(0), var(1)})});
+  prepare();
+  testing::internal::CaptureStderr();
+  auto ob = order(body);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Cyclic dependency among aggregates and builtins \n");
+  EXPECT_TRUE(ob->invalidBuiltin());
+  EXPECT_FALSE(ob->invalidAggregate());
+  EXPECT_EQ(ob->getBuiltinStatus(), 2);
+}
+
+TEST_F(OrderingTest, SingleOrdinaryLiteralIsNotReordered) {
+  OptionStatsGrounding = true;
+  facts("ob_rq", 2);
+  facts("ob_rp", 4, true);
+  // q(X) and the tail literal p(Y, Z): one literal that is not a tail literal.
+  BODY one = bodyOf({edb("ob_rq", {var(0)})});
+  BODY withTail = bodyOf({edb("ob_rp", {var(1), var(2)}), edb("ob_rq", {var(0)})});
+  prepare();
+  testing::internal::CaptureStderr();
+  auto a = order(one);
+  auto b = order(withTail);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(orderOf(*b), (std::vector<unsigned>{1, 0}));
+}
+
+TEST_F(OrderingTest, BoundNegativeLiteralIsPlacedAheadOfPartiallyBoundOnes) {
+  facts("ob_ra", 2);
+  facts("ob_rp", 4, true);
+  facts("ob_rn", 1);
+  BODY body = bodyOf({edb("ob_ra", {var(0)}), edb("ob_rp", {var(0), var(1)}),
+                      edb("ob_rn", {var(0)}, true)});
+  prepare();
+  auto ob = order(body);
+  EXPECT_EQ(orderOf(*ob), (std::vector<unsigned>{0, 2, 1}));  // a(X), not n(X), p(X, Y)
+  OptionGroundingReorder = 1;
+  EXPECT_EQ(orderOf(*order(body)), (std::vector<unsigned>{0, 1, 2}));
+}
+
+TEST_F(OrderingTest, CyclicAssignmentsAreRejectedOverFinalExtensions) {
+  facts("ob_ra", 2, true);
+  facts("ob_rb", 2, true);
+  // X = #count{Z : a(Z, Y)}, Y = #count{Z : b(Z, X)}.
+  BODY body = bodyOf({
+      countAggregate(var(0), var(0), true, {var(2)}, edb("ob_ra", {var(2), var(1)})),
+      countAggregate(var(1), var(1), true, {var(2)}, edb("ob_rb", {var(2), var(0)})),
+  });
+  prepare();
+  testing::internal::CaptureStderr();
+  auto ob = order(body);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Cyclic assignment dependency for _0 in " + text(body[0]) + "\n");
+  EXPECT_TRUE(ob->invalidAggregate());
+
+  // Over a set that is not final yet the pass stops silently.
+  complete[body[0].getAggregate()->getFunction()->conjunction[0].getIndex()] = false;
+  testing::internal::CaptureStderr();
+  auto silent = order(body);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(silent->invalidAggregate());
+  EXPECT_FALSE(silent->invalidBuiltin());
+}
+
+TEST_F(OrderingTest, AssignmentIsPlacedOnceItsSetVariablesAreBound) {
+  facts("ob_rq", 2);
+  facts("ob_ra", 3, true);
+  // X < 3, X = #count{Z : a(Z, Y)}, q(Y).
+  BODY body = bodyOf({
+      builtin<LESS_BUILTIN>("<", {var(0), num(3)}),
+      countAggregate(var(0), var(0), true, {var(2)}, edb("ob_ra", {var(2), var(1)})),
+      edb("ob_rq", {var(1)}),
+  });
+  prepare();
+  auto ob = order(body);
+  EXPECT_EQ(orderOf(*ob), (std::vector<unsigned>{2, 1, 0}));
+  EXPECT_FALSE(ob->invalidAggregate());
+  EXPECT_FALSE(ob->invalidBuiltin());
+  // Binders: X by the assignment, Y by q.
+  const int* binders = ob->getBinders();
+  EXPECT_EQ(std::vector<int>(binders, binders + 2), (std::vector<int>{1, 0}));
+}
+
+TEST_F(OrderingTest, Priorities) {
+  OptionGroundingReorder = 1;
+  facts("ob_rp", 1, true);
+  facts("ob_rq", 1);
+  facts("ob_ra", 1, true);
+  Args none;
+  // Variables: 0, 1 bound; 2, 3 unbound; 4 and 5 occur once.
+  std::vector<LIT> literals{
+      builtin<LESS_BUILTIN>("<", {var(0), var(1)}),                    // 0 fully bound
+      builtin<LESS_BUILTIN>("<", {var(0), var(2)}),                    // 8
+      builtin<SUCC_BUILTIN>("#succ", {var(0), var(2)}),                // 0 enough bound
+      builtin<SUCC_BUILTIN>("#succ", {var(3), var(2)}),                // 8
+      builtin<INT_BUILTIN>("#int", {num(1), num(3), var(0)}),          // 0 fully bound
+      builtin<INT_BUILTIN>("#int", {num(1), num(3), var(2)}),          // 5
+      builtin<RAND_BUILTIN>("#rand", {num(1), var(1), var(2)}),        // 7
+      builtin<RAND_BUILTIN>("#rand", {var(3), num(3), var(2)}),        // 8
+      edb("ob_rp", {var(0), var(1)}),                                  // 1
+      edb("ob_rp", {var(0), var(2)}),                                  // 3
+      edb("ob_rp", {var(4), var(5)}),                                  // 6 isolated
+      LIT(atom("ob_rz", {}, P::typeIDB), false),                       // 1 no arguments
+      LIT(ATOM("ob_re/0", &none, P::typeIDB), false),                  // 6 empty arguments
+      edb("ob_rq", {var(0)}, true),                                    // 2
+      edb("ob_rp", {var(0), var(3)}, true),                            // 9
+      countAggregate(num(1), var(1), false, {var(2)}, edb("ob_ra", {var(2), var(0)})),  // 4
+      countAggregate(num(1), var(3), false, {var(2)}, edb("ob_ra", {var(2), var(0)})),  // 10
+  };
+  const std::vector<int> expected{0, 8, 0, 8, 0, 5, 7, 8, 1, 3, 6, 1, 6, 2, 9, 4, 10};
+  I.positive.add(literals[11].getAtom());
+  I.positive.add(literals[12].getAtom());
+  BODY body = bodyOf(literals);
+  prepare();
+  auto ob = order(body);
+  ASSERT_FALSE(ob->noGround());
+  bool bound[8] = {true, true, false, false, false, false, false, false};
+  // The body holds the positive literals first, each sign in the order given.
+  std::vector<unsigned> written;
+  for (bool negative : {false, true})
+    for (unsigned i = 0; i < literals.size(); ++i)
+      if (literals[i].isNegative() == negative) written.push_back(i);
+  for (unsigned i = 0; i < body.size(); ++i)
+    EXPECT_EQ(ob->assignPriority(body[i], bound), expected[written[i]]) << "literal " << written[i];
+}
+
+TEST_F(OrderingTest, TiesBetweenPartiallyBoundLiterals) {
+  OptionGroundingReorder = 1;
+  facts("ob_rq", 2);
+  facts("ob_rp", 4, true);
+  facts("ob_rs", 2, true);
+  facts("ob_rt", 2, true);
+  // p(X, W) of 4 atoms and q(X) of 2; s(Y, V) and t(1, U) of 2 each.
+  BODY body = bodyOf({edb("ob_rp", {var(0), var(1)}), edb("ob_rq", {var(0)}),
+                      edb("ob_rs", {var(2), var(3)}), edb("ob_rt", {num(1), var(4)})});
+  prepare();
+  auto ob = order(body);
+  const LIT &p = body[0], &q = body[1], &s = body[2], &t = body[3];
+  bool bound[5] = {false, false, false, false, false};
+  unsigned occurrences[5] = {2, 2, 1, 1, 1};
+  const PRIORITY three = PRIORITY_POSITIVE_PARTIAL;
+  {
+    // Equal estimates 4 * 2/4 * 2/4 = 2 * 2/4: the smaller size wins.
+    double domains[5] = {2.0, 2.0, 1.0, 1.0, 1.0};
+    EXPECT_FALSE(ob->precede(p, q, three, three, bound, domains, domains, occurrences));
+    EXPECT_TRUE(ob->precede(q, p, three, three, bound, domains, domains, occurrences));
+    // Equal estimates and sizes: more unbound arguments first.
+    EXPECT_TRUE(ob->precede(s, t, three, three, bound, domains, domains, occurrences));
+    EXPECT_FALSE(ob->precede(t, s, three, three, bound, domains, domains, occurrences));
+  }
+  {
+    // A zero domain gives NaN estimates, which never compare.
+    double domains[5] = {0.0, 0.0, 1.0, 1.0, 1.0};
+    EXPECT_FALSE(ob->precede(p, q, three, three, bound, domains, domains, occurrences));
+    EXPECT_FALSE(ob->precede(q, p, three, three, bound, domains, domains, occurrences));
+  }
+  {
+    // Estimates: size, times domain / initial domain squared for a shared variable, times
+    // selectivity / initial domain squared for a bound one (q has 2 distinct values).
+    double domains[5] = {1.0, 2.0, 4.0, 4.0, 4.0};
+    double initial[5] = {2.0, 2.0, 4.0, 4.0, 4.0};
+    EXPECT_EQ(ob->priorityPosStdLiteral(t, 2, bound, domains, initial, occurrences), 2.0);
+    EXPECT_EQ(ob->priorityPosStdLiteral(q, 2, bound, domains, initial, occurrences), 0.5);
+    bool xBound[5] = {true, false, false, false, false};
+    EXPECT_EQ(ob->priorityPosStdLiteral(q, 2, xBound, domains, initial, occurrences), 0.25);
+  }
+  double domains[5] = {1.0, 1.0, 1.0, 1.0, 1.0};
+  EXPECT_TRUE(ob->precede(p, q, PRIORITY_NEGATIVE_BOUND, PRIORITY_INT_UNBOUND, bound, domains,
+                          domains, occurrences));
+  EXPECT_FALSE(ob->precede(p, q, PRIORITY_INT_UNBOUND, PRIORITY_NEGATIVE_BOUND, bound, domains,
+                           domains, occurrences));
+  EXPECT_TRUE(ob->precede(p, q, PRIORITY_AGGREGATE, PRIORITY_AGGREGATE, bound, domains, domains,
+                          occurrences));
+}
+
 }  // namespace
