@@ -1,0 +1,180 @@
+// Storing parsed statements: equality elimination, the safety check, the predicate types
+// (facts only, then rule-defined, with the move of facts from EDB into IDB), the objects'
+// containers and defeasible marks, and the largest variable number of the program.
+#include "driver/rule_construction.h"
+
+#include <string>
+
+#include "driver/equality.h"
+#include "driver/exit.h"
+#include "driver/parse_state.h"
+#include "driver/parser_terms.h"
+#include "driver/program.h"
+#include "driver/program_flags.h"
+#include "model/aggregate.h"
+#include "model/constraint.h"
+
+namespace {
+
+using RULE = TRULE<ATOM, TLITERAL<ATOM> >;
+
+// The containers of the object whose statements are being read. The default object is
+// always EDB and IDB, also before its entry exists.
+VATOMSET& factsOfCurrent() {
+  return CurrentOID == 0 ? EDB : *ObjectIDs.at(CurrentOID).facts;
+}
+std::vector<RULE>& rulesOfCurrent() {
+  return CurrentOID == 0 ? IDB : *ObjectIDs.at(CurrentOID).rules;
+}
+const std::vector<unsigned>* parentsOfCurrent() {
+  return CurrentOID == 0 || CurrentOID >= ObjectIDs.size() ? nullptr
+                                                           : ObjectIDs[CurrentOID].parents;
+}
+
+// The predicate's type becomes "defined by rules"; facts it had in EDB become rules
+// without body at the end of IDB, in set order.
+void makeRuleDefined(unsigned predicate) {
+  PREDICATE_NAMES::TYPE type = ATOM::Predicates.getType(predicate);
+  if (type == PREDICATE_NAMES::typeIDB) return;
+  ATOM::Predicates.setType(predicate, PREDICATE_NAMES::typeIDB);
+  if (type == PREDICATE_NAMES::typeUndef || predicate >= EDB.size()) return;
+  ATOMSET& facts = EDB[predicate];
+  for (const ATOM& fact : facts) {
+    TDISJUNCTION<ATOM> head;
+    head.add(fact);
+    IDB.emplace_back(&head, nullptr);
+  }
+  facts.clear();
+}
+
+// Marks the complementary atom of a head atom or fact in the ancestors, when the object
+// being read has parents and the complementary predicate exists. Interns nothing.
+void markComplementary(const ATOM& atom) {
+  const std::vector<unsigned>* parents = parentsOfCurrent();
+  if (parents == nullptr || !atom.occursComplementary()) return;
+  ATOM complementary(atom);
+  if (atom.getComplementary(atom.getParams(), complementary))
+    set_defeasible(complementary, parents);
+}
+
+void reportError(const char* msg) {
+  yyerror(msg);
+  ++parser_errors;
+}
+
+// Aggregate literals: the placeholder aggregate holds no terms yet; its guards, aggregated
+// variables and set literals are to be walked here once it carries them.
+bool aggregateMaxVar(const AGGREGATEATOM*, unsigned&) { return false; }
+
+bool atomMaxVar(const ATOM& atom, unsigned& max) {
+  if (atom.isAggregate()) return aggregateMaxVar(atom.getAggregate(), max);
+  bool found = false;
+  if (const std::vector<TERM>* args = atom.getParams())
+    for (const TERM& arg : *args)
+      if (arg.getMaxVar(max)) found = true;
+  return found;
+}
+
+bool conjunctionMaxVar(const TCONJUNCTION<TLITERAL<ATOM> >& body, unsigned& max) {
+  bool found = false;
+  for (const TLITERAL<ATOM>& literal : body)
+    if (atomMaxVar(literal, max)) found = true;
+  return found;
+}
+
+}  // namespace
+
+void newRule(TRULE<ATOM, TLITERAL<ATOM> >& rule) {
+  if (!rule.hasHead() || rule.getHead()->empty()) InternalError("rule without head");
+
+  // A rule whose equalities can never hold is dropped without a message.
+  if (rule.hasBody() && !bindTermOfBuiltinEquality(rule.getHead(), *rule.getBody())) {
+    LocalVariables.clear();
+    return;
+  }
+
+  if (!rule.isSafe()) {
+    reportError("Rule is not safe");
+  } else if (rule.getHead()->size() >= 2 || rule.hasBody()) {
+    for (const ATOM& atom : *rule.getHead()) makeRuleDefined(atom.getIndex());
+    if (LocalVariables.getCount() > 0) IsIDBGround = false;
+    rulesOfCurrent().push_back(rule);
+    for (const ATOM& atom : *rule.getHead()) markComplementary(atom);
+  } else {
+    const ATOM& fact = (*rule.getHead())[0];
+    unsigned predicate = fact.getIndex();
+    PREDICATE_NAMES::TYPE type = ATOM::Predicates.getType(predicate);
+    if (type == PREDICATE_NAMES::typeUndef || type == PREDICATE_NAMES::typeEDB) {
+      ATOM::Predicates.setType(predicate, PREDICATE_NAMES::typeEDB);
+      factsOfCurrent().add(fact);
+    } else {
+      // A fact of a rule-defined predicate is one more rule of its object.
+      ATOM::Predicates.setType(predicate, PREDICATE_NAMES::typeIDB);
+      rulesOfCurrent().push_back(rule);
+    }
+    markComplementary(fact);
+  }
+  LocalVariables.clear();
+}
+
+void newConstraint(TCONJUNCTION<TLITERAL<ATOM> >& body) {
+  if (!bindTermOfBuiltinEquality(nullptr, body)) {
+    LocalVariables.clear();
+    return;
+  }
+  if (body.isSafe()) {
+    if (LocalVariables.getCount() > 0) IsConstraintsGround = false;
+    Constraints.emplace_back(body, false);
+    Constraints.back().recomputeSplit();
+  } else {
+    reportError("Constraint is not safe");
+  }
+  LocalVariables.clear();
+}
+
+void set_defeasible(const ATOM& atom, const std::vector<unsigned>* parents) {
+  if (parents == nullptr) return;
+  for (unsigned p : *parents) {
+    if (p >= ObjectIDs.size()) continue;
+    const OID& object = ObjectIDs[p];
+    // Already marked here: the walk over this list ends.
+    if (object.defeasible != nullptr && object.defeasible->count(atom) != 0) return;
+    bool defines = object.facts != nullptr && object.facts->contains(atom);
+    if (!defines && object.rules != nullptr)
+      for (const RULE& rule : *object.rules) {
+        if (rule.hasHead())
+          for (const ATOM& head : *rule.getHead())
+            if (head == atom) defines = true;
+        if (defines) break;
+      }
+    if (defines && object.defeasible != nullptr) object.defeasible->insert(atom);
+    set_defeasible(atom, object.parents);
+  }
+}
+
+ATOM* newNegativeATOM(const char* name, const std::vector<TERM>* params) {
+  std::string negative = name[0] == '-' ? std::string(name) : "-" + std::string(name);
+  ATOM* atom = new ATOM(negative.c_str(), params, PREDICATE_NAMES::typeUndef);
+  NegativeAtoms.insert(atom->getIndex());
+  return atom;
+}
+
+bool getMaxVar(unsigned& max) {
+  bool found = false;
+  for (const RULE& rule : IDB) {
+    if (const TDISJUNCTION<ATOM>* head = rule.getHead())
+      for (const ATOM& atom : *head)
+        if (atomMaxVar(atom, max)) found = true;
+    if (const TCONJUNCTION<TLITERAL<ATOM> >* body = rule.getBody())
+      if (conjunctionMaxVar(*body, max)) found = true;
+  }
+  for (const TCONSTRAINT<TLITERAL<ATOM> >& constraint : Constraints)
+    if (conjunctionMaxVar(constraint, max)) found = true;
+  for (const TWEAKCONSTRAINT<TLITERAL<ATOM> >& constraint : WConstraints) {
+    if (conjunctionMaxVar(constraint, max)) found = true;
+    if (constraint.getWeight().getMaxVar(max)) found = true;
+    if (constraint.getLevel().getMaxVar(max)) found = true;
+  }
+  if (Query != nullptr && conjunctionMaxVar(*Query, max)) found = true;
+  return found;
+}
