@@ -1,0 +1,457 @@
+// Dependency graph: nodes and edges from the rules, components in dependency order (and by
+// negative dependencies on request), per-component programs and constraints, the listing.
+#include "model/depgraph.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "model/aggregate.h"
+#include "model/aggregate_function.h"
+#include "model/predicates.h"
+
+namespace {
+
+// The atom that carries an atom's node: the atom itself, or for an aggregate the first
+// literal of its set (nested aggregates followed); null when an aggregate has no set
+// literal.
+const ATOM* nodeCarrier(const ATOM& atom) {
+  const ATOM* current = &atom;
+  while (current->getType() == PREDICATE_NAMES::typeAggregate) {
+    const AGGREGATEATOM* aggregate = current->getAggregate();
+    const AGGREGATEFUNCTION* function = aggregate ? aggregate->getFunction() : nullptr;
+    if (!function || function->conjunction.empty()) return nullptr;
+    current = &function->conjunction[0].getAtom();
+  }
+  return current;
+}
+const GATOM* nodeCarrier(const GATOM& atom) { return &atom; }
+
+// The interned atom behind a ground atom; null for an index that was never interned.
+const ATOM* realAtom(const GATOM& atom) {
+  unsigned index = atom.getIndex();
+  return index < GATOM::i2hTable.size() ? GATOM::i2hTable[index] : nullptr;
+}
+
+bool isAggregateLiteral(const ATOM& atom) {
+  return atom.getType() == PREDICATE_NAMES::typeAggregate;
+}
+bool isAggregateLiteral(const GATOM& atom) {
+  const ATOM* real = realAtom(atom);
+  return real && real->getType() == PREDICATE_NAMES::typeAggregate;
+}
+
+bool sameAtom(const ATOM& a, const ATOM& b) { return (a != b) == 0; }
+bool sameAtom(const GATOM& a, const GATOM& b) { return a.getIndex() == b.getIndex(); }
+
+// The element atoms of a ground aggregate atom's set, in set order; nothing for any other
+// atom.
+template <class F>
+void forEachAggregateElement(const GATOM& atom, F f) {
+  const ATOM* real = realAtom(atom);
+  if (!real || real->getType() != PREDICATE_NAMES::typeAggregate) return;
+  const AGGREGATEATOM* aggregate = real->getAggregate();
+  const AGGREGATEFUNCTION* function = aggregate ? aggregate->getFunction() : nullptr;
+  const AGGREGATESET* set = function ? function->getSet() : nullptr;
+  if (!set) return;
+  for (const AGGREGATESET::ELEMENT& element : set->elements) f(element.second);
+}
+
+bool contains(const std::vector<unsigned>& list, unsigned value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+const char* truth(bool value) { return value ? "true" : "false"; }
+
+}  // namespace
+
+template <class A>
+unsigned DEPGRAPH<A>::getNode(const A& atom) {
+  const A* carrier = nodeCarrier(atom);
+  return carrier ? carrier->getIndex() : NO_NODE;
+}
+
+template <class A>
+unsigned DEPGRAPH<A>::getAtomComponent(const A& atom, bool) const {
+  unsigned node = getNode(atom);
+  return isNode(node) ? componentOf[node] : NO_COMPONENT;
+}
+
+template <class A>
+void DEPGRAPH<A>::registerNode(unsigned node, const A* atom) {
+  if (node == NO_NODE) return;
+  if (node >= nodeAtoms.size()) nodeAtoms.resize(std::size_t(node) + 1, nullptr);
+  if (!nodeAtoms[node]) nodeAtoms[node] = atom;
+}
+
+template <class A>
+DEPGRAPH<A>::DEPGRAPH(const std::vector<RULE>& rules, const std::vector<CONSTRAINT>& constraints,
+                      unsigned long flags)
+    : predicateLevel((flags & DG_PREDICATE_LEVEL) != 0),
+      negativeAndDisjunctiveEdges((flags & DG_NEGATIVE_AND_DISJUNCTIVE_EDGES) != 0) {
+  auto registerAtom = [this](const A& atom) {
+    if (const A* carrier = nodeCarrier(atom)) registerNode(carrier->getIndex(), carrier);
+  };
+  for (const RULE& rule : rules) {
+    if (const auto* head = rule.getHead())
+      for (const A& atom : *head) registerAtom(atom);
+    if (const auto* body = rule.getBody())
+      for (const LITERAL& literal : *body) registerAtom(literal.getAtom());
+  }
+  adjacency.resize(nodeAtoms.size());
+
+  buildGraph(rules);
+  if (flags & DG_LINK_CONSTRAINTS) linkConstraints(constraints);
+
+  unsigned slots = static_cast<unsigned>(nodeAtoms.size());
+  std::vector<bool> nodes(slots);
+  for (unsigned i = 0; i < slots; ++i) nodes[i] = nodeAtoms[i] != nullptr;
+
+  COMPONENT_FACTORY factory(slots, nodes);
+  { DEPGRAPH_SCC<> search(adjacency, factory); }
+  componentOf = factory.makeNodeComponents();
+  if (flags & DG_SPECIAL_ORDERING) specialOrdering(factory, nodes);
+
+  componentMembers.resize(factory.componentCount);
+  for (unsigned i = 0; i < slots; ++i)
+    if (nodes[i]) componentMembers[componentOf[i]].push_back(i);
+
+  computeAllComponentSubprograms(rules);
+  if (!(flags & DG_NO_COMPONENT_CONSTRAINTS)) computeAllComponentConstraints(constraints);
+}
+
+// Positive body literals (and, non-ground, aggregate literals) lead to every head atom;
+// negative literals and head pairs are recorded as special edges and become ordinary
+// edges only with DG_NEGATIVE_AND_DISJUNCTIVE_EDGES. A ground aggregate literal is reached
+// from every atom of its element set.
+template <class A>
+void DEPGRAPH<A>::buildGraph(const std::vector<RULE>& rules) {
+  constexpr bool nonGround = std::is_same_v<A, ATOM>;
+  ruleSelfDependent.assign(rules.size(), 0);
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    const auto* head = rules[i].getHead();
+    if (!head || head->empty()) continue;
+
+    for (std::size_t x = 0; x < head->size(); ++x) {
+      unsigned h1 = getNode((*head)[x]);
+      if (h1 == NO_NODE) continue;
+      for (std::size_t y = x + 1; y < head->size(); ++y) {
+        unsigned h2 = getNode((*head)[y]);
+        if (h2 == NO_NODE) continue;
+        specialEdges.push_back(EDGE{h1, h2, DISJUNCTIVE_EDGE});
+        specialEdges.push_back(EDGE{h2, h1, DISJUNCTIVE_EDGE});
+        if (negativeAndDisjunctiveEdges) {
+          adjacency[h2].push_back(h1);
+          adjacency[h1].push_back(h2);
+        }
+      }
+    }
+
+    const auto* body = rules[i].getBody();
+    if (!body) continue;
+    for (const LITERAL& literal : *body) {
+      const A& b = literal.getAtom();
+      unsigned nb = getNode(b);
+      bool negative = literal.isNegative();
+      bool aggregate = isAggregateLiteral(b);
+      for (const A& h : *head) {
+        unsigned nh = getNode(h);
+        bool matches = (nonGround && predicateLevel) ? (nb != NO_NODE && nb == nh)
+                                                     : sameAtom(b, h);
+        if (matches) ruleSelfDependent[i] = 1;
+        if (nb == NO_NODE || nh == NO_NODE) continue;
+        if (!negative || negativeAndDisjunctiveEdges || (nonGround && aggregate))
+          adjacency[nb].push_back(nh);
+        if (negative) specialEdges.push_back(EDGE{nb, nh, NEGATIVE_EDGE});
+        if constexpr (!nonGround) {
+          forEachAggregateElement(b, [&](const GATOM& element) {
+            unsigned ne = element.getIndex();
+            registerNode(ne, &element);
+            if (adjacency.size() < nodeAtoms.size()) adjacency.resize(nodeAtoms.size());
+            adjacency[ne].push_back(nb);
+          });
+        }
+      }
+    }
+  }
+}
+
+template <class A>
+void DEPGRAPH<A>::linkConstraints(const std::vector<CONSTRAINT>& constraints) {
+  for (const CONSTRAINT& constraint : constraints) {
+    unsigned first = NO_NODE;
+    for (const LITERAL& literal : constraint) {
+      unsigned node = getNode(literal.getAtom());
+      if (!isNode(node)) continue;
+      if (first == NO_NODE) {
+        first = node;
+      } else {
+        adjacency[first].push_back(node);
+        adjacency[node].push_back(first);
+      }
+    }
+  }
+}
+
+// Moves components so that the head's component follows the negative body literal's one.
+// The graph over the components gets one edge per negative dependency (unless the pair is
+// linked already in either direction) and every weak edge of the search; its components
+// (groups) in reverse closing order give the new numbering, the components of one group
+// keeping their relative order.
+template <class A>
+void DEPGRAPH<A>::specialOrdering(const COMPONENT_FACTORY& factory,
+                                  const std::vector<bool>& nodes) {
+  unsigned n = factory.componentCount;
+  ADJACENCY_LIST graph(n);
+  bool appended = false;
+  for (const EDGE& edge : specialEdges) {
+    if (edge.kind != NEGATIVE_EDGE) continue;
+    unsigned a = componentOf[edge.from], b = componentOf[edge.to];
+    if (a == b || contains(graph[a], b) || contains(graph[b], a)) continue;
+    graph[a].push_back(b);
+    appended = true;
+  }
+  if (!appended) return;
+  for (const COMPONENT_FACTORY::WEAK_EDGE& edge : factory.weakEdges)
+    graph[componentOf[edge.from]].push_back(componentOf[edge.to]);
+
+  COMPONENT_FACTORY groups(n);
+  { DEPGRAPH_SCC<> search(graph, groups); }
+
+  // Bucket the components by group (ascending within each); positions run through the
+  // groups in ascending order, each group from its highest component down.
+  std::vector<unsigned> groupStart(groups.componentCount + 1, 0);
+  for (unsigned c = 0; c < n; ++c) ++groupStart[groups.componentOf[c] + 1];
+  for (unsigned g = 0; g < groups.componentCount; ++g) groupStart[g + 1] += groupStart[g];
+  std::vector<unsigned> fill(groupStart.begin(), groupStart.end() - 1);
+  std::vector<unsigned> byGroup(n);
+  for (unsigned c = 0; c < n; ++c) byGroup[fill[groups.componentOf[c]]++] = c;
+  std::vector<unsigned> position(n);
+  unsigned next = 0;
+  for (unsigned g = 0; g < groups.componentCount; ++g)
+    for (unsigned k = groupStart[g + 1]; k > groupStart[g]; --k) position[byGroup[k - 1]] = next++;
+
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i]) componentOf[i] = n - 1 - position[componentOf[i]];
+}
+
+// A rule belongs to the program of every component holding one of its head atoms: as a
+// recursive rule where a positive, non-aggregate body literal lies in that component, else
+// as an exit rule. Exit rules are placed in a first pass so that no insertion has to move
+// recursive rules.
+template <class A>
+void DEPGRAPH<A>::computeAllComponentSubprograms(const std::vector<RULE>& rules) {
+  unsigned n = getComponentCount();
+  componentPrograms.assign(n, PROGRAM());
+  selfDependent.assign(n, 0);
+
+  struct ENTRY {
+    unsigned component;
+    bool recursive;
+    const RULE* rule;
+  };
+  std::vector<ENTRY> entries;
+  std::vector<std::size_t> headStamp(n, 0), bodyStamp(n, 0);
+  std::size_t firstEntry;
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    const std::size_t stamp = i + 1;
+    const RULE& rule = rules[i];
+    firstEntry = entries.size();
+    if (const auto* head = rule.getHead()) {
+      for (const A& atom : *head) {
+        unsigned c = getAtomComponent(atom);
+        if (c == NO_COMPONENT || headStamp[c] == stamp) continue;
+        headStamp[c] = stamp;
+        if (ruleSelfDependent[i]) selfDependent[c] = 1;
+        entries.push_back(ENTRY{c, false, &rule});
+      }
+    }
+    if (entries.size() == firstEntry) continue;
+    if (const auto* body = rule.getBody()) {
+      for (const LITERAL& literal : *body) {
+        if (literal.isNegative() || isAggregateLiteral(literal.getAtom())) continue;
+        unsigned c = getAtomComponent(literal.getAtom());
+        if (c != NO_COMPONENT) bodyStamp[c] = stamp;
+      }
+    }
+    for (std::size_t k = firstEntry; k < entries.size(); ++k)
+      entries[k].recursive = bodyStamp[entries[k].component] == stamp;
+  }
+  for (const ENTRY& entry : entries)
+    if (!entry.recursive) componentPrograms[entry.component].addExit(entry.rule);
+  for (const ENTRY& entry : entries)
+    if (entry.recursive) componentPrograms[entry.component].addRecursive(entry.rule);
+}
+
+// A constraint goes to the highest component among its literals' nodes. It is dropped when
+// its body is empty, when a positive literal is no node (it can never hold), or when no
+// literal is a node at all.
+template <class A>
+void DEPGRAPH<A>::computeAllComponentConstraints(const std::vector<CONSTRAINT>& constraints) {
+  componentConstraints.assign(getComponentCount(), std::vector<CONSTRAINT>());
+  componentConstraintsBuilt = true;
+  for (const CONSTRAINT& constraint : constraints) {
+    if (constraint.empty()) continue;
+    bool anyNode = false, dropped = false;
+    unsigned highest = 0;
+    for (const LITERAL& literal : constraint) {
+      unsigned c = getAtomComponent(literal.getAtom());
+      if (c != NO_COMPONENT) {
+        if (!anyNode || c > highest) highest = c;
+        anyNode = true;
+      } else if (!literal.isNegative()) {
+        dropped = true;
+        break;
+      }
+    }
+    if (anyNode && !dropped) componentConstraints[highest].push_back(constraint);
+  }
+}
+
+template <class A>
+void DEPGRAPH<A>::computeSpecialEdges() const {
+  unsigned n = getComponentCount();
+  notStratified.assign(n, 0);
+  disjunctive.assign(n, 0);
+  for (const EDGE& edge : specialEdges) {
+    unsigned c = componentOf[edge.from];
+    if (c != componentOf[edge.to]) continue;
+    if (edge.kind == NEGATIVE_EDGE)
+      notStratified[c] = 1;
+    else
+      disjunctive[c] = 1;
+  }
+  specialEdgesComputed = true;
+}
+
+template <class A>
+bool DEPGRAPH<A>::isNotStratified(unsigned c) const {
+  if (!specialEdgesComputed) computeSpecialEdges();
+  return notStratified[c] != 0;
+}
+
+template <class A>
+bool DEPGRAPH<A>::isDisjunctive(unsigned c) const {
+  if (!specialEdgesComputed) computeSpecialEdges();
+  return disjunctive[c] != 0;
+}
+
+template <class A>
+bool DEPGRAPH<A>::isCyclic(unsigned c) const {
+  return selfDependent[c] || componentMembers[c].size() >= 2;
+}
+
+template <class A>
+bool DEPGRAPH<A>::isHCF(unsigned c) const {
+  return !isCyclic(c) || !isDisjunctive(c);
+}
+
+template <class A>
+bool DEPGRAPH<A>::isStronglyHCF(unsigned c) const {
+  return !selfDependent[c] && (componentMembers[c].size() <= 1 || !isDisjunctive(c));
+}
+
+template <class A>
+bool DEPGRAPH<A>::isCyclic() const {
+  if (cyclicCache < 0) {
+    cyclicCache = 0;
+    for (unsigned c = 0; c < getComponentCount(); ++c)
+      if (isCyclic(c)) {
+        cyclicCache = 1;
+        break;
+      }
+  }
+  return cyclicCache == 1;
+}
+
+template <class A>
+bool DEPGRAPH<A>::isHCF() const {
+  if (hcfCache < 0) {
+    hcfCache = 1;
+    for (unsigned c = 0; c < getComponentCount(); ++c)
+      if (!isHCF(c)) {
+        hcfCache = 0;
+        break;
+      }
+  }
+  return hcfCache == 1;
+}
+
+template <class A>
+bool DEPGRAPH<A>::isStronglyHCF() const {
+  if (stronglyHcfCache < 0) {
+    stronglyHcfCache = 1;
+    for (unsigned c = 0; c < getComponentCount(); ++c)
+      if (isCyclic(c) && (isDisjunctive(c) || selfDependent[c])) {
+        stronglyHcfCache = 0;
+        break;
+      }
+  }
+  return stronglyHcfCache == 1;
+}
+
+template <class A>
+void DEPGRAPH<A>::printMember(std::ostream& out, unsigned node) const {
+  if constexpr (std::is_same_v<A, ATOM>) {
+    if (predicateLevel) {
+      out << ATOM::Predicates.getName(node);
+      return;
+    }
+  }
+  printListingAtom(out, *nodeAtoms[node]);
+}
+
+template <class A>
+void DEPGRAPH<A>::debug(std::ostream& out) const {
+  const std::size_t slots = nodeAtoms.size();
+  const unsigned n = getComponentCount();
+  out << "DEPGRAPH: (" << slots << " atoms, " << n << " components)\n";
+  if (!negativeAndDisjunctiveEdges) {
+    out << "DEPGRAPH::isCyclic() : " << truth(isCyclic()) << '\n';
+    out << "DEPGRAPH::isHCF() : " << truth(isHCF()) << '\n';
+    out << "DEPGRAPH::isStronglyHCF() : " << truth(isStronglyHCF()) << '\n';
+  }
+  out << '\n';
+  for (std::size_t i = 0; i < slots; ++i)
+    if (nodeAtoms[i]) {
+      printListingAtom(out, *nodeAtoms[i]);
+      out << ' ';
+    }
+  out << '\n';
+
+  // The adjacency matrix: per slot, how often every slot occurs among its successors.
+  std::vector<unsigned> count(slots, 0);
+  for (std::size_t i = 0; i < slots; ++i) {
+    for (unsigned successor : adjacency[i]) ++count[successor];
+    for (std::size_t j = 0; j < slots; ++j) out << count[j] << ' ';
+    out << '\n';
+    for (unsigned successor : adjacency[i]) count[successor] = 0;
+  }
+  out << '\n';
+
+  for (unsigned c = 0; c < n; ++c) {
+    out << "COMPONENT " << c + 1 << ':';
+    if (negativeAndDisjunctiveEdges) {
+      out << (isNotStratified(c) ? "  not stratified" : "  stratified");
+      out << (isDisjunctive(c) ? "  disjunctive" : "  not disjunctive");
+    } else {
+      out << (isHCF(c) ? "  hcf" : "  not hcf");
+      out << (isStronglyHCF(c) ? "  strongly hcf" : "  not strongly hcf");
+      out << (isCyclic(c) ? "  cyclic" : "  acyclic");
+    }
+    out << '\n';
+    out << "   { ";
+    const std::vector<unsigned>& members = componentMembers[c];
+    for (std::size_t k = 0; k < members.size(); ++k) {
+      if (k) out << " , ";
+      printMember(out, members[k]);
+    }
+    out << " }\n";
+    for (const RULE* rule : componentPrograms[c]) out << "   " << *rule << '\n';
+    if (componentConstraintsBuilt)
+      for (const CONSTRAINT& constraint : componentConstraints[c])
+        out << "   " << constraint << '\n';
+  }
+}
+
+template class DEPGRAPH<ATOM>;
+template class DEPGRAPH<GATOM>;

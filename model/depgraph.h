@@ -1,0 +1,158 @@
+// The dependency graph of a non-ground program (nodes are predicates) or a ground program
+// (nodes are ground atoms): components in evaluation order, their programs and constraints.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <vector>
+
+#include "model/atom.h"
+#include "model/constraint.h"
+#include "model/gatom.h"
+#include "model/literal.h"
+#include "model/program.h"
+#include "model/rule.h"
+#include "model/scc.h"
+
+// Flag word of the constructor.
+// Rule self-dependency compares predicates, and the listing names members by predicate
+// (non-ground form only).
+constexpr unsigned long DG_PREDICATE_LEVEL = 0x1;
+// Negative body literals and head pairs become ordinary edges too.
+constexpr unsigned long DG_NEGATIVE_AND_DISJUNCTIVE_EDGES = 0x10;
+// The node literals of every constraint are linked to each other in both directions.
+constexpr unsigned long DG_LINK_CONSTRAINTS = 0x100;
+// No per-component constraint lists are built.
+constexpr unsigned long DG_NO_COMPONENT_CONSTRAINTS = 0x1000;
+// After numbering, components are reordered so that negative dependencies are respected.
+constexpr unsigned long DG_SPECIAL_ORDERING = 0x10000;
+
+// A is ATOM (non-ground form) or GATOM (ground form). The graph keeps pointers into the
+// rule vector given to the constructor, which must stay unchanged while the graph lives;
+// constraints are copied. The graph is complete when the constructor returns; only the
+// special-edge flags and the property caches are filled later, on first demand.
+template <class A>
+class DEPGRAPH {
+ public:
+  using LITERAL = TLITERAL<A>;
+  using RULE = TRULE<A, LITERAL>;
+  using CONSTRAINT = TCONSTRAINT<LITERAL>;
+  using PROGRAM = TPROGRAM<RULE>;
+
+  // A dependency that the positive components need not follow: kind NEGATIVE_EDGE from a
+  // negative body literal's node to a head atom's node, kind DISJUNCTIVE_EDGE between two
+  // head atoms of one rule.
+  struct EDGE {
+    unsigned from;
+    unsigned to;
+    int kind;
+  };
+  static constexpr int NEGATIVE_EDGE = 0;
+  static constexpr int DISJUNCTIVE_EDGE = 1;
+  // The component of a slot that is no node, and of an atom outside the graph.
+  static constexpr unsigned NO_COMPONENT = ~0u;
+  // The node of an atom that has none (an aggregate without a set literal).
+  static constexpr unsigned NO_NODE = ~0u;
+
+  DEPGRAPH(const std::vector<RULE>& rules, const std::vector<CONSTRAINT>& constraints,
+           unsigned long flags);
+  DEPGRAPH(const DEPGRAPH&) = delete;
+  DEPGRAPH& operator=(const DEPGRAPH&) = delete;
+  ~DEPGRAPH() = default;
+
+  // The node of an atom: non-ground, its predicate index, for an aggregate atom that of the
+  // first literal of its set (followed through nested aggregates); ground, the atom's
+  // index. NO_NODE when an aggregate has no set literal.
+  static unsigned getNode(const A& atom);
+
+  // Slots are node indices 0 .. getSlotCount()-1; a slot is a node when some atom of the
+  // rules has it as node.
+  std::size_t getSlotCount() const { return nodeAtoms.size(); }
+  bool isNode(unsigned index) const {
+    return index < nodeAtoms.size() && nodeAtoms[index] != nullptr;
+  }
+  // The first atom met for a node (null for a slot that is no node).
+  const A* getNodeAtom(unsigned index) const { return nodeAtoms[index]; }
+  // Per slot the component; NO_COMPONENT for a slot that is no node.
+  unsigned getComponentOf(unsigned index) const { return componentOf[index]; }
+  // The component of the atom's node; NO_COMPONENT when that is no node of the graph.
+  // The flag does not change the result.
+  unsigned getAtomComponent(const A& atom, bool = false) const;
+
+  unsigned getComponentCount() const { return static_cast<unsigned>(componentMembers.size()); }
+  // The nodes of component c in ascending order.
+  const std::vector<unsigned>& getComponentMembers(unsigned c) const {
+    return componentMembers[c];
+  }
+  // The rules with a head atom in component c: exit rules first, then recursive ones.
+  const PROGRAM& getComponentProgram(unsigned c) const { return componentPrograms[c]; }
+  // False with DG_NO_COMPONENT_CONSTRAINTS.
+  bool hasComponentConstraints() const { return componentConstraintsBuilt; }
+  // The constraints whose highest node component is c (copies).
+  const std::vector<CONSTRAINT>& getComponentConstraints(unsigned c) const {
+    return componentConstraints[c];
+  }
+
+  // Some rule with a head atom in c has a body literal matching one of its head atoms.
+  bool isSelfDependent(unsigned c) const { return selfDependent[c] != 0; }
+  // Whether body literal and head atom of rule i (position in the rule vector) match.
+  bool isRuleSelfDependent(std::size_t i) const { return ruleSelfDependent[i] != 0; }
+  // Self-dependent or with at least two members.
+  bool isCyclic(unsigned c) const;
+  // A negative, respectively a disjunctive, special edge lies inside c.
+  bool isNotStratified(unsigned c) const;
+  bool isDisjunctive(unsigned c) const;
+  // Acyclic, or not disjunctive.
+  bool isHCF(unsigned c) const;
+  // Not self-dependent, and at most one member or not disjunctive.
+  bool isStronglyHCF(unsigned c) const;
+
+  // Whole-graph properties, computed once.
+  bool isCyclic() const;
+  bool isHCF() const;
+  bool isStronglyHCF() const;
+
+  // Fills the per-component not-stratified and disjunctive flags; the readers above call
+  // it themselves when needed.
+  void computeSpecialEdges() const;
+
+  const ADJACENCY_LIST& getAdjacency() const { return adjacency; }
+  const std::vector<EDGE>& getSpecialEdges() const { return specialEdges; }
+
+  // The listing: header, properties, node atoms, adjacency matrix, then every component
+  // with its flags, members, program and constraints.
+  void debug(std::ostream& out) const;
+
+ private:
+  // Stores the atom as the node's first atom when the slot is still empty.
+  void registerNode(unsigned node, const A* atom);
+  void buildGraph(const std::vector<RULE>& rules);
+  void linkConstraints(const std::vector<CONSTRAINT>& constraints);
+  void specialOrdering(const COMPONENT_FACTORY& factory, const std::vector<bool>& nodes);
+  void computeAllComponentSubprograms(const std::vector<RULE>& rules);
+  void computeAllComponentConstraints(const std::vector<CONSTRAINT>& constraints);
+  void printMember(std::ostream& out, unsigned node) const;
+
+  ADJACENCY_LIST adjacency;
+  bool predicateLevel;
+  std::vector<const A*> nodeAtoms;
+  bool negativeAndDisjunctiveEdges;
+  // Empty until computeSpecialEdges has run.
+  mutable std::vector<unsigned char> notStratified;
+  mutable std::vector<unsigned char> disjunctive;
+  mutable bool specialEdgesComputed = false;
+  std::vector<unsigned char> selfDependent;
+  std::vector<unsigned char> ruleSelfDependent;
+  mutable int cyclicCache = -1;
+  mutable int hcfCache = -1;
+  mutable int stronglyHcfCache = -1;
+  std::vector<EDGE> specialEdges;
+  std::vector<std::vector<unsigned>> componentMembers;
+  std::vector<unsigned> componentOf;
+  std::vector<PROGRAM> componentPrograms;
+  bool componentConstraintsBuilt = false;
+  std::vector<std::vector<CONSTRAINT>> componentConstraints;
+};
+
+extern template class DEPGRAPH<ATOM>;
+extern template class DEPGRAPH<GATOM>;
