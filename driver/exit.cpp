@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "driver/options.h"
+#include "driver/program.h"
 #include "driver/program_flags.h"
 
 void SafeExit(int status) {
@@ -18,7 +19,8 @@ void SafeExit(int status) {
     char line[1024 + 1];
     if (std::fgets(line, sizeof line, stdin) == nullptr) line[0] = '\0';
   }
-  // The query conjunction is released here once the program containers exist.
+  delete Query;
+  Query = nullptr;
   std::fflush(stdout);
   std::exit(status);
 }

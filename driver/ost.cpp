@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "driver/after_parsing.h"
 #include "driver/banner.h"
 #include "driver/exit.h"
 #include "driver/options.h"
 #include "driver/parse_state.h"
+#include "driver/program.h"
 #include "driver/rule_reader.h"
 #include "frontends/frontends.h"
 
@@ -130,7 +132,7 @@ int ostMain(int argc, char** argv) {
 
   checkOptionConflicts(locals);
 
-  // The default object is registered here once the object table exists.
+  registerDefaultObject();
   ParserStateInternal = false;
 
   for (int i = 1; i < argc; ++i)
@@ -139,9 +141,12 @@ int ostMain(int argc, char** argv) {
 
   endOfInput();
 
-  // Next, once the program model exists: objects and strict rules, the front-end
-  // hand-over, strong-negation consistency, the query, the object rewriting, the import
-  // and export directives; then the rewriting passes, grounding and the end of the run.
+  // Objects and strict rules, the front-end hand-over, strong-negation consistency, the
+  // query, the object rewriting and the import and export directives.
+  unsigned queryConstraints = afterParsing();
+  static_cast<void>(queryConstraints);
+
+  // Next: the rewriting passes, grounding and the end of the run.
   std::fputs("Grounding is not available in this build.\n", stderr);
   SafeExit(1);
 }

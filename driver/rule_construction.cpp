@@ -20,12 +20,12 @@ using RULE = TRULE<ATOM, TLITERAL<ATOM> >;
 
 // The containers of the object whose statements are being read. The default object is
 // always EDB and IDB, also before its entry exists.
-VATOMSET& factsOfCurrent() {
-  return CurrentOID == 0 ? EDB : *ObjectIDs.at(CurrentOID).facts;
+const OID& currentObject() {
+  if (CurrentOID >= ObjectIDs.size()) InternalError("statement of an undeclared object");
+  return ObjectIDs[CurrentOID];
 }
-std::vector<RULE>& rulesOfCurrent() {
-  return CurrentOID == 0 ? IDB : *ObjectIDs.at(CurrentOID).rules;
-}
+VATOMSET& factsOfCurrent() { return CurrentOID == 0 ? EDB : *currentObject().facts; }
+std::vector<RULE>& rulesOfCurrent() { return CurrentOID == 0 ? IDB : *currentObject().rules; }
 const std::vector<unsigned>* parentsOfCurrent() {
   return CurrentOID == 0 || CurrentOID >= ObjectIDs.size() ? nullptr
                                                            : ObjectIDs[CurrentOID].parents;
@@ -66,7 +66,16 @@ void reportError(const char* msg) {
 // variables and set literals are to be walked here once it carries them.
 bool aggregateMaxVar(const AGGREGATEATOM*, unsigned&) { return false; }
 
-bool atomMaxVar(const ATOM& atom, unsigned& max) {
+bool conjunctionMaxVar(const TCONJUNCTION<TLITERAL<ATOM> >& body, unsigned& max) {
+  bool found = false;
+  for (const TLITERAL<ATOM>& literal : body)
+    if (getAtomMaxVar(literal, max)) found = true;
+  return found;
+}
+
+}  // namespace
+
+bool getAtomMaxVar(const ATOM& atom, unsigned& max) {
   if (atom.isAggregate()) return aggregateMaxVar(atom.getAggregate(), max);
   bool found = false;
   if (const std::vector<TERM>* args = atom.getParams())
@@ -74,15 +83,6 @@ bool atomMaxVar(const ATOM& atom, unsigned& max) {
       if (arg.getMaxVar(max)) found = true;
   return found;
 }
-
-bool conjunctionMaxVar(const TCONJUNCTION<TLITERAL<ATOM> >& body, unsigned& max) {
-  bool found = false;
-  for (const TLITERAL<ATOM>& literal : body)
-    if (atomMaxVar(literal, max)) found = true;
-  return found;
-}
-
-}  // namespace
 
 void newRule(TRULE<ATOM, TLITERAL<ATOM> >& rule) {
   if (!rule.hasHead() || rule.getHead()->empty()) InternalError("rule without head");
@@ -164,7 +164,7 @@ bool getMaxVar(unsigned& max) {
   for (const RULE& rule : IDB) {
     if (const TDISJUNCTION<ATOM>* head = rule.getHead())
       for (const ATOM& atom : *head)
-        if (atomMaxVar(atom, max)) found = true;
+        if (getAtomMaxVar(atom, max)) found = true;
     if (const TCONJUNCTION<TLITERAL<ATOM> >* body = rule.getBody())
       if (conjunctionMaxVar(*body, max)) found = true;
   }

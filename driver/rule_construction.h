@@ -23,6 +23,9 @@ void set_defeasible(const ATOM& atom, const std::vector<unsigned>* parents);
 // A new heap atom of the strongly negated predicate "-name" (no second '-') over a copy of
 // params (null: propositional); records the predicate in NegativeAtoms.
 ATOM* newNegativeATOM(const char* name, const std::vector<TERM>* params);
+// Raises max to the largest variable number of the atom's arguments (at any depth) or of
+// its aggregate; true when it has any variable.
+bool getAtomMaxVar(const ATOM& atom, unsigned& max);
 // Raises max to the largest variable number in IDB (heads and bodies), Constraints,
 // WConstraints and Query, aggregates included; true when any variable was seen.
 bool getMaxVar(unsigned& max);

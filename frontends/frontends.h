@@ -1,8 +1,12 @@
 // The front-end entry points the driver calls: the readers of diagnosis, SQL3 and
-// planning files with their input handles, and the planning hook after parsing.
+// planning files with their input handles, the planning hook after parsing, the diagnosis
+// translation and the object rewriting.
 #pragma once
 
 #include <cstdio>
+#include <vector>
+
+#include "driver/program.h"
 
 // The open file of the reader about to run.
 extern FILE* diagyyin;
@@ -19,5 +23,22 @@ int planyyparse();
 // Translates the action description read into rules once all input is read.
 void PlanCallbackAfterParsing();
 
-// CreateDiagnosis, InheritanceRewriting and the hypothesis and observation lists join
-// these once the program model they work on exists.
+// A diagnosis hypothesis: the atom and its weight as written (0 when it has none).
+struct WEIGHTEDATOM : ATOM {
+  WEIGHTEDATOM(const ATOM& atom, unsigned weight) : ATOM(atom), weight(weight) {}
+  unsigned weight;
+};
+// The hypotheses and observations read, in reading order.
+extern std::vector<WEIGHTEDATOM> diagH;
+extern std::vector<TLITERAL<ATOM> > diagO;
+
+// Translates the diagnosis problem into rules, constraints and weak constraints appended
+// to the three vectors.
+void CreateDiagnosis(std::vector<TRULE<ATOM, TLITERAL<ATOM> > >& rules,
+                     std::vector<TCONSTRAINT<TLITERAL<ATOM> > >& constraints,
+                     std::vector<TWEAKCONSTRAINT<TLITERAL<ATOM> > >& weakConstraints,
+                     const std::vector<WEIGHTEDATOM>& hypotheses,
+                     const std::vector<TLITERAL<ATOM> >& observations);
+
+// Rewrites the facts and rules of all objects into an ordinary program.
+void InheritanceRewriting(const std::vector<OID>& objects);

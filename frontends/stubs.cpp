@@ -9,6 +9,8 @@ FILE* diagyyin = nullptr;
 FILE* sqlyyin = nullptr;
 FILE* planyyin = nullptr;
 bool diagParseLiterals = false;
+std::vector<WEIGHTEDATOM> diagH;
+std::vector<TLITERAL<ATOM> > diagO;
 
 namespace {
 
@@ -26,3 +28,12 @@ int sqlyyparse() { unavailable("SQL"); }
 int planyyparse() { unavailable("planning"); }
 
 void PlanCallbackAfterParsing() { unavailable("planning"); }
+
+void CreateDiagnosis(std::vector<TRULE<ATOM, TLITERAL<ATOM> > >&,
+                     std::vector<TCONSTRAINT<TLITERAL<ATOM> > >&,
+                     std::vector<TWEAKCONSTRAINT<TLITERAL<ATOM> > >&,
+                     const std::vector<WEIGHTEDATOM>&, const std::vector<TLITERAL<ATOM> >&) {
+  unavailable("diagnosis");
+}
+
+void InheritanceRewriting(const std::vector<OID>&) { unavailable("object"); }
