@@ -9,6 +9,7 @@
 #include "driver/after_parsing.h"
 #include "driver/banner.h"
 #include "driver/exit.h"
+#include "driver/listings.h"
 #include "driver/options.h"
 #include "driver/parse_state.h"
 #include "driver/program.h"
@@ -147,6 +148,7 @@ int ostMain(int argc, char** argv) {
   static_cast<void>(queryConstraints);
 
   // Next: the rewriting passes, grounding and the end of the run.
+  printListingsBeforeGrounding(locals.listingMask);
   std::fputs("Grounding is not available in this build.\n", stderr);
   SafeExit(1);
 }
