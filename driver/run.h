@@ -1,0 +1,39 @@
+// The second half of the run: the rewriting passes, the checks and the choice of grounder,
+// grounding, the checks and listings after grounding and the end of the process.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "driver/options.h"
+
+// Runs every step from basic rewriting to the end of the process. queryConstraints is
+// the number of constraints made from the query, the last ones of Constraints.
+[[noreturn]] void runAfterReading(MainOptions& locals, unsigned queryConstraints);
+
+// Marks the last count constraints of Constraints as made from the query.
+void markQueryConstraints(unsigned count);
+
+// Gives every hidden generated predicate, except aggregates and "#query", the next free
+// name pred0, pred1, ... in predicate-index order; counter (0 at the start of the run)
+// advances with every name tried.
+void renameGeneratedPredicates(unsigned& counter);
+
+// The magic-sets rewriting of IDB for Query, unless a reason refuses it (reported only
+// when magic sets were asked for explicitly). True when the rewriting ran.
+bool Magic(bool aggregatesUsed);
+
+// The program in the magic-sets listing form, variables written with the prefix "X".
+void printMagicProgram(std::ostream& out);
+
+// The listings of the ground program and of I selected by the mask.
+void printListingsAfterGrounding(unsigned listingMask, std::ostream& out);
+
+// Whether the weak constraints of ViolatedWConstraints exceed the per-level bounds of
+// costBoundList (from level 1; CostBoundNone for no bound) for levels
+// 1..MaxWeakConstraintLevel, compared from the highest level down.
+bool costBoundExceeded(const std::vector<std::uint64_t>& costBoundList);
+
+// The four dependency graphs of the "--depgraph" listing.
+void printDependencyGraphs(std::ostream& out);
