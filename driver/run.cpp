@@ -44,12 +44,11 @@ std::string printedPart(const char* name) {
   return text.substr(0, text.find('/'));
 }
 
-// Ends the run when the finite-domain check refuses the program. Returns the graph to
-// ground with: the given one, or one over the rules before magic sets, which then replace
-// IDB (the magic-sets rewriting is silently undone).
-std::unique_ptr<DEPGRAPH<ATOM> > checkFiniteness(std::unique_ptr<DEPGRAPH<ATOM> > graph,
-                                                 std::optional<std::vector<RULE> >& savedRules,
-                                                 const std::vector<TCONSTRAINT<TLITERAL<ATOM> > >& none) {
+}  // namespace
+
+std::unique_ptr<DEPGRAPH<ATOM> > checkFinitenessWithFallback(
+    std::unique_ptr<DEPGRAPH<ATOM> > graph, std::optional<std::vector<RULE> >& savedRules) {
+  static const std::vector<TCONSTRAINT<TLITERAL<ATOM> > > none;
   std::ostringstream reasons;
   if (checkFinitenessSafety(*graph, reasons)) return graph;
   if (!savedRules) {
@@ -77,8 +76,6 @@ std::unique_ptr<DEPGRAPH<ATOM> > checkFiniteness(std::unique_ptr<DEPGRAPH<ATOM> 
   IDB.swap(*savedRules);
   return graph;
 }
-
-}  // namespace
 
 void markQueryConstraints(unsigned count) {
   if (count > Constraints.size()) InternalError("more query constraints than constraints");
@@ -208,6 +205,12 @@ void printDependencyGraphs(std::ostream& out) {
   out.flush();
 }
 
+void endWithDependencyGraphs() {
+  printDependencyGraphs(std::cout);
+  std::fflush(stdout);
+  std::exit(0);
+}
+
 void runAfterReading(MainOptions& locals, unsigned queryConstraints) {
   markQueryConstraints(queryConstraints);
 
@@ -280,7 +283,7 @@ void runAfterReading(MainOptions& locals, unsigned queryConstraints) {
     auto graph = std::make_unique<DEPGRAPH<ATOM> >(IDB, none,
                                                    DG_PREDICATE_LEVEL | DG_SPECIAL_ORDERING);
     timer[5].stop();
-    if (OptionFiniteCheck) graph = checkFiniteness(std::move(graph), savedRules, none);
+    if (OptionFiniteCheck) graph = checkFinitenessWithFallback(std::move(graph), savedRules);
     savedRules.reset();
     std::fputs("The general grounder is not available in this build.\n", stderr);
     SafeExit(1);
@@ -293,10 +296,6 @@ void runAfterReading(MainOptions& locals, unsigned queryConstraints) {
   GATOM::frozen = true;
   GINTERPRET::SIZE = GATOMSET::SIZE = static_cast<unsigned>(GATOM::i2hTable.size());
 
-  if (locals.printDependencyGraphs) {
-    printDependencyGraphs(std::cout);
-    std::fflush(stdout);
-    std::exit(0);
-  }
+  if (locals.printDependencyGraphs) endWithDependencyGraphs();
   SafeExit(groundingInvalid ? 1 : 0);
 }

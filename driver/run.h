@@ -3,10 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
 #include "driver/options.h"
+#include "model/atom.h"
+#include "model/depgraph.h"
+#include "model/literal.h"
+#include "model/rule.h"
 
 // Runs every step from basic rewriting to the end of the process. queryConstraints is
 // the number of constraints made from the query, the last ones of Constraints.
@@ -27,6 +33,14 @@ bool Magic(bool aggregatesUsed);
 // The program in the magic-sets listing form, variables written with the prefix "X".
 void printMagicProgram(std::ostream& out);
 
+// The finite-domain check of the grounding graph. When it refuses the program, the run
+// ends (status 1) unless savedRules holds the rules from before the magic-sets rewriting,
+// magic sets were not asked for explicitly and those rules pass: then they replace IDB and
+// the graph over them is returned. Otherwise returns graph.
+std::unique_ptr<DEPGRAPH<ATOM> > checkFinitenessWithFallback(
+    std::unique_ptr<DEPGRAPH<ATOM> > graph,
+    std::optional<std::vector<TRULE<ATOM, TLITERAL<ATOM> > > >& savedRules);
+
 // The listings of the ground program and of I selected by the mask.
 void printListingsAfterGrounding(unsigned listingMask, std::ostream& out);
 
@@ -37,3 +51,6 @@ bool costBoundExceeded(const std::vector<std::uint64_t>& costBoundList);
 
 // The four dependency graphs of the "--depgraph" listing.
 void printDependencyGraphs(std::ostream& out);
+// Writes that listing to standard output and ends the process with status 0 at once (no
+// open-query line, no waiting).
+[[noreturn]] void endWithDependencyGraphs();
