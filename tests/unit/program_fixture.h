@@ -63,15 +63,7 @@ class ProgramFixture : public ::testing::Test {
     IDB.clear();
     Constraints.clear();
     WConstraints.clear();
-    delete Query;
-    Query = nullptr;
-    for (std::size_t i = 1; i < ObjectIDs.size(); ++i) {
-      delete ObjectIDs[i].parents;
-      delete ObjectIDs[i].facts;
-      delete ObjectIDs[i].rules;
-      delete ObjectIDs[i].defeasible;
-    }
-    ObjectIDs.clear();
+    releaseObjects();
     registerDefaultObject();
     CurrentOID = 0;
     NegativeAtoms.clear();
@@ -86,7 +78,23 @@ class ProgramFixture : public ::testing::Test {
     parser_line = 7;
     ParserStateInternal = false;
   }
-  void TearDown() override { ParserStateInternal = true; }
+  void TearDown() override {
+    releaseObjects();
+    ParserStateInternal = true;
+  }
+
+  // Frees the query and the containers of every declared object.
+  static void releaseObjects() {
+    delete Query;
+    Query = nullptr;
+    for (std::size_t i = 1; i < ObjectIDs.size(); ++i) {
+      delete ObjectIDs[i].parents;
+      delete ObjectIDs[i].facts;
+      delete ObjectIDs[i].rules;
+      delete ObjectIDs[i].defeasible;
+    }
+    ObjectIDs.clear();
+  }
 
   // Declares an object with the given parents; returns its index.
   unsigned addObject(const char* name, std::vector<unsigned> parents) {

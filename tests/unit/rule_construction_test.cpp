@@ -179,6 +179,7 @@ TEST_F(RuleConstructionTest, SafetyOfBodiesWithBuiltins) {
   }
   EXPECT_TRUE(safeWeights({var(0), num(1)}, bodyOf({q})));
   EXPECT_FALSE(safeWeights({num(1), var(1)}, bodyOf({q})));
+  BUILTIN_TYPE::clearIndexBuiltinMap();
 }
 
 TEST_F(RuleConstructionTest, StrongNegationNamesOnePredicate) {
