@@ -2,8 +2,9 @@
 // negative dependencies on request), per-component programs and constraints, the listing.
 #include "model/depgraph.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <type_traits>
+#include <unordered_set>
 
 #include "model/aggregate.h"
 #include "model/aggregate_function.h"
@@ -54,10 +55,6 @@ void forEachAggregateElement(const GATOM& atom, F f) {
   const AGGREGATESET* set = function ? function->getSet() : nullptr;
   if (!set) return;
   for (const AGGREGATESET::ELEMENT& element : set->elements) f(element.second);
-}
-
-bool contains(const std::vector<unsigned>& list, unsigned value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
 }
 
 const char* truth(bool value) { return value ? "true" : "false"; }
@@ -202,12 +199,17 @@ void DEPGRAPH<A>::specialOrdering(const COMPONENT_FACTORY& factory,
                                   const std::vector<bool>& nodes) {
   unsigned n = factory.componentCount;
   ADJACENCY_LIST graph(n);
+  // The pairs appended so far, so that the test for an existing edge either way does not
+  // scan long successor lists.
+  std::unordered_set<std::uint64_t> linked;
+  auto pair = [](unsigned from, unsigned to) { return (std::uint64_t(from) << 32) | to; };
   bool appended = false;
   for (const EDGE& edge : specialEdges) {
     if (edge.kind != NEGATIVE_EDGE) continue;
     unsigned a = componentOf[edge.from], b = componentOf[edge.to];
-    if (a == b || contains(graph[a], b) || contains(graph[b], a)) continue;
+    if (a == b || linked.count(pair(a, b)) || linked.count(pair(b, a))) continue;
     graph[a].push_back(b);
+    linked.insert(pair(a, b));
     appended = true;
   }
   if (!appended) return;

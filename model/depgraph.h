@@ -58,6 +58,8 @@ class DEPGRAPH {
            unsigned long flags);
   DEPGRAPH(const DEPGRAPH&) = delete;
   DEPGRAPH& operator=(const DEPGRAPH&) = delete;
+  DEPGRAPH(DEPGRAPH&&) = default;
+  DEPGRAPH& operator=(DEPGRAPH&&) = default;
   ~DEPGRAPH() = default;
 
   // The node of an atom: non-ground, its predicate index, for an aggregate atom that of the
