@@ -19,6 +19,7 @@
 #include "driver/program_flags.h"
 #include "driver/rule_construction.h"
 #include "driver/timers.h"
+#include "grounding/grounding-prop.h"
 #include "model/depgraph.h"
 #include "model/gatomset.h"
 #include "model/ginterpret.h"
@@ -274,8 +275,8 @@ void runAfterReading(MainOptions& locals, unsigned queryConstraints) {
   if (OptionGroundingProp && IsIDBGround && IsConstraintsGround && IsWConstraintsGround &&
       IsQueryGround && !builtinsUsed) {
     timer[4].start();
-    std::fputs("The propositional grounder is not available in this build.\n", stderr);
-    SafeExit(1);
+    GroundPropositionalInput(IDB, Constraints, WConstraints, EDB, GroundIDB, GroundConstraints,
+                             GroundWConstraints, ViolatedWConstraints, locals.instantiateOnly);
     timer[4].stop();
   } else {
     const std::vector<TCONSTRAINT<TLITERAL<ATOM> > > none;
