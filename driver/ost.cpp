@@ -9,11 +9,11 @@
 #include "driver/after_parsing.h"
 #include "driver/banner.h"
 #include "driver/exit.h"
-#include "driver/listings.h"
 #include "driver/options.h"
 #include "driver/parse_state.h"
 #include "driver/program.h"
 #include "driver/rule_reader.h"
+#include "driver/run.h"
 #include "frontends/frontends.h"
 
 namespace {
@@ -145,10 +145,7 @@ int ostMain(int argc, char** argv) {
   // Objects and strict rules, the front-end hand-over, strong-negation consistency, the
   // query, the object rewriting and the import and export directives.
   unsigned queryConstraints = afterParsing();
-  static_cast<void>(queryConstraints);
 
-  // Next: the rewriting passes, grounding and the end of the run.
-  printListingsBeforeGrounding(locals.listingMask);
-  std::fputs("Grounding is not available in this build.\n", stderr);
-  SafeExit(1);
+  // The rewriting passes, grounding and the end of the run.
+  runAfterReading(locals, queryConstraints);
 }
