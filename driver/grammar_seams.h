@@ -5,26 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "driver/arithmetic.h"
 #include "model/atom.h"
 #include "model/builtin.h"
 #include "model/choice.h"
 #include "model/conjunction.h"
 #include "model/literal.h"
 #include "model/term.h"
-
-// The built-in literals that compute the arithmetic found inside the terms of the statement
-// being read, in order of creation; the statement's body takes them when it completes.
-extern std::vector<TLITERAL<ATOM> > auxLiteralsForExpressions;
-
-// A new heap atom of the built-in's predicate over a copy of params. Takes the object: it
-// is registered for the predicate when none is yet, otherwise deleted.
-ATOM* newBuiltinATOM(BUILTIN_TYPE* builtin, const std::vector<TERM>* params);
-
-// The term standing for left `operation` right: the folded integer when both are integers
-// (and no division by zero), else a fresh variable EcAzzOnE_n whose defining built-in
-// literal is appended to auxLiteralsForExpressions. Takes the operation object in both
-// cases. Returns a new heap term.
-TERM* createAuxLiteralForExpression(const TERM* left, BUILTIN_TYPE* operation, const TERM* right);
 
 // An aggregate set as the grammar reads it: #function{terms : body}. Codes: 0 "#any",
 // 1 "#avg", 2 "#count", 3 "#max", 4 "#min", 5 "#sum", 6 "#times".
