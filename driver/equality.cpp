@@ -104,7 +104,7 @@ void substitute(TDISJUNCTION<ATOM>* head, TCONJUNCTION<TLITERAL<ATOM> >& body,
 }
 
 bool unifyTerms(TDISJUNCTION<ATOM>* head, TCONJUNCTION<TLITERAL<ATOM> >& body, TERM left,
-                TERM right) {
+                TERM right, std::vector<TERM>* others) {
   // Pairs still to unify, the next one at the back. Every substitution is applied to them
   // too, so a later pair sees the bindings of the earlier ones.
   std::vector<TERM> pending{right, left};
@@ -130,6 +130,7 @@ bool unifyTerms(TDISJUNCTION<ATOM>* head, TCONJUNCTION<TLITERAL<ATOM> >& body, T
       }
       substitute(head, body, replacement, replaced);
       substitute(pending, replacement, replaced);
+      if (others != nullptr) substitute(*others, replacement, replaced);
       continue;
     }
     if (a.getKind() != b.getKind()) return false;
@@ -150,13 +151,14 @@ bool unifyTerms(TDISJUNCTION<ATOM>* head, TCONJUNCTION<TLITERAL<ATOM> >& body, T
   return true;
 }
 
-bool bindTermOfBuiltinEquality(TDISJUNCTION<ATOM>* head, TCONJUNCTION<TLITERAL<ATOM> >& body) {
+bool bindTermOfBuiltinEquality(TDISJUNCTION<ATOM>* head, TCONJUNCTION<TLITERAL<ATOM> >& body,
+                               std::vector<TERM>* others) {
   std::vector<std::size_t> equalities;
   for (std::size_t i = 0; i < body.size(); ++i) {
     if (!isEquality(body[i])) continue;
     // Copies: the unification rewrites the body, this literal included.
     TERM first = (*body[i].getParams())[0], second = (*body[i].getParams())[1];
-    if (!unifyTerms(head, body, first, second)) return false;
+    if (!unifyTerms(head, body, first, second, others)) return false;
     equalities.push_back(i);
   }
   for (std::size_t i = equalities.size(); i-- > 0;)

@@ -327,11 +327,31 @@ int weightThousandths(int units, char* decimals) {
 
 void storeWeakConstraint(Body* body, Weights* weights) {
   standardizeBody(*body);
-  if (!bindTermOfBuiltinEquality(nullptr, *body)) {
+  // The weight and level take the equalities' substitutions too.
+  std::vector<TERM> weightTerms;
+  if (weights != nullptr) weightTerms = {weights->first, weights->second};
+  if (!bindTermOfBuiltinEquality(nullptr, *body, &weightTerms)) {
     // An equality that can never hold: dropped without a message.
+    LocalVariables.clear();
     delete body;
     delete weights;
     return;
+  }
+  if (weights != nullptr) {
+    // A variable weight bound to an integer here is a number of units, as it would be at
+    // grounding; integer weights are held in thousandths.
+    TERM weight = weightTerms[0];
+    if (weights->first.isVar() && weight.isInt() && weight.getInt() > 0) {
+      if (weight.getInt() > INT_MAX / 1000) {
+        countedError("Weight must not be greater than " + std::to_string(INT_MAX / 1000));
+        LocalVariables.clear();
+        delete body;
+        delete weights;
+        return;
+      }
+      weight = TERM(weight.getInt() * 1000, 0);
+    }
+    *weights = {weight, weightTerms[1]};
   }
   if (weights == nullptr) {
     // The weight-format error has been counted.
