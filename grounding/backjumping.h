@@ -14,7 +14,8 @@ enum TYPECLAUSE : int { CLAUSE_RULE = 0, CLAUSE_CONSTRAINT = 1, CLAUSE_WEAK_CONS
 
 // Positions are positions in the current order of the OrderedBody; a binder is a position.
 // The variables of a literal are those of its arguments at any depth; for an aggregate
-// literal its global variables.
+// literal its global variables. computeStructures must run before the conflict-set and jump
+// operations.
 class BACKJUMPING {
  public:
   // headVariables: the rule head's variables; null for constraints and weak constraints.

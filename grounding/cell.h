@@ -84,9 +84,11 @@ class cell {
   PART_OF_INTERPRET lastPhase() const;
   // The interpretation of a phase: I for 1 and 2, delta for 3 and 4.
   static const INTERPRET* interpretationOf(PART_OF_INTERPRET phase, const INTERPRET* delta);
-  // Moves on to later phases while the cell is at its end.
+  // Moves on to later phases while the cell is at its end; interpretation serves the
+  // phases 1 and 2.
   void crossPhases(const TLITERAL<ATOM>& literal, const TERM* substitution,
-                   const INDEX_TYPE* index, const INTERPRET* delta);
+                   const INDEX_TYPE* index, const INTERPRET* interpretation,
+                   const INTERPRET* delta);
 
   ARGUMENT_BITS unboundArguments;
   PREDICATE_NAMES::TYPE predicateType;
