@@ -16,6 +16,7 @@
 #include "driver/finite_check.h"
 #include "driver/listings.h"
 #include "driver/program.h"
+#include "driver/stats.h"
 #include "driver/program_flags.h"
 #include "driver/timers.h"
 #include "grounding/grounding-prop.h"
@@ -348,6 +349,8 @@ void runAfterReading(MainOptions& locals, unsigned queryConstraints) {
 
   GATOM::frozen = true;
   GINTERPRET::SIZE = GATOMSET::SIZE = static_cast<unsigned>(GATOM::i2hTable.size());
+
+  if (OptionStatsLevel > 0) printStatistics(std::cerr);
 
   if (locals.printDependencyGraphs) endWithDependencyGraphs();
   SafeExit(groundingInvalid ? 1 : 0);
