@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -466,6 +467,240 @@ TEST_F(MagicTest, NormalisedNamesAvoidTakenNames) {
   magic.normalizeMagicPredicateNames();
   EXPECT_EQ(show(ATOM::Predicates.getName(first.getIndex())), "magic_m/1_b");
   EXPECT_EQ(show(ATOM::Predicates.getName(second.getIndex())), "magic_m/1_b_0");
+}
+
+
+TEST_F(MagicTest, NoRewritingLeavesTheProgramAsItWas) {
+  edb = {"e"};
+  // A fact after the rules: a rewriting that is not done must not move it to the front.
+  const char* text[] = {"p(X) :- e(X).", "q(X) :- p(X).", "#query(X) :- q(X).", "p(7)."};
+  RULES rules = program({text[0], text[1], text[2], text[3]});
+  std::string before = show(rules);
+  BODY query = conjunction("q(X)");
+
+  // The query binds nothing (q#f): not rewritten.
+  {
+    MagicSets magic(rules, noConstraints, noWeakConstraints, &query, false);
+    magic.rewrite(false);
+    EXPECT_EQ(show(rules), before);
+  }
+  // A query with variables but no "#query" rule: not rewritten.
+  {
+    RULES noQueryRule = program({text[0], text[3]});
+    std::string original = show(noQueryRule);
+    MagicSets magic(noQueryRule, noConstraints, noWeakConstraints, &query, false);
+    magic.rewrite(false);
+    EXPECT_EQ(show(noQueryRule), original);
+  }
+  // Asked for explicitly, the same query is rewritten.
+  OptionMagicSetsExplicit = true;
+  {
+    MagicSets magic(rules, noConstraints, noWeakConstraints, &query, false);
+    magic.rewrite(false);
+    EXPECT_EQ(show(rules),
+              "p(7).\n"
+              "q(X) :- magic#q#f, p(X).\n"
+              "p(X) :- magic#p#f, e(X).\n"
+              "magic#p#f :- magic#q#f.\n"
+              "magic#q#f.\n"
+              "#query(X) :- q(X).\n");
+  }
+}
+
+TEST_F(MagicTest, OnlyTheQueryRuleOverExtensionalPredicates) {
+  edb = {"e"};
+  OptionMagicSetsExplicit = true;
+  RULES rules = program({"e(1).", "#query(X) :- e(X)."});
+  BODY query = conjunction("e(X)");
+  MagicSets magic(rules, noConstraints, noWeakConstraints, &query, false);
+  magic.rewrite(false);
+  EXPECT_EQ(show(rules), "e(1).\n#query(X) :- e(X).\n");
+}
+
+TEST_F(MagicTest, OptimisedSkipsTheModifiedRuleOfAProcessedHeadAtom) {
+  edb = {"c"};
+  const char* text = "a(X) v b(X) :- c(X).";
+  BODY query = conjunction("a(1), b(1)");
+  // Not optimised: both adorned rules give a modified rule.
+  {
+    RULES rules = program({text});
+    MagicSets magic(rules, noConstraints, noWeakConstraints, &query, true);
+    magic.rewrite(true);
+    EXPECT_EQ(show(rules),
+              "b(X) v a(X) :- magic#a#b(X), magic#b#b(X), c(X).\n"
+              "a(X) v b(X) :- magic#b#b(X), magic#a#b(X), c(X).\n"
+              "magic#a#b(X) :- magic#b#b(X), c(X).\n"
+              "magic#b#b(X) :- magic#a#b(X), c(X).\n"
+              "magic#a#b(1).\n"
+              "magic#b#b(1).\n");
+  }
+  // Optimised: b#b (pushed last) goes first; a#b then finds b#b processed over the same
+  // arguments and adds no modified rule; both magic rules stay.
+  OptionOptimizedDisjunctiveMagicSets = true;
+  {
+    RULES rules = program({text});
+    MagicSets magic(rules, noConstraints, noWeakConstraints, &query, true);
+    magic.rewrite(true);
+    EXPECT_EQ(show(rules),
+              "b(X) v a(X) :- magic#a#b(X), magic#b#b(X), c(X).\n"
+              "magic#a#b(X) :- magic#b#b(X), c(X).\n"
+              "magic#b#b(X) :- magic#a#b(X), c(X).\n"
+              "magic#a#b(1).\n"
+              "magic#b#b(1).\n");
+  }
+}
+
+TEST_F(MagicTest, OptimisedRevisitsTheSourceRuleForALaterCaller) {
+  edb = {"c"};
+  OptionOptimizedDisjunctiveMagicSets = true;
+  // a#b registers b#b from the disjunctive rule (allButSource, so that rule is skipped for
+  // b); d's rule then needs b#b from elsewhere, and the source rule is adorned for b alone
+  // (onlySource): its modified rule is redundant, its magic rule for a is new.
+  RULES rules = program({"a(X) v b(X) :- c(X).", "d(X) :- b(X)."});
+  BODY query = conjunction("d(1), a(1)");
+  MagicSets magic(rules, noConstraints, noWeakConstraints, &query, true);
+  magic.rewrite(true);
+  EXPECT_EQ(show(rules),
+            "a(X) v b(X) :- magic#b#b(X), magic#a#b(X), c(X).\n"
+            "d(X) :- magic#d#b(X), b(X).\n"
+            "magic#b#b(X) :- magic#a#b(X), c(X).\n"
+            "magic#b#b(X) :- magic#d#b(X).\n"
+            "magic#a#b(X) :- magic#b#b(X), c(X).\n"
+            "magic#d#b(1).\n"
+            "magic#a#b(1).\n");
+}
+
+// ---- Mends ---------------------------------------------------------------------------------
+
+TEST_F(MagicTest, AnOriginalNegativeLiteralStaysInTheBody) {
+  edb = {"c"};
+  RULES rules = program({"a(X) v b(X) :- c(X), not b(X)."});
+  BODY query = conjunction("a(1)");
+  MagicSets magic(rules, noConstraints, noWeakConstraints, &query, true);
+  magic.rewrite(true);
+  // Only the head atom that was shifted goes back to the head; the rule's own not b(X)
+  // stays in the body.
+  EXPECT_EQ(show(rules),
+            "a(X) v b(X) :- magic#b#b(X), magic#a#b(X), c(X), not b(X).\n"
+            "b(X) v a(X) :- magic#a#b(X), magic#b#b(X), c(X), not b(X).\n"
+            "magic#b#b(X) :- magic#a#b(X), c(X).\n"
+            "magic#b#b(X) :- magic#a#b(X), c(X).\n"
+            "magic#a#b(X) :- magic#b#b(X), c(X).\n"
+            "magic#a#b(1).\n");
+}
+
+TEST_F(MagicTest, AdornedHiddenPredicatesGetTheirBaseBack) {
+  edb = {"r"};
+  // A hidden generated predicate ("#..."), whose adorned name reads as plain by its text.
+  RULES rules = program({"r(1).", "p(X) v #choice-out_magic_test(X) :- r(X)."});
+  std::set<unsigned> original;
+  for (const RULE& r : rules) {
+    for (const ATOM& atom : *r.getHead()) original.insert(atom.getIndex());
+    if (r.hasBody())
+      for (const LIT& literal : *r.getBody()) original.insert(literal.getIndex());
+  }
+  BODY query = conjunction("p(1)");
+  MagicSets magic(rules, noConstraints, noWeakConstraints, &query, true);
+  magic.rewrite(true);
+  EXPECT_EQ(show(rules),
+            "r(1).\n"
+            "p(X) v #choice-out_magic_test(X) :- magic##choice-out_magic_test#b(X), "
+            "magic#p#b(X), r(X).\n"
+            "#choice-out_magic_test(X) v p(X) :- magic#p#b(X), "
+            "magic##choice-out_magic_test#b(X), r(X).\n"
+            "magic##choice-out_magic_test#b(X) :- magic#p#b(X), r(X).\n"
+            "magic#p#b(X) :- magic##choice-out_magic_test#b(X), r(X).\n"
+            "magic#p#b(1).\n");
+  // Every atom but the magic ones is of a predicate of the input.
+  for (const RULE& r : rules) {
+    std::vector<const ATOM*> atoms;
+    for (const ATOM& atom : *r.getHead()) atoms.push_back(&atom);
+    if (r.hasBody())
+      for (const LIT& literal : *r.getBody()) atoms.push_back(&literal.getAtom());
+    for (const ATOM* atom : atoms) {
+      if (std::strncmp(atom->getName(), "magic#", 6) != 0) {
+        EXPECT_TRUE(original.count(atom->getIndex())) << atom->getName();
+      }
+    }
+  }
+}
+
+TEST_F(MagicTest, StrippingRestoresEveryAdornedAtom) {
+  edb = {"e"};
+  RULES none;
+  MagicSets magic(none, noConstraints, noWeakConstraints, nullptr, true);
+  // An adorned head atom that no source ever registered is stripped, not dropped.
+  RULE base = rule("p(X,Y) :- not p(Y,X), e(X,Y), q(X).");
+  ATOM head = magic.buildAdornedAtom((*base.getHead())[0], "bf");
+  ATOM negative = magic.buildAdornedAtom((*base.getBody())[2].getAtom(), "fb");
+  ATOM magicAtom = magic.magic(head);
+  HEAD h;
+  h.add(head);
+  BODY b;
+  b.appendRaw(LIT(negative, true));
+  b.appendRaw((*base.getBody())[0]);
+  b.appendRaw(LIT(magicAtom, false));
+  RULES adorned;
+  adorned.emplace_back(&h, &b);
+  ASSERT_EQ(show(adorned[0]), "p#bf(X,Y) :- not p#fb(Y,X), e(X,Y), magic#p#bf(X).");
+  RULES stripped = magic.stripOffAdornments(adorned, 0);
+  ASSERT_EQ(stripped.size(), 1u);
+  EXPECT_EQ(show(stripped[0]), "p(X,Y) :- e(X,Y), magic#p#bf(X), not p(Y,X).");
+}
+
+// ---- Subsumption ----------------------------------------------------------------------------
+
+TEST_F(MagicTest, GreedySubsumption) {
+  edb = {"q", "r", "u"};
+  struct Case {
+    const char* r;
+    const char* q;
+    bool subsumes;
+  } cases[] = {
+      {"a.", "a :- b.", true},
+      {"a.", "a v c :- b.", true},
+      {"a :- b.", "a.", false},
+      {"p(X) :- q(X,Y).", "p(a) :- q(a,b), r(c).", true},
+      {"p(X) :- q(X,Y).", "p(Z) v s :- q(Z,Z).", true},
+      {"p(X) :- u(X).", "p(X) :- not u(X).", false},
+      {"p(X) :- q(X,Y), X == Y.", "p(Z) :- q(Z,W), W == Z.", true},
+      {"p(X) :- q(X,Y), X < Y.", "p(Z) :- q(Z,W), W < Z.", false},
+      // The greedy choice commits q(X,Y) to q(a,d), and q(Y,Z) then has no candidate.
+      {"t :- q(X,Y), q(Y,Z).", "t :- q(a,b), q(b,c), q(a,d).", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(magicSubsumes(rule(c.r), rule(c.q)), c.subsumes) << c.r << " / " << c.q;
+
+  // Of two identical rules the earlier goes (the last moves into its place); rules before
+  // the start stay.
+  RULES rules = program({"t :- q(1,1).", "a :- b.", "a.", "a :- b.", "a :- c."});
+  magicSubsumptionChecking(rules, 1);
+  EXPECT_EQ(show(rules), "t :- q(1,1).\na.\n");
+  RULES same = program({"a :- b.", "c :- b.", "a :- b."});
+  magicSubsumptionChecking(same, 0);
+  EXPECT_EQ(show(same), "a :- b.\nc :- b.\n");
+}
+
+TEST_F(MagicTest, SubsumptionAfterTheRewritingRemovesCopies) {
+  edb = {"e"};
+  // The head holds p twice, so p's rules are listed twice and their rules made twice.
+  const char* text[] = {"p(X) v p(Y) :- e(X,Y)."};
+  BODY query = conjunction("p(1)");
+  RULES plain = program({text[0]});
+  {
+    MagicSets magic(plain, noConstraints, noWeakConstraints, &query, true);
+    magic.rewrite(true);
+  }
+  OptionSubsumptionCheckingAfterDMS = true;
+  RULES thinned = program({text[0]});
+  {
+    MagicSets magic(thinned, noConstraints, noWeakConstraints, &query, true);
+    magic.rewrite(true);
+  }
+  RULES expected = plain;
+  magicSubsumptionChecking(expected, 0);
+  EXPECT_LT(thinned.size(), plain.size());
+  EXPECT_EQ(show(thinned), show(expected));
 }
 
 }  // namespace
