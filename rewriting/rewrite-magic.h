@@ -187,10 +187,12 @@ class MagicSets {
   // construction puts them, applied to rules only when the rewriting goes ahead.
   std::vector<unsigned> order;
   unsigned numberOfFacts = 0;
-  const std::vector<CONSTRAINT>& constraints;
-  const std::vector<WEAKCONSTRAINT>& weakConstraints;
+  // The driver builds the rewriter only when the constraints are the query's own and there
+  // are no weak constraints; they are kept for reference, not read.
+  [[maybe_unused]] const std::vector<CONSTRAINT>& constraints;
+  [[maybe_unused]] const std::vector<WEAKCONSTRAINT>& weakConstraints;
   const QUERY* query;
-  bool groundQuery;
+  [[maybe_unused]] bool groundQuery;
   WORKLIST worklist;
   std::set<NAMES_ITEM> magicNames;
   // Keyed by predicate index (one per interned name while the rewriter runs).

@@ -83,11 +83,13 @@ class MagicTest : public ::testing::Test {
 
   std::string show(const std::string& printed) const {
     std::string text = printed;
-    for (std::size_t at; (at = text.find(prefix)) != std::string::npos;) text.erase(at, prefix.size());
+    for (std::size_t at; (at = text.find(prefix)) != std::string::npos;)
+      text.erase(at, prefix.size());
     static const char* names[] = {"X", "Y", "Z", "W", "U", "V"};
     for (int k = 0; k < 6; ++k) {
       std::string from = "?" + std::to_string(k);
-      for (std::size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, 2, names[k]);
+      for (std::size_t at; (at = text.find(from)) != std::string::npos;)
+        text.replace(at, 2, names[k]);
     }
     return text;
   }
@@ -291,12 +293,8 @@ TEST_F(MagicTest, WorklistTagsAndSources) {
 
 // ---- Sideways information passing -------------------------------------------------------
 
-// Adorns the rule at position 0 of the rewriter's order (the program has no facts).
-struct Adorned {
-  std::string rule;
-  std::vector<std::string> registered;
-};
-
+// The programs here have no facts, so a rule's position in the rewriter's order is its
+// index.
 TEST_F(MagicTest, SipsChoosesTheLiteralThatPassesBindings) {
   RULES rules = program({"a(X,Y) :- b(Y,Z), c(X,Z)."});
   MagicSets magic(rules, noConstraints, noWeakConstraints, nullptr, false);
@@ -570,7 +568,7 @@ TEST_F(MagicTest, OptimisedRevisitsTheSourceRuleForALaterCaller) {
             "magic#a#b(1).\n");
 }
 
-// ---- Mends ---------------------------------------------------------------------------------
+// ---- Shifted literals, hidden predicates, stripping ------------------------------------------
 
 TEST_F(MagicTest, AnOriginalNegativeLiteralStaysInTheBody) {
   edb = {"c"};
