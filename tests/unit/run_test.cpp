@@ -155,13 +155,14 @@ TEST_P(MagicRefusals, FirstReasonInOrderRefusesAndIsReportedOnlyWhenExplicit) {
   Constraints.back().setQueryMade(true);
   if (c.userConstraint) Constraints.emplace_back(bodyOf({LIT(atom("mg_c"), false)}), true);
   if (c.weak) WConstraints.emplace_back(bodyOf({LIT(atom("mg_w"), false)}), num(1000), num(1));
-  if (c.rules) {
-    HEAD head = headOf({atom("mg_p", {var(0)})});
-    BODY body = bodyOf({LIT(atom("mg_q", {var(0)}), false)});
-    IDB.emplace_back(&head, &body);
-  }
-
   for (bool explicitly : {false, true}) {
+    // Each call starts from the same rules: a rewriting that runs replaces them.
+    IDB.clear();
+    if (c.rules) {
+      HEAD head = headOf({atom("mg_p", {var(0)})});
+      BODY body = bodyOf({LIT(atom("mg_q", {var(0)}), false)});
+      IDB.emplace_back(&head, &body);
+    }
     OptionMagicSetsExplicit = explicitly;
     testing::internal::CaptureStderr();
     bool applied = Magic(c.aggregates);
