@@ -8,7 +8,7 @@
 class TERM;
 class ATOM;
 class BUILTIN_TYPE;
-struct AggregateSetSyntax;
+struct AGGREGATEPRED;
 template <class A> class TLITERAL;
 template <class L> class TCONJUNCTION;
 template <class A> class TDISJUNCTION;
@@ -187,13 +187,13 @@ Guard* defaultGuard(bool isLower) {
 }
 
 ATOM* aggregateAtom(TERM* lowerTerm, bool lowerInclusive, TERM* upperTerm,
-                    bool upperInclusive, AggregateSetSyntax* set) {
+                    bool upperInclusive, AGGREGATEPRED* set) {
   Guard* lower = lowerTerm ? guard(lowerTerm, lowerInclusive, true) : defaultGuard(true);
   Guard* upper = upperTerm ? guard(upperTerm, upperInclusive, false) : defaultGuard(false);
   // One term may serve as both guards (t = S, S = t).
   if (upperTerm != lowerTerm) delete upperTerm;
   delete lowerTerm;
-  return newAggregateFromGrammar(lower, upper, set);
+  return newAggregate(lower, upper, set);
 }
 
 // Sets the given guards of a choice atom (null: the side keeps its default).
@@ -388,6 +388,7 @@ void storeQuery(Body* body) {
     Query = nullptr;
   }
   takePendingLiterals(*body);
+  standardizeBody(*body);
   if (!body->isSafe()) countedError("Query is not safe");
   Query = body;
   LocalVariables.clear();
@@ -464,7 +465,7 @@ void freeTexts(std::initializer_list<char*> texts) {
   std::vector<TRULE<ATOM, TLITERAL<ATOM> > >* rules;
   TCHOICE<ATOM, TLITERAL<ATOM> >* choice;
   BUILTIN_TYPE* builtin;
-  AggregateSetSyntax* aggregateSet;
+  AGGREGATEPRED* aggregateSet;
   std::vector<unsigned>* objects;
 }
 
@@ -996,10 +997,10 @@ aggregate_atom:
 aggregate_set:
     aggregate_function "{" terms ":" body "}"
       {
-        $$ = new AggregateSetSyntax();
-        $$->function = $1;
+        $$ = new AGGREGATEPRED();
+        $$->type = $1;
         $$->terms = std::move(*$3);
-        $$->body = std::move(*$5);
+        $$->conjunction = std::move(*$5);
         delete $3;
         delete $5;
       }
