@@ -13,6 +13,7 @@
 namespace {
 
 using namespace rules_text;
+using Projection = RewritingTest;
 
 TERM var(unsigned n) { return TERM(TERM::KIND::VARIABLE, n); }
 TERM num(int v) { return TERM(v, 0); }
@@ -58,7 +59,7 @@ void expectRules(const std::vector<Case>& cases) {
 
 }  // namespace
 
-TEST(Projection, FreeVariablesAreProjectedOut) {
+TEST_F(Projection, FreeVariablesAreProjectedOut) {
   expectRules({
       {"q(X) :- p(X,Y), r(X).",
        "q(_0) :- \"_p(_0), r(_0).\n"
@@ -99,7 +100,7 @@ TEST(Projection, FreeVariablesAreProjectedOut) {
   });
 }
 
-TEST(Projection, NeededVariablesAndSingleLiteralsLeaveTheRule) {
+TEST_F(Projection, NeededVariablesAndSingleLiteralsLeaveTheRule) {
   expectRules({
       // Y joins two literals, X is in the head.
       {"q(X) :- p(X,Y), r(Y).", "q(_0) :- p(_0,_1), r(_1).\n", {}},
@@ -116,7 +117,7 @@ TEST(Projection, NeededVariablesAndSingleLiteralsLeaveTheRule) {
   });
 }
 
-TEST(Projection, BuiltinsMoveIntoTheDefinitions) {
+TEST_F(Projection, BuiltinsMoveIntoTheDefinitions) {
   expectRules({
       // Into the projection of the literal that holds all their variables.
       {"q(X) :- p(X,Y,Z), #succ(X,Y), r(X).",
@@ -154,7 +155,7 @@ TEST(Projection, BuiltinsMoveIntoTheDefinitions) {
   });
 }
 
-TEST(Projection, ConstraintsKeepTheirJoins) {
+TEST_F(Projection, ConstraintsKeepTheirJoins) {
   std::string tag = freshTag();
   std::vector<CONSTRAINT> constraints{constraint(":- p(X,Y), q(X).", tag, true),
                                       constraint(":- p(X,Y), q(Y), r(X).", tag, true)};
@@ -174,7 +175,7 @@ TEST(Projection, ConstraintsKeepTheirJoins) {
   EXPECT_EQ(constraints[0][0].getIndex(), (*rules[1].getHead())[0].getIndex());
 }
 
-TEST(Projection, RulesShareOneDefinitionAndAppendedRulesAreNotVisited) {
+TEST_F(Projection, RulesShareOneDefinitionAndASecondRunChangesNothing) {
   std::string tag = freshTag();
   std::vector<RULE> rules{rule("q(X) :- p(X,Y), r(X).", tag),
                           rule("s(X) :- p(X,Z), t(X).", tag),
@@ -192,7 +193,7 @@ TEST(Projection, RulesShareOneDefinitionAndAppendedRulesAreNotVisited) {
   EXPECT_EQ(show(rules), before);
 }
 
-TEST(Projection, AggregatesCountAsLiteralsAndTheirSetsNeedVariables) {
+TEST_F(Projection, AggregatesCountAsLiteralsAndTheirSetsNeedVariables) {
   std::string tag = freshTag();
   auto setLiteral = [&](std::vector<TERM> args) {
     return LIT(ATOM(("s/" + std::to_string(args.size()) + tag).c_str(), &args,

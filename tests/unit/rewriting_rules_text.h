@@ -192,6 +192,13 @@ inline std::string untagged(const ATOM& atom, const std::string& tag) {
   return name;
 }
 
+// Base of the test suites: the built-in objects the reader registers are released after
+// every test, as the grounder's clean-up does at the end of a run.
+class RewritingTest : public ::testing::Test {
+ protected:
+  void TearDown() override { BUILTIN_TYPE::clearIndexBuiltinMap(); }
+};
+
 // A fresh tag per call: "~1", "~2", ...
 inline std::string freshTag() {
   static unsigned counter = 0;
