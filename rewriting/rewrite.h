@@ -23,14 +23,6 @@ void BasicRewriting(std::vector<TRULE<ATOM, TLITERAL<ATOM> > >& rules,
                     bool& builtinsUsed, bool& aggregatesUsed, bool& negationUsed,
                     bool wellFounded);
 
-// Projects out of each rule, in index order, the variables nothing else needs, through
-// auxiliary rules appended to rules.
-void ProjectionRewriting(std::vector<TRULE<ATOM, TLITERAL<ATOM> > >& rules);
-// The same for each constraint; the auxiliary rules go to rules.
-void ProjectionRewriting(std::vector<TCONSTRAINT<TLITERAL<ATOM> > >& constraints,
-                         std::vector<TRULE<ATOM, TLITERAL<ATOM> > >& rules);
-
-// Removes, from position start on, every rule another rule of the vector subsumes (the last
-// rule moves into the freed place). Always true.
-bool SubsumptionCheckingRewriting(std::vector<TRULE<ATOM, TLITERAL<ATOM> > >& rules,
-                                  unsigned start);
+// Projection rewriting and subsumption checking.
+#include "rewriting/projection.h"
+#include "rewriting/subsumption.h"
