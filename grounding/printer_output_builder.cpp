@@ -1,0 +1,362 @@
+// PrinterOutputBuilder: statement records, atom ids and the writer of the numeric ground
+// program (names table, rule, weak-constraint, level, aggregate and fact lines).
+#include "grounding/printer_output_builder.h"
+
+#include <charconv>
+#include <cstdio>
+#include <unordered_set>
+
+#include "driver/exit.h"
+#include "driver/program.h"
+
+bool haveToExit = false;
+const std::string ZORV_SEPARATOR = " ";
+
+namespace {
+
+const std::string FalseName = "#false";
+const char* const HeaderLine = "0 2 0";
+const char* const ProgramLine = "-1 Parsed program:";
+const char* const FakeWeakAtom = "#fake_hidden_atom_weak_constraint";
+
+// 37 primes from 19 to 163, then 3 to 17: the factors of the set hash.
+const unsigned Primes[] = {19,  23,  29,  31,  37,  41,  43,  47,  53,  59,  61,  67,  71,
+                           73,  79,  83,  89,  97,  101, 103, 107, 109, 113, 127, 131, 137,
+                           139, 149, 151, 157, 163, 3,   5,   7,   11,  13,  17};
+const unsigned PrimeSize = 37;
+
+unsigned magnitude(int x) {
+  return x < 0 ? 0u - static_cast<unsigned>(x) : static_cast<unsigned>(x);
+}
+
+// Collects output text and hands it to standard output in large blocks.
+class BlockWriter {
+ public:
+  BlockWriter() { buffer.reserve(BlockSize + 64); }
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+  ~BlockWriter() { flush(); }
+
+  BlockWriter& text(const char* s) {
+    buffer.append(s);
+    return spill();
+  }
+  BlockWriter& text(const std::string& s) {
+    buffer.append(s);
+    return spill();
+  }
+  BlockWriter& ch(char c) {
+    buffer.push_back(c);
+    return spill();
+  }
+  BlockWriter& sep() { return text(ZORV_SEPARATOR); }
+  BlockWriter& num(long long v) {
+    char digits[24];
+    auto result = std::to_chars(digits, digits + sizeof digits, v);
+    buffer.append(digits, result.ptr);
+    return spill();
+  }
+  BlockWriter& line() { return ch('\n'); }
+
+  void flush() {
+    if (!buffer.empty()) std::fwrite(buffer.data(), 1, buffer.size(), stdout);
+    buffer.clear();
+    std::fflush(stdout);
+  }
+
+ private:
+  static constexpr std::size_t BlockSize = 1 << 16;
+  BlockWriter& spill() {
+    if (buffer.size() >= BlockSize) {
+      std::fwrite(buffer.data(), 1, buffer.size(), stdout);
+      buffer.clear();
+    }
+    return *this;
+  }
+  std::string buffer;
+};
+
+// The names table of a program without answer sets, or without anything but a query.
+void writeFixedNamesTable(BlockWriter& out) {
+  out.text("-1 Names Table\n-2\n0\t\t#false\n1\t\t#fakeAtom\n-4 2\n\n").text(ProgramLine).line();
+}
+
+// "2", "3" or "4", the count and the ids, each after a blank; nothing for no ids.
+void writeIdLine(BlockWriter& out, const char* kind, const std::vector<unsigned>& ids) {
+  if (ids.empty()) return;
+  out.text(kind).ch(' ').num(static_cast<long long>(ids.size()));
+  for (unsigned id : ids) out.ch(' ').num(id);
+  out.line();
+}
+
+bool hasAtoms(const VATOMSET& set) {
+  for (const ATOMSET& s : set)
+    if (!s.empty()) return true;
+  return false;
+}
+
+}  // namespace
+
+void AtomsSet::updateHash(unsigned x) {
+  hashValue += x * Primes[elements.size() % PrimeSize];
+}
+
+void AtomsSet::add(int x) {
+  unsigned m = magnitude(x);
+  if (isMemberWithSignature(m)) {
+    for (int e : elements)
+      if (e == x) return;
+  }
+  elements.push_back(x);
+  updateSignature(m);
+  updateHash(m);
+}
+
+PrinterOutputBuilder::PrinterOutputBuilder() {
+  headAtoms.reserve(5);
+  bodyLiterals.reserve(5);
+}
+
+void PrinterOutputBuilder::startBuilding() {
+  // A builder serves one grounding; everything of an earlier one is dropped.
+  headAtoms.clear();
+  bodyLiterals.clear();
+  ruleRecords.clear();
+  ruleLiterals.clear();
+  weakRecords.clear();
+  weakLiterals.clear();
+  aggregateRecords.clear();
+  aggregateElements.clear();
+  levelCosts.clear();
+  levels.clear();
+  atomIds.clear();
+  atomNames.clear();
+  atomCache.clear();
+  factIds.clear();
+  mustBeTrueIds.clear();
+  mustBeFalseIds.clear();
+  atomKinds.clear();
+  aggregateAtomsExist = false;
+
+  statementCount = 1;
+  nextAtomId = 1;
+  atomNames.push_back(&FalseName);
+  std::fputs(HeaderLine, stdout);
+  std::fputs("\n\n", stdout);
+}
+
+std::pair<bool, unsigned> PrinterOutputBuilder::insertAtom(const std::string& name) {
+  auto [it, inserted] = atomIds.try_emplace(name, nextAtomId);
+  if (!inserted) return {false, it->second};
+  atomNames.push_back(&it->first);
+  return {true, nextAtomId++};
+}
+
+void PrinterOutputBuilder::appendFullName(std::ostream& out, const ATOM& atom) {
+  if (atom.isAggregate()) return;
+  if (atom.isCensored()) out << '#';
+  out << atom;
+}
+
+std::string PrinterOutputBuilder::getFullName(const ATOM& atom) {
+  std::ostringstream out;
+  appendFullName(out, atom);
+  return out.str();
+}
+
+std::string PrinterOutputBuilder::getName(const ATOM& atom) {
+  if (!atom.isAggregate()) return getFullName(atom);
+  std::ostringstream out;
+  out << '#' << atom;
+  return out.str();
+}
+
+std::string PrinterOutputBuilder::getFullNameAggregate(unsigned id) {
+  return "#aggregate_id_" + std::to_string(id);
+}
+
+unsigned PrinterOutputBuilder::atomId(const ATOM& atom) {
+  auto cached = atomCache.find(atom);
+  if (cached != atomCache.end()) return cached->second;
+  nameText.str(std::string());
+  appendFullName(nameText, atom);
+  unsigned id = insertAtom(nameText.str()).second;
+  atomCache.emplace(atom, id);
+  return id;
+}
+
+void PrinterOutputBuilder::add2Head(unsigned, const ATOM& atom) {
+  unsigned id = atom.isAggregate() ? insertAtom(getName(atom)).second : atomId(atom);
+  headAtoms.add(static_cast<int>(id));
+}
+
+void PrinterOutputBuilder::add2Body(unsigned, bool negative, const TLITERAL<ATOM>& literal) {
+  if (literal.getType() == PREDICATE_NAMES::typeAggregate) {
+    addAggregateLiteral(negative, literal);
+    return;
+  }
+  int id = static_cast<int>(atomId(literal.getAtom()));
+  bodyLiterals.add(negative ? -id : id);
+}
+
+void PrinterOutputBuilder::addRuleRecord(const int* heads, std::size_t headCount,
+                                         const int* body, std::size_t bodyCount) {
+  std::size_t begin = ruleLiterals.size();
+  for (std::size_t i = headCount; i > 0; --i) ruleLiterals.push_back(-heads[i - 1]);
+  ruleLiterals.insert(ruleLiterals.end(), body, body + bodyCount);
+  ruleRecords.push_back(ZorvRule{begin, static_cast<int>(headCount),
+                                 static_cast<int>(headCount + bodyCount)});
+}
+
+void PrinterOutputBuilder::stopRule(unsigned) {
+  if (headAtoms.empty() && bodyLiterals.empty()) return;
+  addRuleRecord(headAtoms.data(), headAtoms.size(), bodyLiterals.data(), bodyLiterals.size());
+}
+
+bool PrinterOutputBuilder::stopConstraint(unsigned) {
+  if (bodyLiterals.empty()) {
+    int violated = -static_cast<int>(insertAtom("#violated").second);
+    addRuleRecord(nullptr, 0, &violated, 1);
+    haveToExit = true;
+    return false;
+  }
+  addRuleRecord(nullptr, 0, bodyLiterals.data(), bodyLiterals.size());
+  return true;
+}
+
+void PrinterOutputBuilder::addLevelCost(int level, long long cost) {
+  auto [it, inserted] = levelCosts.try_emplace(level, cost);
+  if (inserted)
+    levels.push_back(level);
+  else
+    it->second += cost;
+}
+
+void PrinterOutputBuilder::stopWeakConstraint(unsigned, const TERM& weight, const TERM& level) {
+  if (!weight.isInt() || !level.isInt())
+    InternalError("weak constraint without integer weight or level");
+  int w = weight.getInt();
+  int l = level.getInt();
+  int d = w / 1000;
+  if (w != 0 && !bodyLiterals.empty()) {
+    weakRecords.push_back(ZorvWeakConstraint{weakLiterals.size(),
+                                             static_cast<unsigned>(bodyLiterals.size()), d, l});
+    weakLiterals.insert(weakLiterals.end(), bodyLiterals.begin(), bodyLiterals.end());
+    return;
+  }
+  addLevelCost(l, d);
+}
+
+void PrinterOutputBuilder::notifyLevelForWeakConstraint(int level) { addLevelCost(level, 0); }
+
+void PrinterOutputBuilder::stopBuilding(bool) {
+  BlockWriter out;
+
+  if (haveToExit) {
+    writeFixedNamesTable(out);
+    out.text("3 1 1\n");
+    if (hasQuery) out.text("-6").sep().text("1").line();
+  } else if (hasQuery && ruleRecords.empty() && weakRecords.empty() &&
+             aggregateRecords.empty() && levels.empty() && !hasAtoms(EDB) &&
+             !hasAtoms(I.positive)) {
+    // A query over nothing at all: a single fake fact keeps the program non-empty.
+    writeFixedNamesTable(out);
+    out.text("2 1 1\n").text("-6").sep().text("1").line();
+  } else {
+    // Facts: all of EDB, then the true atoms of I.
+    EDB.foreach([this](const ATOM& atom) { factIds.push_back(atomId(atom)); });
+    I.positive.foreach([this](const ATOM& atom) { factIds.push_back(atomId(atom)); });
+    unsigned fake = 0;
+    if (!levels.empty()) {
+      fake = insertAtom(FakeWeakAtom).second;
+      factIds.push_back(fake);
+    }
+
+    // Names table.
+    out.text("-1 Names Table").line();
+    std::size_t n = atomNames.size();
+    if (!aggregateAtomsExist) {
+      out.text("-2\n0\t\t#false\n");
+      for (std::size_t id = 1; id < n; ++id) {
+        const std::string& name = *atomNames[id];
+        if (name[0] == '#') continue;
+        out.num(static_cast<long long>(id)).text("\t\t").text(name).line();
+      }
+    } else {
+      out.text("-5\n0 0\t\t#false\n");
+      for (std::size_t id = 1; id < n; ++id) {
+        const std::string& name = *atomNames[id];
+        unsigned char flags = id < atomKinds.size() ? atomKinds[id] : 0;
+        int kind = (flags & 1) ? 1 : ((flags & 2) ? 2 : 0);
+        bool hidden = name[0] == '#';
+        if (hidden && kind == 0) continue;
+        out.num(static_cast<long long>(id)).ch(' ').num(kind).text("\t\t");
+        if (hidden)
+          out.text("#h").line();
+        else
+          out.text(name).line();
+      }
+    }
+    out.text("-4 ").num(static_cast<long long>(n)).line();
+    out.line().text(ProgramLine).line();
+
+    // Rules and constraints; one-literal records become facts and must-be lines.
+    for (const ZorvRule& rule : ruleRecords) {
+      const int* lits = ruleLiterals.data() + rule.begin;
+      if (rule.literalCount == 1) {
+        int v = lits[0];
+        if (rule.headCount != 0)
+          factIds.push_back(magnitude(v));
+        else if (v < 0)
+          mustBeTrueIds.push_back(magnitude(v));
+        else
+          mustBeFalseIds.push_back(static_cast<unsigned>(v));
+        continue;
+      }
+      out.text("1").sep().num(rule.literalCount).sep().num(rule.headCount).sep();
+      for (int i = 0; i < rule.literalCount; ++i) out.num(lits[i]).sep();
+      out.line();
+    }
+
+    // Weak constraints, then one line per level for its constant cost.
+    std::unordered_set<int> levelsWritten;
+    for (const ZorvWeakConstraint& weak : weakRecords) {
+      out.text("15").sep().num(weak.weight).sep().num(weak.level).sep().num(weak.literalCount).sep();
+      const int* lits = weakLiterals.data() + weak.begin;
+      for (unsigned i = 0; i < weak.literalCount; ++i) out.num(lits[i]).sep();
+      out.line();
+      levelsWritten.insert(weak.level);
+    }
+    for (int level : levels) {
+      auto it = levelCosts.find(level);
+      long long cost = it == levelCosts.end() ? 0 : it->second;
+      if (cost == 0 && levelsWritten.count(level)) continue;
+      out.text("15").sep().num(cost).sep().num(level).sep().text("1").sep().num(fake).sep().line();
+    }
+
+    // Count and sum aggregate atoms.
+    for (const ZorvAggregate& aggregate : aggregateRecords) {
+      out.text(aggregate.kind == 2 ? "10" : "11").sep().num(aggregate.id).sep();
+      out.num(aggregate.lower).sep().num(aggregate.upper).sep().num(aggregate.n);
+      const std::pair<int, int>* elements = aggregateElements.data() + aggregate.begin;
+      for (unsigned i = 0; i < aggregate.n; ++i) {
+        out.sep().num(elements[i].first);
+        if (aggregate.kind != 2) out.sep().num(elements[i].second);
+      }
+      out.line();
+    }
+
+    writeIdLine(out, "2", factIds);
+    writeIdLine(out, "3", mustBeTrueIds);
+    writeIdLine(out, "4", mustBeFalseIds);
+    if (hasQuery) out.text("-6").sep().text("1").line();
+  }
+
+  ruleRecords.clear();
+  ruleLiterals.clear();
+  weakRecords.clear();
+  weakLiterals.clear();
+  aggregateRecords.clear();
+  aggregateElements.clear();
+  out.flush();
+}

@@ -1,0 +1,173 @@
+// PrinterOutputBuilder: collects ground statements as records of integer atom ids and writes
+// the whole ground program to standard output in the numeric line format.
+#pragma once
+
+#include <cstddef>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "grounding/output_builder.h"
+#include "model/atom.h"
+#include "model/literal.h"
+#include "model/term.h"
+
+class AGGREGATESET;
+
+// Separates the numbers of the rule, weak-constraint and aggregate lines: one blank.
+extern const std::string ZORV_SEPARATOR;
+
+// The atom ids or signed literals of the statement being built: insertion order, no
+// duplicates. The signature (OR of |x| & 0x3F over the elements) spares the linear search
+// for most new elements.
+class AtomsSet {
+ public:
+  void add(int x);
+  // Empties the set, signature and hash included.
+  void clear() {
+    elements.clear();
+    signature = 0;
+    hashValue = 0;
+  }
+  void reserve(std::size_t n) { elements.reserve(n); }
+  bool empty() const { return elements.empty(); }
+  std::size_t size() const { return elements.size(); }
+  const int* data() const { return elements.data(); }
+  std::vector<int>::const_iterator begin() const { return elements.begin(); }
+  std::vector<int>::const_iterator end() const { return elements.end(); }
+
+  unsigned signature = 0;
+  unsigned hashValue = 0;
+
+ private:
+  bool isMemberWithSignature(unsigned x) const { return (signature & (x & 0x3Fu)) == (x & 0x3Fu); }
+  void updateSignature(unsigned x) { signature |= x & 0x3Fu; }
+  void updateHash(unsigned x);
+
+  std::vector<int> elements;
+};
+
+// A rule or constraint record: literals[begin, begin + literalCount) of the builder's rule
+// literal store, the head atoms first (negated, latest added first), then the body.
+struct ZorvRule {
+  std::size_t begin;
+  int headCount;
+  int literalCount;
+};
+
+// A weak-constraint record over the builder's weak literal store.
+struct ZorvWeakConstraint {
+  std::size_t begin;
+  unsigned literalCount;
+  int weight;  // whole units
+  int level;
+};
+
+// A count or sum aggregate atom: true when the weighted sum of its true elements reaches
+// lower. Elements are (atom id, weight) pairs of the builder's element store.
+struct ZorvAggregate {
+  unsigned id;
+  unsigned n;
+  int kind;  // 2 count, 5 sum
+  int lower;
+  int upper;
+  std::size_t begin;
+};
+
+class PrinterOutputBuilder : public GroundingOutputBuilder {
+ public:
+  PrinterOutputBuilder();
+  PrinterOutputBuilder(const PrinterOutputBuilder&) = delete;
+  PrinterOutputBuilder& operator=(const PrinterOutputBuilder&) = delete;
+  ~PrinterOutputBuilder() = default;
+
+  // Resets the builder and writes the header "0 2 0" and an empty line.
+  void startBuilding() override;
+  // Writes the names table and the program (the facts of EDB and the true atoms of I
+  // included); the flag does not matter.
+  void stopBuilding(bool stoppedEarly) override;
+  void stopBuilding(bool) const override {}
+  void simplifyGroundIDB() override {}
+  unsigned startRule() override { return startStatement(); }
+  void stopRule(unsigned statement) override;
+  unsigned startConstraint() override { return startStatement(); }
+  bool stopConstraint(unsigned statement) override;
+  unsigned startWeakConstraint() override { return startStatement(); }
+  void stopWeakConstraint(unsigned statement, const TERM& weight, const TERM& level) override;
+  void startHead(unsigned) override {}
+  void stopHead(unsigned) override {}
+  void add2Head(unsigned statement, const ATOM& atom) override;
+  bool hasHead(unsigned) override { return !headAtoms.empty(); }
+  void startBody(unsigned) override {}
+  void stopBody(unsigned) override {}
+  void add2Body(unsigned statement, bool negative, const TLITERAL<ATOM>& literal) override;
+  bool hasBody(unsigned) override { return !bodyLiterals.empty(); }
+  void deleteHead(unsigned) override { headAtoms.clear(); }
+  void deleteBody(unsigned) override { bodyLiterals.clear(); }
+  void setQueryType(QUERY_TYPE type) override { queryType = type; }
+  void notifyLevelForWeakConstraint(int level) override;
+
+  // The id of an atom name: (true, a new id) the first time, (false, its id) afterwards.
+  std::pair<bool, unsigned> insertAtom(const std::string& name);
+  // The output text of a ground atom: "#" when censored, the predicate name up to its first
+  // "/", the arguments in parentheses; empty for an aggregate atom.
+  static std::string getFullName(const ATOM& atom);
+  // An aggregate atom as "#" and its printed form; any other atom as getFullName.
+  static std::string getName(const ATOM& atom);
+  // "#aggregate_id_" and the decimal id.
+  static std::string getFullNameAggregate(unsigned id);
+
+  // The id of a ground atom other than an aggregate (one name lookup per distinct atom).
+  unsigned atomId(const ATOM& atom);
+
+ private:
+  unsigned startStatement() {
+    headAtoms.clear();
+    bodyLiterals.clear();
+    return statementCount++;
+  }
+  // Appends a rule record: heads (in order of addition) and body literals.
+  void addRuleRecord(const int* heads, std::size_t headCount, const int* body,
+                     std::size_t bodyCount);
+  // Count, sum, min and max literals become auxiliary atoms (defined by aggregate lines or
+  // by rules) in the body; other aggregate functions add nothing.
+  void addAggregateLiteral(bool negative, const TLITERAL<ATOM>& literal);
+  // A count (kind 2) or sum (kind 5) record for the atom with the threshold, over the
+  // undecided elements of the set.
+  void addAggregateRecord(unsigned id, unsigned kind, long long threshold,
+                          const AGGREGATESET* set);
+  void addExtremeRules(unsigned id, bool isMax, int lowerGuard, int upperGuard,
+                       int trueExtreme, const AGGREGATESET* set);
+  void markKind(unsigned id, unsigned char bit);
+  void addLevelCost(int level, long long cost);
+  static void appendFullName(std::ostream& out, const ATOM& atom);
+
+  AtomsSet headAtoms;
+  AtomsSet bodyLiterals;
+  std::vector<ZorvRule> ruleRecords;
+  std::vector<int> ruleLiterals;
+  std::vector<ZorvWeakConstraint> weakRecords;
+  std::vector<int> weakLiterals;
+  std::vector<ZorvAggregate> aggregateRecords;
+  std::vector<std::pair<int, int> > aggregateElements;
+  // Constant cost per level (whole units), and the levels in order of registration.
+  std::unordered_map<int, long long> levelCosts;
+  std::vector<int> levels;
+  unsigned statementCount = 1;
+  unsigned nextAtomId = 1;
+  // Name to id; atomNames[id] points at the key (entry 0 at "#false").
+  std::unordered_map<std::string, unsigned> atomIds;
+  std::vector<const std::string*> atomNames;
+  // Atom to id in front of the name map: the name is a function of the atom.
+  std::unordered_map<ATOM, unsigned, ATOM_hasher> atomCache;
+  std::vector<unsigned> factIds;
+  std::vector<unsigned> mustBeTrueIds;
+  std::vector<unsigned> mustBeFalseIds;
+  // Per id: bit 1 element atom of a record, bit 2 aggregate atom with a record.
+  std::vector<unsigned char> atomKinds;
+  bool aggregateAtomsExist = false;
+  QUERY_TYPE queryType = QUERY_NONE;
+  std::ostringstream nameText;
+};
