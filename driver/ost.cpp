@@ -13,6 +13,7 @@
 #include "driver/parse_state.h"
 #include "driver/program.h"
 #include "driver/rule_reader.h"
+#include "driver/run.h"
 #include "frontends/frontends.h"
 
 namespace {
@@ -144,9 +145,7 @@ int ostMain(int argc, char** argv) {
   // Objects and strict rules, the front-end hand-over, strong-negation consistency, the
   // query, the object rewriting and the import and export directives.
   unsigned queryConstraints = afterParsing();
-  static_cast<void>(queryConstraints);
 
-  // Next: the rewriting passes, grounding and the end of the run.
-  std::fputs("Grounding is not available in this build.\n", stderr);
-  SafeExit(1);
+  // The rewriting passes, grounding and the end of the run.
+  runAfterReading(locals, queryConstraints);
 }

@@ -11,7 +11,8 @@
 #include "model/term.h"
 
 // The non-ground constraint. The flag is false on constraints read from the input and true
-// on those the driver makes itself; copies and assignments carry it.
+// on those the driver makes itself; the query mark is set only on those the driver makes
+// from the query. Copies and assignments carry both.
 template <class L>
 class TCONSTRAINT : public TCONJUNCTION<L> {
  public:
@@ -28,9 +29,12 @@ class TCONSTRAINT : public TCONJUNCTION<L> {
   TCONJUNCTION<L>& getBody() { return *this; }
   bool isInternal() const { return internal; }
   void setInternal(bool value) { internal = value; }
+  bool isQueryMade() const { return queryMade; }
+  void setQueryMade(bool value) { queryMade = value; }
 
  private:
   bool internal = false;
+  bool queryMade = false;
 };
 
 // The ground constraint: its literals, then the answer-set engine's counters (0 on

@@ -1,0 +1,301 @@
+// The second half of the run: rewriting passes in their fixed order, magic sets with their
+// refusals, the choice of grounder with the finite-domain check, the checks and listings
+// after grounding and the end of the process.
+#include "driver/run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <unordered_set>
+
+#include "driver/exit.h"
+#include "driver/finite_check.h"
+#include "driver/listings.h"
+#include "driver/program.h"
+#include "driver/program_flags.h"
+#include "driver/rule_construction.h"
+#include "driver/timers.h"
+#include "model/depgraph.h"
+#include "model/gatomset.h"
+#include "model/ginterpret.h"
+#include "rewriting/rewrite.h"
+
+namespace {
+
+using RULE = TRULE<ATOM, TLITERAL<ATOM> >;
+
+void computeNumberVars() {
+  unsigned max = 0;
+  numberVars = getMaxVar(max) ? max + 1 : 0;
+}
+
+template <class T>
+void printOnePerLine(std::ostream& out, const std::vector<T>& statements) {
+  for (const T& statement : statements) out << statement << '\n';
+}
+
+// The text of a predicate name that printers write: up to its first '/'.
+std::string printedPart(const char* name) {
+  std::string text(name);
+  return text.substr(0, text.find('/'));
+}
+
+}  // namespace
+
+std::unique_ptr<DEPGRAPH<ATOM> > checkFinitenessWithFallback(
+    std::unique_ptr<DEPGRAPH<ATOM> > graph, std::optional<std::vector<RULE> >& savedRules) {
+  static const std::vector<TCONSTRAINT<TLITERAL<ATOM> > > none;
+  std::ostringstream reasons;
+  if (checkFinitenessSafety(*graph, reasons)) return graph;
+  if (!savedRules) {
+    std::cerr << reasons.str() << std::flush;
+    SafeExit(1);
+  }
+  graph.reset();
+  timer[5].start();
+  graph = std::make_unique<DEPGRAPH<ATOM> >(*savedRules, none,
+                                            DG_PREDICATE_LEVEL | DG_SPECIAL_ORDERING);
+  timer[5].stop();
+  std::ostringstream again;
+  if (!checkFinitenessSafety(*graph, again)) {
+    std::cerr << again.str() << std::flush;
+    SafeExit(1);
+  }
+  if (OptionMagicSetsExplicit) {
+    std::fputs("The magic set rewriting generated a program, for which termination is not "
+               "guaranteed.\nUse option -nofinitecheck in order to evaluate this program "
+               "anyway.\n",
+               stderr);
+    SafeExit(1);
+  }
+  // Swapping keeps the rules where the graph points at them.
+  IDB.swap(*savedRules);
+  return graph;
+}
+
+void markQueryConstraints(unsigned count) {
+  if (count > Constraints.size()) InternalError("more query constraints than constraints");
+  for (std::size_t i = Constraints.size() - count; i < Constraints.size(); ++i)
+    Constraints[i].setQueryMade(true);
+}
+
+void renameGeneratedPredicates(unsigned& counter) {
+  // A name counts as taken when some predicate prints as it, so that a user predicate
+  // pred0/2 keeps a generated one from printing as pred0 too.
+  std::unordered_set<std::string> taken;
+  ATOM::Predicates.forEachByName(
+      [&taken](unsigned, const char* name, unsigned) { taken.insert(printedPart(name)); });
+
+  const unsigned count = static_cast<unsigned>(ATOM::Predicates.size());
+  for (unsigned i = 0; i < count; ++i) {
+    if (!ATOM::Predicates.isHidden(i) ||
+        ATOM::Predicates.getType(i) == PREDICATE_NAMES::typeAggregate ||
+        std::string(ATOM::Predicates.getName(i)) == "#query")
+      continue;
+    std::string name;
+    do {
+      name = "pred" + std::to_string(counter++);
+    } while (taken.count(name) || ATOM::Predicates.find(name.c_str()).second);
+    if (!ATOM::Predicates.rename(i, name.c_str())) InternalError("predicate renaming");
+    taken.insert(name);
+  }
+}
+
+bool Magic(bool aggregatesUsed) {
+  const char* reason = nullptr;
+  bool userConstraints = false;
+  for (const auto& constraint : Constraints)
+    if (!constraint.isQueryMade()) userConstraints = true;
+  if (Query == nullptr)
+    reason = "No query supplied.";
+  else if (userConstraints)
+    reason = "The program contains integrity constraints.";
+  else if (!WConstraints.empty())
+    reason = "The program contains weak constraints.";
+  else if (aggregatesUsed)
+    reason = "The program contains aggregates.";
+  else if (IDB.empty())
+    reason = "IDB is empty or has become empty due to optimizations.";
+  if (reason != nullptr) {
+    if (OptionMagicSetsExplicit)
+      std::fprintf(stderr, "Warning: %s\nWarning: Magic Sets not applied.\n", reason);
+    return false;
+  }
+
+  MagicSets rewriter(IDB, Constraints, WConstraints, Query, IsQueryGround);
+  rewriter.rewrite(IsQueryGround);
+  if (OptionPrintMagic) rewriter.normalizeMagicPredicateNames();
+  return true;
+}
+
+void printMagicProgram(std::ostream& out) {
+  const char prefix = TERM::varPrefix;
+  TERM::varPrefix = 'X';
+  printOnePerLine(out, IDB);
+  printOnePerLine(out, Constraints);
+  printOnePerLine(out, WConstraints);
+  TERM::varPrefix = prefix;
+  out.flush();
+}
+
+void printListingsAfterGrounding(unsigned listingMask, std::ostream& out) {
+  if (listingMask & ListGroundIDB) printOnePerLine(out, GroundIDB);
+  if (listingMask & ListGroundConstraints) printOnePerLine(out, GroundConstraints);
+  if (listingMask & ListGroundWConstraints) printOnePerLine(out, GroundWConstraints);
+  if (listingMask & ListInterpretation) {
+    out << "< {";
+    I.positive.foreach([&out](const ATOM& atom) { out << atom << ' '; });
+    out << "} , {";
+    I.undefined.foreach([&out](const ATOM& atom) { out << atom << ' '; });
+    out << "} >\n";
+  }
+  out.flush();
+}
+
+bool costBoundExceeded(const std::vector<std::uint64_t>& costBoundList) {
+  const unsigned levels = MaxWeakConstraintLevel;
+  if (levels == 0) return false;
+  // Level k at position k - 1. Items are capped so that scaling cannot wrap; the sums of
+  // int weights cannot leave 64 bits.
+  std::vector<std::uint64_t> bounds(levels, CostBoundNone);
+  for (std::size_t i = 0; i < costBoundList.size() && i < levels; ++i)
+    if (costBoundList[i] != CostBoundNone) bounds[i] = costBoundList[i] * 1000;
+  std::vector<std::int64_t> sums(levels, 0);
+
+  for (const auto& weak : ViolatedWConstraints) {
+    int level = weak.getLevel().getInt();
+    if (level < 1 || static_cast<unsigned>(level) > levels)
+      InternalError("weak constraint beyond the highest level");
+    sums[level - 1] += weak.getWeight().getInt();
+    for (unsigned k = levels; k-- > 0;) {
+      if (bounds[k] == CostBoundNone || sums[k] < 0) break;  // below the bound
+      std::uint64_t sum = static_cast<std::uint64_t>(sums[k]);
+      if (sum > bounds[k]) return true;
+      if (sum < bounds[k]) break;
+    }
+  }
+  return false;
+}
+
+void printDependencyGraphs(std::ostream& out) {
+  const DEPGRAPH<ATOM> with(IDB, Constraints,
+                            DG_PREDICATE_LEVEL | DG_NEGATIVE_AND_DISJUNCTIVE_EDGES);
+  const DEPGRAPH<ATOM> without(IDB, Constraints, DG_PREDICATE_LEVEL | DG_SPECIAL_ORDERING);
+  const DEPGRAPH<GATOM> groundWith(GroundIDB, GroundConstraints,
+                                   DG_NEGATIVE_AND_DISJUNCTIVE_EDGES);
+  const DEPGRAPH<GATOM> groundWithout(GroundIDB, GroundConstraints, 0);
+
+  out << "The nonground DG without negation and disjunction uses Marvena's ordering.\n";
+  out << "DG with negations and disjunctions:\n\n";
+  with.debug(out);
+  out << "\n\n";
+  out << "DG without negations and disjunctions:\n\n";
+  without.debug(out);
+  out << "\n\n";
+  out << "GDG with negations and disjunctions:\n\n";
+  groundWith.debug(out);
+  out << "\n\n";
+  out << "GDG without negations and disjunctions:\n\n";
+  groundWithout.debug(out);
+  out << "\n\n";
+  out.flush();
+}
+
+void endWithDependencyGraphs() {
+  printDependencyGraphs(std::cout);
+  std::fflush(stdout);
+  std::exit(0);
+}
+
+void runAfterReading(MainOptions& locals, unsigned queryConstraints) {
+  markQueryConstraints(queryConstraints);
+
+  // Basic rewriting, always.
+  bool builtinsUsed = false, aggregatesUsed = false, negationUsed = false;
+  timer[1].start();
+  BasicRewriting(IDB, Constraints, WConstraints, builtinsUsed, aggregatesUsed, negationUsed,
+                 locals.wellFounded);
+  timer[1].stop();
+  computeNumberVars();
+
+  // Projection rewriting; then the generated predicates get printable names.
+  if (OptionProjectionRewrite) {
+    timer[2].start();
+    if (!IsIDBGround) ProjectionRewriting(IDB);
+    if (!IsConstraintsGround) ProjectionRewriting(Constraints, IDB);
+    timer[2].stop();
+    unsigned counter = 0;
+    renameGeneratedPredicates(counter);
+  }
+
+  if (OptionSubsumptionChecking) {
+    timer[3].start();
+    SubsumptionCheckingRewriting(IDB, 0);
+    timer[3].stop();
+  }
+
+  // Magic sets. The rules before the rewriting are kept in case its program fails the
+  // finite-domain check.
+  std::optional<std::vector<RULE> > savedRules;
+  if (Query != nullptr && (OptionDisjunctiveMagicSets || OptionOptimizedDisjunctiveMagicSets)) {
+    if (!negationUsed || OptionMagicSetsExplicit) {
+      if (negationUsed)
+        std::fputs("Warning: The program contains negative literals.\n"
+                   "The correctness of Magic Sets is only guaranteed for super-coherent "
+                   "programs.\n",
+                   stderr);
+      std::vector<RULE> before = IDB;
+      if (Magic(aggregatesUsed)) savedRules = std::move(before);
+    }
+    if (OptionPrintMagic) {
+      if (OptionBasicRewrite)
+        std::fputs("Warning: predicates without definitions are simplified by basic "
+                   "rewriting. This behavior of Ostrel can be disabled by using the "
+                   "command-line option -ORb-.\n",
+                   stderr);
+      printMagicProgram(std::cout);
+      SafeExit(1);
+    }
+  }
+
+  printListingsBeforeGrounding(locals.listingMask);
+  computeNumberVars();
+
+  // Grounding.
+  if ((OptionGroundingReorder == 0 || OptionGroundingReorder == 1) && builtinsUsed) {
+    std::fputs("Options -OGo0 and -OGo1 are not applicable if builtins are used.\n", stderr);
+    SafeExit(1);
+  }
+  bool groundingInvalid = false;
+  if (OptionGroundingProp && IsIDBGround && IsConstraintsGround && IsWConstraintsGround &&
+      IsQueryGround && !builtinsUsed) {
+    timer[4].start();
+    std::fputs("The propositional grounder is not available in this build.\n", stderr);
+    SafeExit(1);
+    timer[4].stop();
+  } else {
+    const std::vector<TCONSTRAINT<TLITERAL<ATOM> > > none;
+    timer[5].start();
+    auto graph = std::make_unique<DEPGRAPH<ATOM> >(IDB, none,
+                                                   DG_PREDICATE_LEVEL | DG_SPECIAL_ORDERING);
+    timer[5].stop();
+    if (OptionFiniteCheck) graph = checkFinitenessWithFallback(std::move(graph), savedRules);
+    savedRules.reset();
+    std::fputs("The general grounder is not available in this build.\n", stderr);
+    SafeExit(1);
+  }
+
+  printListingsAfterGrounding(locals.listingMask, std::cout);
+
+  if (costBoundExceeded(locals.costBoundList)) SafeExit(1);
+
+  GATOM::frozen = true;
+  GINTERPRET::SIZE = GATOMSET::SIZE = static_cast<unsigned>(GATOM::i2hTable.size());
+
+  if (locals.printDependencyGraphs) endWithDependencyGraphs();
+  SafeExit(groundingInvalid ? 1 : 0);
+}
