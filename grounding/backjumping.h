@@ -1,0 +1,94 @@
+// Backjumping for the body search: binders, closest binders, the variables the produced
+// statement depends on, the conflict set, and the jump targets after failures and solutions.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <unordered_set>
+#include <vector>
+
+class OrderedBody;
+
+// The kind of statement being instantiated.
+enum TYPECLAUSE : int { CLAUSE_RULE = 0, CLAUSE_CONSTRAINT = 1, CLAUSE_WEAK_CONSTRAINT = 2 };
+
+// Positions are positions in the current order of the OrderedBody; a binder is a position.
+// The variables of a literal are those of its arguments at any depth; for an aggregate
+// literal its global variables. computeStructures must run before the conflict-set and jump
+// operations.
+class BACKJUMPING {
+ public:
+  // headVariables: the rule head's variables; null for constraints and weak constraints.
+  BACKJUMPING(const OrderedBody& orderedBody, const std::unordered_set<int>* headVariables);
+  BACKJUMPING(const BACKJUMPING&) = delete;
+  BACKJUMPING& operator=(const BACKJUMPING&) = delete;
+  ~BACKJUMPING() = default;
+
+  // Fills every structure for the current order. complete and solved are the grounder's
+  // per-predicate flags.
+  void computeStructures(const OrderedBody& orderedBody, const bool* complete, const bool* solved,
+                         TYPECLAUSE typeClause);
+  // Prepares a recomputation after the order changed (rules only).
+  void resetStructures(const std::unordered_set<int>* headVariables);
+
+  // The steps of computeStructures.
+  void computeBinders(const OrderedBody& orderedBody, int position, std::vector<bool>& seen);
+  void computeClosestBinderVars(const OrderedBody& orderedBody, int position);
+  void computeOutputVars(const OrderedBody& orderedBody, int position, const bool* complete,
+                         const bool* solved);
+  // Inserts the variables of the literal at the position into the set.
+  void addVarsTo(std::set<int>& set, int position, const OrderedBody& orderedBody) const;
+
+  // Sets the bit of every variable of the literal at the position.
+  void addToConflictSet(const OrderedBody& orderedBody, int position);
+  // Clears the bit of every variable of the literal at the position that it binds.
+  void deleteFromConflictSet(const OrderedBody& orderedBody, int position);
+  // The largest binder below the position among the variables of the conflict set; -1 when
+  // there is none.
+  int computeClosestBinderCS(int position) const;
+  int computeGreatestBinderOV() const { return greatestBinderOV; }
+
+  // Whether going back to the position can only repeat its outcome: an aggregate literal
+  // without pending assignment values, or a built-in other than #int.
+  bool hasNoAlternatives(const OrderedBody& orderedBody, int position) const;
+
+  // Jump targets (-1: no position to go back to). lastSolutionTarget is the search's lower
+  // bound L (-1 at the start and after every reordering), updated as the rules say.
+  // Failure at the position right after stepping forward onto it, or of an aggregate literal
+  // at any time:
+  int targetAfterForwardFailure(const OrderedBody& orderedBody, int position);
+  // Failure after the search came back to the position (its candidates are exhausted):
+  int targetAfterBackwardFailure(const OrderedBody& orderedBody, int position,
+                                 int& lastSolutionTarget);
+  // After an instance has been produced:
+  int targetAfterSolution(const OrderedBody& orderedBody, int& lastSolutionTarget);
+
+  int getLiteralCount() const { return literalCount; }
+  int getVariableCount() const { return variableCount; }
+  int getBinder(int variable) const { return binder[variable]; }
+  int getClosestBinder(int position) const { return closestBinder[position]; }
+  int getClosestBinderOV(int position) const { return closestBinderOV[position]; }
+  const std::set<int>& getOutputVariables() const { return outputVariables; }
+  const std::set<int>& getOutputBinders() const { return outputBinders; }
+  bool inConflictSet(int variable) const {
+    return (conflictSet[variable / 64] >> (variable % 64)) & 1u;
+  }
+
+ private:
+  // The variables of the literal at each position, flat: those of position p are
+  // literalVars[varsBegin[p] .. varsBegin[p + 1]).
+  void collectLiteralVars(const OrderedBody& orderedBody);
+
+  int literalCount;
+  int variableCount;
+  std::vector<int> binder;
+  std::vector<int> closestBinder;
+  std::vector<int> closestBinderOV;
+  std::set<int> outputVariables;
+  std::set<int> outputBinders;
+  std::vector<std::uint64_t> conflictSet;
+  int greatestBinderOV = -1;
+
+  std::vector<int> literalVars;
+  std::vector<int> varsBegin;
+};
