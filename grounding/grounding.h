@@ -155,6 +155,8 @@ class GROUNDING {
   const bool* getSolved() const { return solved.get(); }
   const bool* getComplete() const { return complete.get(); }
   const unsigned* getAtomCountsI() const { return atomCountsI.data(); }
+  const unsigned* getAtomCountsDelta() const { return atomCountsDelta.data(); }
+  const TERM* getSubstitution() const { return substitution.get(); }
 
  private:
   struct UpdateIpositive;
@@ -179,7 +181,7 @@ class GROUNDING {
   void createCell(const OrderedBody& orderedBody, int position, std::vector<cell>& cells,
                   const int* binders, const INTERPRET* delta, const unsigned* atomCountsDelta);
   // Undoes the bindings recorded on the trail since mark.
-  void unwind(std::size_t mark);
+  void unwind(std::size_t mark, TERM* subst);
   // Records the literal's unbound variables on the trail.
   void recordUnbound(const LITERAL& literal, const TERM* subst);
   // The list of a non-empty list's elements after the first.

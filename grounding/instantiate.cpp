@@ -31,9 +31,9 @@ const GROUNDING::LITERAL& GROUNDING::instance(const ATOM& atom, const TERM* subs
   return *slot;
 }
 
-void GROUNDING::unwind(std::size_t mark) {
+void GROUNDING::unwind(std::size_t mark, TERM* subst) {
   while (trail.size() > mark) {
-    substitution[trail.back()] = TERM();
+    subst[trail.back()] = TERM();
     trail.pop_back();
   }
 }
@@ -145,7 +145,7 @@ bool GROUNDING::Match(const LITERAL& literal, cell& c, TERM* subst, int, const i
         matched = COMPLEX_TERM::bindTerm(arg, subst) == value;
       }
     }
-    if (!matched) unwind(mark);
+    if (!matched) unwind(mark, subst);
     c.goToNextSubstAtom(literal, I, delta, subst, index);
     if (matched) {
       // From here on the bindings are undone through the cell's bits.
@@ -174,7 +174,7 @@ bool GROUNDING::MatchComplexTerm(const TERM& pattern, const TERM& value, TERM* s
     for (std::size_t j = 0; j < pa.size() && matched; ++j)
       matched = MatchComplexTermArg(pa[j], va[j], subst);
   }
-  if (!matched) unwind(mark);
+  if (!matched) unwind(mark, subst);
   return matched;
 }
 
@@ -330,7 +330,7 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
         std::size_t mark = trail.size();
         recordUnbound(literal, subst);
         ok = !MatchBuiltin(literal, nullptr);
-        unwind(mark);
+        unwind(mark, subst);
       } else {
         ok = MatchBuiltin(literal, literal.isFunctionalBuiltin() ? nullptr : &cells.back());
         if (literal.isNegative()) ok = !ok;
