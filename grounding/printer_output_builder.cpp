@@ -132,6 +132,7 @@ void PrinterOutputBuilder::startBuilding() {
   atomIds.clear();
   atomNames.clear();
   atomCache.clear();
+  propositionalIds.clear();
   factIds.clear();
   mustBeTrueIds.clear();
   mustBeFalseIds.clear();
@@ -176,6 +177,20 @@ std::string PrinterOutputBuilder::getFullNameAggregate(unsigned id) {
 }
 
 unsigned PrinterOutputBuilder::atomId(const ATOM& atom) {
+  if (atom.isAggregate()) return insertAtom(getName(atom)).second;
+  const std::vector<TERM>* args = atom.getParams();
+  if (args == nullptr || args->empty()) {
+    // Propositional atoms: one slot per predicate (0, the id of "#false", marks none yet).
+    unsigned predicate = atom.getIndex();
+    if (propositionalIds.size() <= predicate) propositionalIds.resize(predicate + 1, 0);
+    unsigned& slot = propositionalIds[predicate];
+    if (slot == 0) {
+      nameText.str(std::string());
+      appendFullName(nameText, atom);
+      slot = insertAtom(nameText.str()).second;
+    }
+    return slot;
+  }
   auto cached = atomCache.find(atom);
   if (cached != atomCache.end()) return cached->second;
   nameText.str(std::string());
@@ -186,8 +201,7 @@ unsigned PrinterOutputBuilder::atomId(const ATOM& atom) {
 }
 
 void PrinterOutputBuilder::add2Head(unsigned, const ATOM& atom) {
-  unsigned id = atom.isAggregate() ? insertAtom(getName(atom)).second : atomId(atom);
-  headAtoms.add(static_cast<int>(id));
+  headAtoms.add(static_cast<int>(atomId(atom)));
 }
 
 void PrinterOutputBuilder::add2Body(unsigned, bool negative, const TLITERAL<ATOM>& literal) {

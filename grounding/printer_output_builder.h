@@ -119,7 +119,8 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   // "#aggregate_id_" and the decimal id.
   static std::string getFullNameAggregate(unsigned id);
 
-  // The id of a ground atom other than an aggregate (one name lookup per distinct atom).
+  // The id of a ground atom: its getName text's id, looked up by name once per distinct
+  // atom (aggregate atoms: every time).
   unsigned atomId(const ATOM& atom);
 
  private:
@@ -162,6 +163,8 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   std::vector<const std::string*> atomNames;
   // Atom to id in front of the name map: the name is a function of the atom.
   std::unordered_map<ATOM, unsigned, ATOM_hasher> atomCache;
+  // The same for atoms without arguments, by predicate index.
+  std::vector<unsigned> propositionalIds;
   std::vector<unsigned> factIds;
   std::vector<unsigned> mustBeTrueIds;
   std::vector<unsigned> mustBeFalseIds;

@@ -1,6 +1,5 @@
-// Tests of the propositional grounder over programs built directly in the global
-// containers: facts decide literals, statements are dropped or shortened, weak constraints
-// are sorted into violated and ground ones, and the numeric output is exact.
+// Tests of the propositional grounder over programs built directly in the global containers:
+// literals decided by the facts, dropped statements, violated and ground weak constraints.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
