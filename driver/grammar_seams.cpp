@@ -44,6 +44,11 @@ bool fold(int id, int a, int b, long long& result) {
 }  // namespace
 
 ATOM* newBuiltinATOM(BUILTIN_TYPE* builtin, const std::vector<TERM>* params) {
+  // The registry owns its objects; they are released when the process ends (the map
+  // itself holds plain pointers). Clearing an already emptied registry does nothing.
+  static const bool releasedAtExit =
+      std::atexit([] { BUILTIN_TYPE::clearIndexBuiltinMap(); }) == 0;
+  static_cast<void>(releasedAtExit);
   ATOM* atom = new ATOM(builtin->getName(), params, PREDICATE_NAMES::typeBuiltin);
   auto [it, inserted] = BUILTIN_TYPE::index_builtin_map.emplace(atom->getIndex(), builtin);
   if (!inserted) delete builtin;

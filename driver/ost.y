@@ -2,7 +2,6 @@
    values, the statements with their error recovery, and the heads, bodies and terms. */
 
 %code requires {
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -394,8 +393,16 @@ void maxintStatement(TERM* value) {
   delete value;
 }
 
+// The containers of the declared objects live until the process ends. ObjectIDs, which
+// points to them, is destroyed at the very end like every global; this list of their
+// addresses is never destroyed, so they stay reachable to the end and are not reported lost.
+std::vector<void*>& DeclaredObjectContainers = *new std::vector<void*>();
+
 void openObject(char* name, std::vector<unsigned>* parents) {
-  ObjectIDs.push_back(OID{TERM(name), parents, new VATOMSET, new Rules, new std::set<ATOM>});
+  OID object{TERM(name), parents, new VATOMSET, new Rules, new std::set<ATOM>};
+  DeclaredObjectContainers.insert(DeclaredObjectContainers.end(),
+                                  {object.parents, object.facts, object.rules, object.defeasible});
+  ObjectIDs.push_back(object);
   CurrentOID = static_cast<unsigned>(ObjectIDs.size() - 1);
   std::free(name);
 }

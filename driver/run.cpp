@@ -17,9 +17,10 @@
 #include "driver/listings.h"
 #include "driver/program.h"
 #include "driver/program_flags.h"
-#include "driver/rule_construction.h"
 #include "driver/timers.h"
+#include "grounding/grounding-prop.h"
 #include "grounding/grounding.h"
+#include "model/aggregate.h"
 #include "model/depgraph.h"
 #include "model/gatomset.h"
 #include "model/ginterpret.h"
@@ -29,10 +30,62 @@ namespace {
 
 using RULE = TRULE<ATOM, TLITERAL<ATOM> >;
 
+// Raises max to the largest variable number; true when a variable was seen. Aggregate
+// literals count with their guards, aggregated terms and set literals.
+bool termsMaxVar(const std::vector<TERM>& terms, unsigned& max) {
+  bool found = false;
+  for (const TERM& t : terms)
+    if (t.getMaxVar(max)) found = true;
+  return found;
+}
+
+bool conjunctionMaxVar(const TCONJUNCTION<TLITERAL<ATOM> >& body, unsigned& max);
+
+bool atomMaxVar(const ATOM& atom, unsigned& max) {
+  if (const std::vector<TERM>* args = atom.getParams()) return termsMaxVar(*args, max);
+  const AGGREGATEATOM* aggregate = atom.getAggregate();
+  if (aggregate == nullptr) return false;
+  bool found = false;
+  if (aggregate->lowerGuard.first.getMaxVar(max)) found = true;
+  if (aggregate->upperGuard.first.getMaxVar(max)) found = true;
+  if (const AGGREGATEFUNCTION* function = aggregate->getFunction()) {
+    if (termsMaxVar(function->variables, max)) found = true;
+    if (conjunctionMaxVar(function->conjunction, max)) found = true;
+  }
+  return found;
+}
+
+bool conjunctionMaxVar(const TCONJUNCTION<TLITERAL<ATOM> >& body, unsigned& max) {
+  bool found = false;
+  for (const TLITERAL<ATOM>& literal : body)
+    if (atomMaxVar(literal, max)) found = true;
+  return found;
+}
+
+}  // namespace
+
 void computeNumberVars() {
   unsigned max = 0;
-  numberVars = getMaxVar(max) ? max + 1 : 0;
+  bool found = false;
+  for (const RULE& rule : IDB) {
+    if (const auto* head = rule.getHead())
+      for (const ATOM& atom : *head)
+        if (atomMaxVar(atom, max)) found = true;
+    if (const auto* body = rule.getBody())
+      if (conjunctionMaxVar(*body, max)) found = true;
+  }
+  for (const auto& constraint : Constraints)
+    if (conjunctionMaxVar(constraint, max)) found = true;
+  for (const auto& weak : WConstraints) {
+    if (conjunctionMaxVar(weak, max)) found = true;
+    if (weak.getWeight().getMaxVar(max)) found = true;
+    if (weak.getLevel().getMaxVar(max)) found = true;
+  }
+  if (Query != nullptr && conjunctionMaxVar(*Query, max)) found = true;
+  numberVars = found ? max + 1 : 0;
 }
+
+namespace {
 
 template <class T>
 void printOnePerLine(std::ostream& out, const std::vector<T>& statements) {
@@ -275,8 +328,8 @@ void runAfterReading(MainOptions& locals, unsigned queryConstraints) {
   if (OptionGroundingProp && IsIDBGround && IsConstraintsGround && IsWConstraintsGround &&
       IsQueryGround && !builtinsUsed) {
     timer[4].start();
-    std::fputs("The propositional grounder is not available in this build.\n", stderr);
-    SafeExit(1);
+    GroundPropositionalInput(IDB, Constraints, WConstraints, EDB, GroundIDB, GroundConstraints,
+                             GroundWConstraints, ViolatedWConstraints, locals.instantiateOnly);
     timer[4].stop();
   } else {
     const std::vector<TCONSTRAINT<TLITERAL<ATOM> > > none;

@@ -18,6 +18,10 @@
 // the number of constraints made from the query, the last ones of Constraints.
 [[noreturn]] void runAfterReading(MainOptions& locals, unsigned queryConstraints);
 
+// Sets numberVars to one above the largest variable number of the rules, constraints, weak
+// constraints and the query (heads and aggregate sets included), or 0 without variables.
+void computeNumberVars();
+
 // Marks the last count constraints of Constraints as made from the query.
 void markQueryConstraints(unsigned count);
 

@@ -13,6 +13,8 @@
 
 #include "driver/grammar.h"
 #include "driver/run.h"
+#include "model/aggregate.h"
+#include "model/aggregate_function.h"
 #include "model/complex_term.h"
 #include "program_fixture.h"
 
@@ -64,6 +66,36 @@ TEST_F(RunTest, QueryMarksGoOnTheLastConstraints) {
   EXPECT_TRUE(Constraints[2].isQueryMade());
   CONSTRAINT copy = Constraints[2];
   EXPECT_TRUE(copy.isQueryMade());
+}
+
+TEST_F(RunTest, NumberVarsCountsHeadsSetsWeightsAndTheQuery) {
+  computeNumberVars();
+  EXPECT_EQ(numberVars, 0u);
+
+  HEAD head = headOf({atom("nv_p", {var(0), var(3)})});
+  BODY body = bodyOf({LIT(atom("nv_q", {var(0)}), false)});
+  IDB.emplace_back(&head, &body);
+  computeNumberVars();
+  EXPECT_EQ(numberVars, 4u);
+
+  // An aggregate literal whose set holds variable 6 and whose guard is variable 4.
+  AGGREGATEPRED pred;
+  pred.type = AGGREGATEFUNCTION::COUNT;
+  pred.terms = {var(5)};
+  pred.conjunction = bodyOf({LIT(atom("nv_r", {var(5), var(6)}), false)});
+  AGGREGATEFUNCTION plain(pred);
+  AGGREGATEATOM aggregate(plain.newAggregateFunction(), {var(4), true}, {num(9), true}, true);
+  unsigned index = ATOM::Predicates.add("nv_count", 0, P::typeAggregate).first;
+  ATOM literal(index, nullptr);
+  literal.setAggregate(&aggregate);
+  Constraints.emplace_back(bodyOf({LIT(atom("nv_q", {var(4)}), false), LIT(literal, false)}));
+  computeNumberVars();
+  EXPECT_EQ(numberVars, 7u);
+
+  WConstraints.emplace_back(bodyOf({LIT(atom("nv_q", {var(8)}), false)}), var(8), num(1));
+  Query = new BODY(bodyOf({LIT(atom("nv_q", {var(9)}), false)}));
+  computeNumberVars();
+  EXPECT_EQ(numberVars, 10u);
 }
 
 TEST_F(RunTest, GeneratedPredicatesGetFreePrintableNamesInIndexOrder) {

@@ -1,0 +1,225 @@
+// Tests of the rule-language grammar through in-memory rule text: what statements store,
+// the arithmetic that belongs to one statement, recovery, stack overflow and nested parses.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/grammar.h"
+#include "driver/grammar_seams.h"
+#include "driver/listings.h"
+#include "driver/odbc.h"
+#include "driver/ost.tab.h"
+#include "driver/scanner.h"
+#include "model/constraint.h"
+#include "program_fixture.h"
+
+// The generated parser's look-ahead token (not part of its header).
+extern int yychar;
+
+namespace {
+
+class GrammarTest : public ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    auxLiteralsForExpressions.clear();
+    MaxInteger = -1;
+  }
+  void TearDown() override {
+    auxLiteralsForExpressions.clear();
+    CurrentOID = 0;
+    ProgramFixture::TearDown();
+  }
+
+  // Parses the text, returning what parseStringStream returns; stderr goes to `errors`.
+  bool parse(const std::string& text) {
+    std::ostringstream stream;
+    stream << text;
+    testing::internal::CaptureStderr();
+    bool ok = parseStringStream(stream);
+    errors = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(stream.str().empty());
+    return ok;
+  }
+
+  static std::string listing(unsigned mask) {
+    std::ostringstream out;
+    printListingsBeforeGrounding(mask, out);
+    return out.str();
+  }
+
+  std::string errors;
+};
+
+// Statements and how they are stored, shown in the listing form.
+TEST_F(GrammarTest, StatementsAsListed) {
+  struct Case {
+    const char* input;
+    const char* rules;
+  } cases[] = {
+      // "*" before "+": the product is made first, so its literal comes first.
+      {"p(X+Y*Z) :- q(X,Y,Z).", "p(_4) :- q(_0,_1,_2), *(_1,_2,_3), +(_0,_3,_4).\n"},
+      // Left to right on one level.
+      {"p(X-Y-Z) :- q(X,Y,Z).", "p(_4) :- q(_0,_1,_2), -(_0,_1,_3), -(_3,_2,_4).\n"},
+      // Z = X op Y is the built-in itself, never folded.
+      {"p(Z) :- Z = 3 + 4.", "p(_0) :- +(3,4,_0).\n"},
+      {"p(X) :- q(X), X < 2 * 3.", "p(_0) :- q(_0), <(_0,6).\n"},
+      {"p(X) :- q(X), X + 1 < 3.", "p(_0) :- q(_0), <(_1,3), +(_0,1,_1).\n"},
+      {"p :- +(1,2,X), #int(0,3,X).", "p :- +(1,2,_0), #int(0,3,_0).\n"},
+      {"p(X) :- q(X), #length([a|T], X), r(T).",
+       "p(_0) :- q(_0), #length([a|_1],_0), r(_1).\n"},
+      // A repeated body literal is kept once; "not" literals after the positive ones.
+      {"a :- not b, c, not b, c.", "a :- c, not b.\n"},
+      // Anonymous variables are all different.
+      {"p(X) :- q(X,_,_).", "p(_0) :- q(_0,_1,_2).\n"},
+      {"p([X|[a,b]]) :- q(X).", "p([_0|[a,b]]) :- q(_0).\n"},
+      {"v v w :- v.", "v v w :- v.\n"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    EXPECT_TRUE(parse(c.input)) << c.input << "\n" << errors;
+    EXPECT_EQ(listing(ListIDB), c.rules) << c.input;
+  }
+}
+
+TEST_F(GrammarTest, RangeFactsUnderStrongNegation) {
+  EXPECT_TRUE(parse("-p(1..2). ~q(3..3)."));
+  EXPECT_EQ(listing(ListEDB), "{-p(1) -p(2) -q(3) }\n");
+  EXPECT_EQ(NegativeAtoms.size(), 2u);
+}
+
+// The arithmetic of a statement goes to that statement only: a query keeps its literal, and
+// a broken statement's literal is dropped with it.
+TEST_F(GrammarTest, PendingArithmeticStaysWithItsStatement) {
+  EXPECT_TRUE(parse("q(X), p(X+1)?\nr(Y) :- s(Y)."));
+  ASSERT_NE(Query, nullptr);
+  EXPECT_EQ(Query->size(), 3u);
+  EXPECT_EQ(listing(ListIDB), "r(_0) :- s(_0).\n");
+
+  SetUp();
+  EXPECT_FALSE(parse("p(X+1) :- q(X) r.\ns(Y) :- t(Y)."));
+  EXPECT_EQ(listing(ListIDB), "s(_0) :- t(_0).\n");
+  EXPECT_TRUE(auxLiteralsForExpressions.empty());
+
+  SetUp();
+  EXPECT_TRUE(parse(":~ a. [1, X+1]\nr(Y) :- s(Y)."));
+  EXPECT_EQ(listing(ListWConstraints | ListIDB), "r(_0) :- s(_0).\n:~ a. [1:1]\n");
+}
+
+TEST_F(GrammarTest, WeightsInThousandths) {
+  EXPECT_TRUE(parse(":~ a. [2.5@2]\n:~ b. [7]\n:~ c(W). [W@3]"));
+  ASSERT_EQ(WConstraints.size(), 3u);
+  EXPECT_EQ(WConstraints[0].getWeight().getInt(), 2500);
+  EXPECT_EQ(WConstraints[0].getLevel().getInt(), 2);
+  EXPECT_EQ(WConstraints[1].getWeight().getInt(), 7000);
+  EXPECT_EQ(WConstraints[1].getLevel().getInt(), 1);
+  EXPECT_TRUE(WConstraints[2].getWeight().isVar());
+  EXPECT_FALSE(IsWConstraintsGround);
+}
+
+// An error inside an object body leaves that object current: later statements go there.
+TEST_F(GrammarTest, SyntaxErrorInsideObjectKeepsItCurrent) {
+  // Predicate names of their own: a name that another test gave rules is rule-defined.
+  EXPECT_FALSE(parse("o { oa. ob oc. } oe."));
+  ASSERT_EQ(ObjectIDs.size(), 2u);
+  EXPECT_EQ(CurrentOID, 1u);
+  std::ostringstream facts;
+  ObjectIDs[1].facts->foreach([&facts](const ATOM& a) { facts << a << ' '; });
+  EXPECT_EQ(facts.str(), "oa oc oe ");
+  EXPECT_EQ(listing(ListEDB), "{}\n");
+}
+
+TEST_F(GrammarTest, ObjectsWithParents) {
+  EXPECT_TRUE(parse("a { p. }\nb { q. }\nc : a, b { r :- p. }\nd."));
+  ASSERT_EQ(ObjectIDs.size(), 4u);
+  EXPECT_EQ(CurrentOID, 0u);
+  ASSERT_NE(ObjectIDs[3].parents, nullptr);
+  EXPECT_EQ(*ObjectIDs[3].parents, (std::vector<unsigned>{1, 2}));
+  EXPECT_EQ(ObjectIDs[1].parents, nullptr);
+  EXPECT_EQ(ObjectIDs[3].rules->size(), 1u);
+  EXPECT_EQ(listing(ListEDB), "{d }\n");
+}
+
+TEST_F(GrammarTest, ImportAndExportRecords) {
+  ODBC_Imports.clear();
+  ODBC_Exports.clear();
+  EXPECT_TRUE(parse("#import(src, \"u\", \"pw\", \"SELECT a\", p, type: A, B)."
+                    "\n#export(src, \"u\", \"pw\", p, t, \"x > 1\").\n"
+                    "#exportQueryResult(src, \"u\", \"pw\", t).\n"));
+  ASSERT_EQ(ODBC_Imports.size(), 1u);
+  EXPECT_EQ(ODBC_Imports[0].user, "u");
+  EXPECT_EQ(ODBC_Imports[0].query, "SELECT a");
+  EXPECT_EQ(ODBC_Imports[0].predicate, "p");
+  EXPECT_EQ(ODBC_Imports[0].typeConversion, "A, B");
+  ASSERT_EQ(ODBC_Exports.size(), 2u);
+  EXPECT_EQ(ODBC_Exports[0].table, "t");
+  EXPECT_EQ(ODBC_Exports[0].predicate, "p");
+  EXPECT_EQ(ODBC_Exports[0].condition, "x > 1");
+  EXPECT_EQ(ODBC_Exports[1].table, "t");
+  EXPECT_EQ(ODBC_Exports[1].predicate, "");
+  EXPECT_EQ(ODBC_Exports[1].condition, "");
+  ODBC_Imports.clear();
+  ODBC_Exports.clear();
+}
+
+// Beyond 10000 stack entries: reported, counted, the rest not read; the next parse works.
+TEST_F(GrammarTest, StackOverflowIsCounted) {
+  std::string deep = "p(" + std::string(12000, '[') + std::string(12000, ']') + ").\nq.";
+  EXPECT_FALSE(parse(deep));
+  EXPECT_EQ(errors, "t.lp: line 7: memory exhausted.\n");
+  EXPECT_EQ(parser_errors, 1);
+  EXPECT_EQ(listing(ListEDB), "{}\n");
+
+  EXPECT_TRUE(parse("after."));
+  EXPECT_EQ(listing(ListEDB), "{after }\n");
+}
+
+// Nesting just under the limit is parsed.
+TEST_F(GrammarTest, DeepNestingBelowTheLimit) {
+  EXPECT_TRUE(parse("p(" + std::string(4000, '[') + std::string(4000, ']') + ")."));
+  EXPECT_EQ(parser_errors, 0);
+}
+
+TEST_F(GrammarTest, InternalInvocation) {
+  ParserStateInternal = true;
+  EXPECT_TRUE(parse("internal($x)."));
+  EXPECT_EQ(listing(ListEDB), "{internal($x) }\n");
+  EXPECT_FALSE(parse("p(."));
+  EXPECT_EQ(errors, "Internal parser invocation: syntax error.\n");
+}
+
+// A parse nested into another one leaves the outer parser's globals, its statement and its
+// scanner input as they were.
+TEST_F(GrammarTest, NestedParseRestoresTheOuterParse) {
+  char text[] = "outer";
+  yychar = ID;
+  yylval.string = text;
+  LocalVariables.record("Z");
+  std::vector<TERM> args{TERM(1, 0), TERM(2, 0), TERM(TERM::KIND::VARIABLE, 0)};
+  std::unique_ptr<ATOM> sum(newBuiltinATOM(new ADD_BUILTIN, &args));
+  auxLiteralsForExpressions.emplace_back(*sum, false);
+
+  scannerPushString("x y");
+  ASSERT_EQ(yylex(), ID);
+  std::free(yylval.string);
+  yylval.string = text;
+
+  EXPECT_TRUE(parse("p(X+1) :- q(X, Y)."));
+  EXPECT_EQ(listing(ListIDB), "p(_1) :- q(_0,_2), +(_0,1,_1).\n");
+
+  EXPECT_EQ(yychar, ID);
+  EXPECT_EQ(yylval.string, text);
+  EXPECT_EQ(LocalVariables.getCount(), 1u);
+  EXPECT_EQ(auxLiteralsForExpressions.size(), 1u);
+  ASSERT_EQ(yylex(), ID);
+  EXPECT_STREQ(yylval.string, "y");
+  std::free(yylval.string);
+  EXPECT_EQ(yylex(), 0);
+  scannerPopString();
+}
+
+}  // namespace
