@@ -14,17 +14,6 @@ namespace {
 
 using PN = PREDICATE_NAMES;
 
-// Calls f on every variable among the terms, inside function terms at any depth.
-template <class F>
-void forEachVariable(const std::vector<TERM>& terms, F f) {
-  for (const TERM& t : terms) {
-    if (t.isVar())
-      f(t);
-    else if (t.isComplex())
-      t.getComplex().foreachVar(f);
-  }
-}
-
 }  // namespace
 
 // Counts one occurrence of a variable, growing the table for numbers beyond numberVars.

@@ -31,15 +31,6 @@ bool termBound(const TERM& t, const bool* bound) {
   return true;
 }
 
-template <class F>
-void forEachVariable(const std::vector<TERM>& terms, F f) {
-  for (const TERM& t : terms) {
-    if (t.isVar())
-      f(t);
-    else if (t.isComplex())
-      t.getComplex().foreachVar(f);
-  }
-}
 
 }  // namespace
 

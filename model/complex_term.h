@@ -90,3 +90,15 @@ class COMPLEX_TERM {
 };
 
 std::ostream& operator<<(std::ostream& out, const COMPLEX_TERM& term);
+
+// Calls f(variable) for every variable occurrence among the terms, inside function terms and
+// lists at any depth, in argument order.
+template <class F>
+void forEachVariable(const std::vector<TERM>& terms, F f) {
+  for (const TERM& t : terms) {
+    if (t.isVar())
+      f(t);
+    else if (t.isComplex())
+      t.getComplex().foreachVar(f);
+  }
+}
