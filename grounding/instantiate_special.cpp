@@ -1,6 +1,8 @@
 // The search steps at built-in and aggregate literals: built-ins are evaluated by their
 // objects; an aggregate's ground set and bounds are computed from EDB and I, then tested.
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "driver/exit.h"
 #include "driver/program.h"
@@ -39,6 +41,31 @@ bool evaluateAggregate(const AGGREGATEATOM& aggregate, bool negative, const TERM
   bool possible = highest >= lowest && max >= lowest && highest >= min;
   if (!possible) return negative;
   return !negative || !aggregate.isSatisfied(subst);
+}
+
+// The argument of a partly bound set literal to look its atoms up by: a bound one that
+// the index covers, else the first bound one (fresh is then true); -1 when no argument or
+// every argument is bound.
+int setLookupArgument(const TLITERAL<ATOM>& literal, const TERM* subst, const INDEX_TYPE* index,
+                      bool& fresh) {
+  fresh = false;
+  const std::vector<TERM>* args = literal.getParams();
+  if (!args) return -1;
+  int first = -1;
+  bool open = false;
+  for (unsigned j = 0; j < args->size(); ++j) {
+    const TERM& t = (*args)[j];
+    bool bound = t.isVar() ? !subst[t.getIndex()].isNull() : !t.isComplex();
+    if (!bound) {
+      open = true;
+      continue;
+    }
+    if (index && j < index->getArity() && index->isIndexed(j)) return static_cast<int>(j);
+    if (first == -1) first = static_cast<int>(j);
+  }
+  if (!open || first == -1) return -1;
+  fresh = true;
+  return first;
 }
 
 }  // namespace
@@ -110,8 +137,13 @@ bool GROUNDING::MatchAggregate(L& literal, TERM* subst) {
     }
   };
 
+  // A bound argument spares a scan of the whole predicate: the set's predicate is final, so
+  // an index made for it now stays complete.
+  bool fresh;
+  int argument = setLookupArgument(set, subst, p < indices.size() ? indices[p] : nullptr, fresh);
+  if (fresh) createIndexFor(indices, set, static_cast<unsigned>(argument), false, nullptr);
   const INDEX_TYPE* index = p < indices.size() ? indices[p] : nullptr;
-  cell c(set, subst, nullptr, atomCountsI.data(), nullptr, CONSIDER_I, index, -1);
+  cell c(set, subst, nullptr, atomCountsI.data(), nullptr, CONSIDER_I, index, argument);
   if (c.isAllBound()) {
     report();
   } else {
@@ -124,6 +156,13 @@ bool GROUNDING::MatchAggregate(L& literal, TERM* subst) {
       for (std::size_t k = mark; k < end; ++k) subst[trail[k]] = TERM();
     }
     trail.resize(mark);
+    // An index yields its atoms in the order they were indexed; the elements keep the order
+    // of the atom set, as a scan of the predicate finds them.
+    if (c.getIndexArgument() != -1 && function->set && function->set->elements.size() > 1)
+      std::sort(function->set->elements.begin(), function->set->elements.end(),
+                [](const AGGREGATESET::ELEMENT& a, const AGGREGATESET::ELEMENT& b) {
+                  return (a.second.getTheRealOne() != b.second.getTheRealOne()) < 0;
+                });
   }
   function->finishBounds();
   return true;
