@@ -55,7 +55,8 @@ int setLookupArgument(const TLITERAL<ATOM>& literal, const TERM* subst, const IN
   bool open = false;
   for (unsigned j = 0; j < args->size(); ++j) {
     const TERM& t = (*args)[j];
-    bool bound = t.isVar() ? !subst[t.getIndex()].isNull() : !t.isComplex();
+    bool bound = t.isVar() ? !subst[t.getIndex()].isNull()
+                           : !t.isComplex() || t.getComplex().isGround();
     if (!bound) {
       open = true;
       continue;
