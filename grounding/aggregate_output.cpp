@@ -1,6 +1,7 @@
 // Aggregate literals in the numeric ground program: count and sum literals as threshold
 // atoms defined by "10" and "11" lines, min and max literals as atoms defined by rules.
 #include <climits>
+#include <string>
 
 #include "driver/exit.h"
 #include "grounding/printer_output_builder.h"
@@ -95,7 +96,10 @@ void PrinterOutputBuilder::addAggregateLiteral(bool negative, const TLITERAL<ATO
   int lg = aggregate->lowerGuard.first.getInt();
   int ug = aggregate->upperGuard.first.getInt();
   const AGGREGATESET* set = function->getSet();
-  std::string name = getName(copy);
+  // The printed form shows only the undecided elements; the bounds tell apart literals
+  // whose true elements differ, which need atoms and thresholds of their own.
+  std::string name = getName(copy) + "@" + std::to_string(aggregate->getMin()) + ":" +
+                     std::to_string(aggregate->getMax());
 
   // Adds the atom for the literal's sign: itself when positive, negated when negative.
   auto add = [this, negative](unsigned id) {

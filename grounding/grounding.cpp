@@ -232,7 +232,9 @@ bool GROUNDING::statusCheck(const T& statement, bool& invalid) {
 bool GROUNDING::ruleStep(const RULE& rule, bool exit, bool& newAtoms, unsigned iteration,
                          unsigned component, bool& invalid) {
   if (hasUnstratifiedAggregates(rule, component)) {
+    // The program written so far is partial: the run must not end as a success.
     builder.stopBuilding(true);
+    invalid = true;
     return false;
   }
   unsigned c = component;

@@ -89,7 +89,8 @@ class GROUNDING {
   // Allocates the substitution and the per-predicate arrays and writes the output header.
   void init();
   // The whole run: components, constraints, weak constraints, the output. False when an
-  // error stopped it; invalid tells whether a body could not be ordered.
+  // error stopped it; invalid tells whether a body could not be ordered or an aggregate
+  // depends on its own component.
   bool Ground(bool& invalid);
   // Merges a delta interpretation into I, keeping counts and indices current.
   void UpdateI(const INTERPRET& delta, unsigned* atomCountsDelta, INDEX_TABLE& indices);

@@ -220,8 +220,12 @@ void GROUNDING::backToLit(OrderedBody& ordering, int& current, const int& target
     if (literal.getType() == PN::typeAggregate) {
       AGGREGATEATOM* aggregate = const_cast<LITERAL&>(literal).getAggregate();
       const TERM& lower = aggregate->lowerGuard.first;
-      if (!(aggregate->assignment && lower.isVar() && !aggregate->assignmentValues.empty())) {
-        if (AGGREGATEFUNCTION* function = aggregate->getFunction()) {
+      // Pending values serve a return to this very position; a jump below it changes the
+      // bindings they were computed for, so they go with the set and the bounds.
+      if (!(a == target && aggregate->assignment && lower.isVar() &&
+            !aggregate->assignmentValues.empty())) {
+        aggregate->assignmentValues.clear();
+        if (AGGREGATEFUNCTION* function = aggregate->function) {
           function->initBounds();
           function->clearSet();
         }

@@ -61,8 +61,10 @@ OrderedBody::OrderedBody(const BODY& body, const unsigned* atomCountsI,
     PN::TYPE type = literal.getType();
     unsigned p = literal.getIndex();
     if (type == PN::typeBuiltin) builtinStatus = 1;
+    // An aggregate is evaluated over I alone, from predicates of earlier components: as the
+    // delta literal it would repeat every instance of the earlier iterations.
     if (!noRecursion && !literal.isNegative() && type != PN::typeEDB &&
-        type != PN::typeBuiltin && !isSolved(p)) {
+        type != PN::typeBuiltin && type != PN::typeAggregate && !isSolved(p)) {
       recursive[i] = true;
       lastRecursive = static_cast<int>(i);
       if (OptionGroundingSemiNaive && deltaLiteral == -1) {
