@@ -1,6 +1,7 @@
 // Aggregate literals in the numeric ground program: count and sum literals as threshold
 // atoms defined by "10" and "11" lines, min and max literals as atoms defined by rules.
 #include <climits>
+#include <cstdio>
 #include <string>
 
 #include "driver/exit.h"
@@ -90,7 +91,15 @@ void PrinterOutputBuilder::addAggregateLiteral(bool negative, const TLITERAL<ATO
   unsigned kind = function->type;
   bool countOrSum = kind == AGGREGATEFUNCTION::COUNT || kind == AGGREGATEFUNCTION::SUM;
   bool extreme = kind == AGGREGATEFUNCTION::MAX || kind == AGGREGATEFUNCTION::MIN;
-  if (!countOrSum && !extreme) return;
+  if (!countOrSum && !extreme) {
+    // The format has no line for a product: adding nothing would let the rule hold
+    // whatever the product turns out to be, so such a program is refused.
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "Aggregate %s over atoms that are not decided by grounding is not supported.\n",
+                 AGGREGATEFUNCTION::kindName(kind));
+    SafeExit(1);
+  }
   if (!aggregate->lowerGuard.first.isInt() || !aggregate->upperGuard.first.isInt())
     InternalError("ground aggregate literal without integer guards");
   int lg = aggregate->lowerGuard.first.getInt();
