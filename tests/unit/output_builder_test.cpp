@@ -498,12 +498,15 @@ TEST_F(AggregateOutputTest, MaxAndMinLiteralsBecomeRules) {
   }
 }
 
-TEST_F(AggregateOutputTest, TimesLiteralsAddNothing) {
+// The format has no line for a product: an undecided #times literal refuses the program
+// instead of silently letting the rule hold.
+TEST_F(AggregateOutputTest, UndecidedTimesLiteralsAreRefused) {
   ATOM h = at("ag_h");
-  std::string out = withElements({2}, [&] {
-    rule({h}, {aggregate(AGGREGATEFUNCTION::TIMES, 1, 4, {}, {2})});
-  });
-  EXPECT_EQ(program(out), lines({"2 1 3"}));
+  EXPECT_EXIT(withElements({2}, [&] {
+                rule({h}, {aggregate(AGGREGATEFUNCTION::TIMES, 1, 4, {}, {2})});
+              }),
+              testing::ExitedWithCode(1),
+              "Aggregate #times over atoms that are not decided by grounding is not supported.");
 }
 
 }  // namespace
