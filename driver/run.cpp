@@ -20,6 +20,7 @@
 #include "driver/program_flags.h"
 #include "driver/timers.h"
 #include "grounding/grounding-prop.h"
+#include "grounding/grounding.h"
 #include "model/aggregate.h"
 #include "model/depgraph.h"
 #include "model/gatomset.h"
@@ -338,9 +339,13 @@ void runAfterReading(MainOptions& locals, unsigned queryConstraints) {
                                                    DG_PREDICATE_LEVEL | DG_SPECIAL_ORDERING);
     timer[5].stop();
     if (OptionFiniteCheck) graph = checkFinitenessWithFallback(std::move(graph), savedRules);
+    {
+      GROUNDING grounder(graph.get());
+      grounder.init();
+      grounder.Ground(groundingInvalid);
+    }
+    graph.reset();
     savedRules.reset();
-    std::fputs("The general grounder is not available in this build.\n", stderr);
-    SafeExit(1);
   }
 
   printListingsAfterGrounding(locals.listingMask, std::cout);

@@ -1,0 +1,259 @@
+// Ground instances: the simplification of a body against the known atoms, the head checks,
+// and the hand-over of rules, constraints and weak constraints to the builder.
+#include <cstdlib>
+#include <iostream>
+
+#include "driver/program.h"
+#include "grounding/grounding.h"
+#include "model/aggregate.h"
+#include "model/complex_term.h"
+
+namespace {
+
+using PN = PREDICATE_NAMES;
+
+// The largest weight, in units, that still fits in thousandths.
+constexpr int MaxWeightUnits = 2147483;
+
+// A guard's integer value under the substitution; false when it has none.
+bool guardValue(const AGGREGATEATOM::GUARD& guard, const TERM* subst, long long& value) {
+  TERM t = guard.first;
+  if (t.isVar()) t = subst[t.getIndex()];
+  if (!t.isInt()) return false;
+  value = t.getInt();
+  return true;
+}
+
+// The rule of a component's program that is the only one with a head atom of the predicate;
+// null when no rule or several rules have one.
+const TRULE<ATOM, TLITERAL<ATOM> >* findSingleDefinition(
+    const TPROGRAM<TRULE<ATOM, TLITERAL<ATOM> > >& program, unsigned predicate) {
+  const TRULE<ATOM, TLITERAL<ATOM> >* found = nullptr;
+  for (const TRULE<ATOM, TLITERAL<ATOM> >* rule : program) {
+    if (!rule->hasHead()) continue;
+    bool defines = false;
+    for (const ATOM& atom : *rule->getHead())
+      if (atom.getIndex() == predicate) defines = true;
+    if (!defines) continue;
+    if (found) return nullptr;
+    found = rule;
+  }
+  return found;
+}
+
+bool isIDBLiteral(const TLITERAL<ATOM>& literal) {
+  PN::TYPE type = literal.getType();
+  return !literal.isNegative() && (type == PN::typeIDB || type == PN::typeQuery);
+}
+
+}  // namespace
+
+void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, INTERPRET* d, INTERPRET* nx,
+                               unsigned* countsNext, unsigned component) {
+  const TDISJUNCTION<ATOM>& head = *rule.getHead();
+  const TERM* subst = substitution.get();
+  if (invalidMatchOfComplexTermInHead(head, subst) || trueHead(head, *d, *nx, subst)) return;
+
+  unsigned n = builder.startRule();
+  postponedLiterals.clear();
+  if (rule.hasBody()) fillGConjunction(n, *rule.getBody(), subst, d, component, &postponedLiterals);
+
+  ATOM_STATUS::BITS undefinedSomewhere = static_cast<ATOM_STATUS::BITS>(
+      ATOM_STATUS::UNDEFINED_I | ATOM_STATUS::undefinedIn(slotOf(d)) |
+      ATOM_STATUS::undefinedIn(slotOf(nx)));
+  if (builder.hasBody(n) || head.size() >= 2) {
+    for (const ATOM& atom : head) builder.add2Head(n, instance(atom, subst));
+    for (const ATOM& atom : head) {
+      const LITERAL& a = instance(atom, subst);
+      if (statusOf(a) & undefinedSomewhere) continue;
+      newAtoms = true;
+      addUndefined(nx, a);
+      complete[a.getIndex()] = false;
+      ++countsNext[a.getIndex()];
+    }
+    builder.stopRule(n);
+    return;
+  }
+
+  const LITERAL& a = instance(head[0], subst);
+  if (postponedLiterals.empty()) {
+    if (!(statusOf(a) & ATOM_STATUS::undefinedIn(slotOf(nx)))) {
+      newAtoms = true;
+      ++countsNext[a.getIndex()];
+    }
+    addTrue(nx, a);
+    builder.stopRule(n);
+    return;
+  }
+
+  TDISJUNCTION<GATOM> groundHead;
+  groundHead.add(GATOM(a));
+  TCONJUNCTION<TLITERAL<GATOM> > emptyBody;
+  recursiveAggrRules.emplace_back(GRULE(&groundHead, &emptyBody), postponedLiterals, subst);
+  if (!(statusOf(a) & undefinedSomewhere)) {
+    newAtoms = true;
+    addUndefined(nx, a);
+    complete[a.getIndex()] = false;
+    ++countsNext[a.getIndex()];
+  }
+}
+
+void GROUNDING::fillGConjunction(unsigned n, const TCONJUNCTION<LITERAL>& body, const TERM* subst,
+                                 const INTERPRET* d, unsigned component,
+                                 std::vector<LITERAL>* postponed) {
+  for (const LITERAL& literal : body) {
+    switch (literal.getType()) {
+      case PN::typeIDB:
+      case PN::typeQuery: {
+        const LITERAL& a = instance(literal, subst);
+        ATOM_STATUS::BITS bits = statusOf(a);
+        unsigned p = literal.getIndex();
+        if (!literal.isNegative()) {
+          ATOM_STATUS::BITS truth = ATOM_STATUS::TRUE_I;
+          if (d) truth |= ATOM_STATUS::trueIn(slotOf(d));
+          if (!(bits & truth)) builder.add2Body(n, false, a);
+        } else if (!solved[p]) {
+          builder.add2Body(n, true, a);
+        } else if (!complete[p]) {
+          ATOM_STATUS::BITS undefined = ATOM_STATUS::UNDEFINED_I;
+          if (d) undefined |= ATOM_STATUS::undefinedIn(slotOf(d));
+          if (bits & undefined) builder.add2Body(n, true, a);
+        }
+        break;
+      }
+      case PN::typeAggregate: {
+        const AGGREGATEATOM& aggregate = *literal.getAggregate();
+        if (isRecursiveAggregate(aggregate, component)) {
+          if (postponed) postponed->push_back(literal);
+          break;
+        }
+        AGGREGATEATOM copy(aggregate);
+        long long lower = 0, upper = 0;
+        bool known = guardValue(copy.lowerGuard, subst, lower) &&
+                     guardValue(copy.upperGuard, subst, upper);
+        long long min = copy.getMin(), max = copy.getMax();
+        bool li = copy.lowerGuard.second, ui = copy.upperGuard.second;
+        if (known && (lower < min || (lower == min && li)) && (max < upper || (max == upper && ui)))
+          break;
+        if (!literal.isNegative() || !copy.isViolated(subst))
+          builder.add2Body(n, literal.isNegative(), LITERAL(ATOM(literal, subst), literal.isNegative()));
+        break;
+      }
+      default:
+        // Facts, built-ins and undefined predicates were settled by the search.
+        break;
+    }
+  }
+}
+
+void GROUNDING::AddToGroundCONSTRAINTS(const CONSTRAINT& constraint, bool&, INTERPRET*,
+                                       INTERPRET*, unsigned*, unsigned) {
+  unsigned n = builder.startConstraint();
+  fillGConjunction(n, constraint.getBody(), substitution.get(), nullptr, ~0u, nullptr);
+  builder.stopConstraint(n);
+}
+
+void GROUNDING::AddToGroundWEAKCONSTRAINTS(const WEAKCONSTRAINT& constraint, bool&, INTERPRET*,
+                                           INTERPRET*, unsigned*, unsigned) {
+  const TERM* subst = substitution.get();
+  unsigned n = builder.startWeakConstraint();
+  fillGConjunction(n, constraint.getBody(), subst, nullptr, ~0u, nullptr);
+
+  TERM weight = constraint.getWeight();
+  if (weight.isVar()) {
+    const TERM& value = subst[weight.getIndex()];
+    // Weights are held in thousandths, so larger weights would overflow.
+    if (!value.isInt() || value.getInt() < 0 || value.getInt() > MaxWeightUnits) {
+      std::cout.flush();
+      std::cerr << "Weight must be a non-negative integer in " << constraint << std::endl;
+      std::exit(1);
+    }
+    weight = TERM(value.getInt() * 1000, 0);
+  }
+  TERM level = constraint.getLevel();
+  if (level.isVar()) {
+    const TERM& value = subst[level.getIndex()];
+    if (!value.isInt() || value.getInt() <= 0) {
+      std::cout.flush();
+      std::cerr << "Level must be a positive integer in " << constraint << std::endl;
+      std::exit(1);
+    }
+    level = value;
+  }
+  builder.stopWeakConstraint(n, weight, level);
+  unsigned levelValue = static_cast<unsigned>(level.getInt());
+  if (levelValue > MaxWeakConstraintLevel) MaxWeakConstraintLevel = levelValue;
+}
+
+bool GROUNDING::trueHead(const TDISJUNCTION<ATOM>& head, const INTERPRET& d,
+                         const INTERPRET& nx, const TERM* subst) const {
+  ATOM_STATUS::BITS truth = static_cast<ATOM_STATUS::BITS>(
+      ATOM_STATUS::TRUE_I | ATOM_STATUS::trueIn(slotOf(&d)) | ATOM_STATUS::trueIn(slotOf(&nx)));
+  for (const ATOM& atom : head)
+    if (statusOf(instance(atom, subst)) & truth) return true;
+  return false;
+}
+
+bool GROUNDING::invalidMatchOfComplexTermInHead(const TDISJUNCTION<ATOM>& head,
+                                                const TERM* subst) const {
+  for (const ATOM& atom : head) {
+    const std::vector<TERM>* args = atom.getParams();
+    if (!args) continue;
+    for (const TERM& arg : *args) {
+      if (!arg.isComplex()) continue;
+      const COMPLEX_TERM& term = arg.getComplex();
+      if (term.hasTail() && term.getArgs()[1].isVar()) {
+        const TERM& tail = subst[term.getArgs()[1].getIndex()];
+        if (!tail.isComplex() || !tail.getComplex().isList()) return true;
+      }
+      for (const TERM& inner : term.getArgs())
+        if (inner.isComplex() && !inner.getComplex().areListsProperlyBound(subst)) return true;
+    }
+    if (COMPLEX_TERM::MaxNesting == 0 && COMPLEX_TERM::MaxList == 0) continue;
+    for (const TERM& arg : *instance(atom, subst).getParams()) {
+      if (!arg.isComplex()) continue;
+      const COMPLEX_TERM& term = arg.getComplex();
+      if (COMPLEX_TERM::MaxNesting != 0 && term.getNestingLevel() > COMPLEX_TERM::MaxNesting)
+        return true;
+      if (COMPLEX_TERM::MaxList != 0 && term.isList() && term.getArgs().size() > COMPLEX_TERM::MaxList)
+        return true;
+    }
+  }
+  return false;
+}
+
+bool GROUNDING::ignoreConstraint(const CONSTRAINT& constraint) const {
+  const TCONJUNCTION<LITERAL>& body = constraint.getBody();
+  auto first = body.posBegin();
+  while (first != body.posEnd() && !isIDBLiteral(*first)) ++first;
+  if (first == body.posEnd()) return false;
+
+  unsigned node = DEPGRAPH<ATOM>::getNode(*first);
+  if (!depGraph->isNode(node) ||
+      depGraph->getComponentOf(node) == DEPGRAPH<ATOM>::NO_COMPONENT)
+    return true;
+  const TPROGRAM<RULE>& program =
+      depGraph->getComponentProgram(depGraph->getComponentOf(node));
+  const RULE* definition = findSingleDefinition(program, first->getIndex());
+  if (!definition) return false;
+
+  bool later = false;
+  for (auto q = first + 1; q != body.posEnd(); ++q) {
+    if (!isIDBLiteral(*q)) continue;
+    later = true;
+    unsigned qNode = DEPGRAPH<ATOM>::getNode(*q);
+    if (!depGraph->isNode(qNode) ||
+        depGraph->getComponentOf(qNode) == DEPGRAPH<ATOM>::NO_COMPONENT)
+      return true;
+    if (compare(first->getParams(), q->getParams()) != 0) return false;
+    for (auto earlier = body.posBegin(); earlier != q; ++earlier)
+      if (earlier->getIndex() == q->getIndex()) return false;
+    if (findSingleDefinition(program, q->getIndex()) != definition) return false;
+  }
+  if (!later) return false;
+
+  const TDISJUNCTION<ATOM>& head = *definition->getHead();
+  for (const ATOM& atom : head)
+    if (compare(atom.getParams(), head[0].getParams()) != 0) return false;
+  return true;
+}

@@ -1,0 +1,400 @@
+// The grounding driver: set-up and release, the component loop with its semi-naive
+// iterations, the merge of derived atoms into I, constraints, weak constraints and timing.
+#include "grounding/grounding.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <utility>
+
+#include "driver/options.h"
+#include "driver/program.h"
+#include "driver/timers.h"
+#include "grounding/selectivity.h"
+#include "model/aggregate.h"
+#include "model/builtin.h"
+
+namespace {
+
+using PN = PREDICATE_NAMES;
+
+const char* const StatsIndent = "               ";
+
+}  // namespace
+
+// The true part of a delta interpretation enters I's true part, leaving I's undefined part.
+struct GROUNDING::UpdateIpositive {
+  GROUNDING& g;
+  unsigned* atomCountsDelta;
+  INDEX_TABLE& indices;
+
+  void operator()(const ATOM& atom) const {
+    unsigned p = atom.getIndex();
+    ++g.atomCountsI[p];
+    atomCountsDelta[p] = 0;
+    INDEX_TYPE* index = p < indices.size() ? indices[p] : nullptr;
+    if (index) index->eraseFromIndexedArguments(atom, PART_UNDEFINED_I);
+    if (p < I.undefined.size() && I.undefined[p].erase(atom))
+      g.known.unset(atom, ATOM_STATUS::UNDEFINED_I);
+    auto [position, isNew] = I.positive.add(atom);
+    g.known.set(atom, ATOM_STATUS::TRUE_I);
+    if (isNew && index)
+      index->insertIntoIndexedArguments(I.positive[p].enumeratorAt(position), PART_TRUE_I);
+  }
+};
+
+// The undefined part of a delta interpretation enters I's undefined part.
+struct GROUNDING::UpdateIundefined {
+  GROUNDING& g;
+  unsigned* atomCountsDelta;
+  INDEX_TABLE& indices;
+
+  void operator()(const ATOM& atom) const {
+    unsigned p = atom.getIndex();
+    ++g.atomCountsI[p];
+    atomCountsDelta[p] = 0;
+    auto [position, isNew] = I.undefined.add(atom);
+    g.known.set(atom, ATOM_STATUS::UNDEFINED_I);
+    INDEX_TYPE* index = p < indices.size() ? indices[p] : nullptr;
+    if (isNew && index)
+      index->insertIntoIndexedArguments(I.undefined[p].enumeratorAt(position),
+                                        PART_UNDEFINED_I);
+  }
+};
+
+GROUNDING::RecursiveAggrRule::RecursiveAggrRule(const GRULE& rule,
+                                                std::vector<LITERAL> postponed,
+                                                const TERM* subst)
+    : rule(rule), postponed(std::move(postponed)) {
+  if (subst) {
+    substitution.reset(new TERM[numberVars ? numberVars : 1]);
+    for (unsigned i = 0; i < numberVars; ++i) substitution[i] = subst[i];
+  }
+}
+
+GROUNDING::RecursiveAggrRule::RecursiveAggrRule(const RecursiveAggrRule& other)
+    : rule(other.rule), postponed(other.postponed) {
+  if (other.substitution) {
+    substitution.reset(new TERM[numberVars ? numberVars : 1]);
+    for (unsigned i = 0; i < numberVars; ++i) substitution[i] = other.substitution[i];
+  }
+}
+
+GROUNDING::GROUNDING(const DEPGRAPH<ATOM>* graph)
+    : indices(ATOM::Predicates.size(), nullptr), depGraph(graph) {}
+
+GROUNDING::~GROUNDING() { deleteIndices(indices); }
+
+void GROUNDING::init() {
+  substitution.reset(new TERM[numberVars ? numberVars : 1]);
+  builder.startBuilding();
+
+  interpretations[0] = std::make_unique<INTERPRET>();
+  interpretations[1] = std::make_unique<INTERPRET>();
+  delta = interpretations[0].get();
+  next = interpretations[1].get();
+
+  predicateCount = ATOM::Predicates.size();
+  complete.reset(new bool[predicateCount ? predicateCount : 1]);
+  solved.reset(new bool[predicateCount ? predicateCount : 1]);
+  atomCountsI.assign(predicateCount, 0);
+  atomCountsDelta.assign(predicateCount, 0);
+  atomCountsNext.assign(predicateCount, 0);
+  delete dictionary;
+  dictionary = new DBDICTIONARY();
+  deleteIndices(indices);
+  indices.assign(predicateCount, nullptr);
+
+  for (unsigned p = 0; p < predicateCount; ++p) {
+    complete[p] = true;
+    PN::TYPE type = ATOM::Predicates.getType(p);
+    bool outside = !depGraph || !depGraph->isNode(p) ||
+                   depGraph->getComponentOf(p) == DEPGRAPH<ATOM>::NO_COMPONENT;
+    solved[p] = type != PN::typeBuiltin && type != PN::typeAggregate && outside;
+  }
+
+  known.clear();
+  EDB.foreach([this](const ATOM& atom) {
+    ++atomCountsI[atom.getIndex()];
+    known.set(atom, ATOM_STATUS::IN_EDB);
+  });
+  I.positive.foreach([this](const ATOM& atom) { known.set(atom, ATOM_STATUS::TRUE_I); });
+  I.undefined.foreach([this](const ATOM& atom) { known.set(atom, ATOM_STATUS::UNDEFINED_I); });
+}
+
+void GROUNDING::clearInterpretation(INTERPRET* interpretation) {
+  ATOM_STATUS::BITS slotBits = static_cast<ATOM_STATUS::BITS>(
+      ATOM_STATUS::trueIn(slotOf(interpretation)) |
+      ATOM_STATUS::undefinedIn(slotOf(interpretation)));
+  auto forget = [this, slotBits](const ATOM& atom) { known.unset(atom, slotBits); };
+  interpretation->positive.foreach(forget);
+  interpretation->undefined.foreach(forget);
+  interpretation->clear();
+}
+
+void GROUNDING::addUndefined(INTERPRET* interpretation, const ATOM& atom) {
+  interpretation->undefined.add(atom);
+  known.set(atom, ATOM_STATUS::undefinedIn(slotOf(interpretation)));
+}
+
+void GROUNDING::addTrue(INTERPRET* interpretation, const ATOM& atom) {
+  unsigned slot = slotOf(interpretation);
+  if (known.get(atom) & ATOM_STATUS::undefinedIn(slot)) {
+    interpretation->addPositive(atom);
+    known.unset(atom, ATOM_STATUS::undefinedIn(slot));
+  } else {
+    interpretation->positive.add(atom);
+  }
+  known.set(atom, ATOM_STATUS::trueIn(slot));
+}
+
+void GROUNDING::UpdateI(const INTERPRET& d, unsigned* countsDelta, INDEX_TABLE& table) {
+  d.positive.foreach(UpdateIpositive{*this, countsDelta, table});
+  d.undefined.foreach(UpdateIundefined{*this, countsDelta, table});
+}
+
+bool GROUNDING::hasUnstratifiedAggregates(const RULE& rule, unsigned component) const {
+  if (!rule.hasBody()) return false;
+  for (const LITERAL& literal : *rule.getBody()) {
+    if (literal.getType() != PN::typeAggregate) continue;
+    unsigned node = DEPGRAPH<ATOM>::getNode(literal);
+    if (!depGraph->isNode(node) || depGraph->getComponentOf(node) >= component) {
+      std::cerr << "Error on rule " << rule
+                << " : the predicates appearing in the aggregate atom cannot be recursive "
+                   "with the head of the rule."
+                << std::endl;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool GROUNDING::isAlreadyInstantiated(const RULE& rule, unsigned& component) const {
+  if (!rule.hasHead()) return false;
+  for (const ATOM& atom : *rule.getHead()) {
+    unsigned node = DEPGRAPH<ATOM>::getNode(atom);
+    if (depGraph->isNode(node) && depGraph->getComponentOf(node) < component) return true;
+  }
+  return false;
+}
+
+void GROUNDING::cleanMemory() {
+  delta = next = nullptr;
+  interpretations[0].reset();
+  interpretations[1].reset();
+  complete.reset();
+  solved.reset();
+  atomCountsI.clear();
+  atomCountsDelta.clear();
+  atomCountsNext.clear();
+  delete dictionary;
+  dictionary = nullptr;
+  substitution.reset();
+  deleteIndices(indices);
+  known.clear();
+  instances.clear();
+  BUILTIN_TYPE::clearIndexBuiltinMap();
+}
+
+std::ostream& GROUNDING::printTimer() const {
+  const TIMER& t = timer[8];
+  if (t.seconds < 0 || t.microseconds < 0) {
+    std::cerr << "TIMING ERROR.";
+  } else {
+    char text[32];
+    std::snprintf(text, sizeof text, "%5d.%06d", t.seconds, t.microseconds);
+    std::cerr << text;
+  }
+  std::cerr << "   inst. time \n"
+            << StatsIndent << "------------------------------\n\n";
+  return std::cerr;
+}
+
+void GROUNDING::stopTimerGroundingRule() {
+  if (!OptionStatsGrounding) return;
+  timer[8].stop();
+  printTimer();
+  timer[8] = TIMER();
+}
+
+template <class T>
+bool GROUNDING::statusCheck(const T& statement, bool& invalid) {
+  invalid = status == 2 || status == 3;
+  if (invalid) std::cerr << "Error occurs in \n" << statement << std::endl;
+  if (status != 0) {
+    cleanMemory();
+    return false;
+  }
+  return true;
+}
+
+bool GROUNDING::ruleStep(const RULE& rule, bool exit, bool& newAtoms, unsigned iteration,
+                         unsigned component, bool& invalid) {
+  if (hasUnstratifiedAggregates(rule, component)) {
+    builder.stopBuilding(true);
+    return false;
+  }
+  unsigned c = component;
+  if (isAlreadyInstantiated(rule, c)) return true;
+  if (OptionStatsGrounding) {
+    std::cerr << StatsIndent << rule << '\n';
+    timer[8].start();
+  }
+  InstantiateRule(rule, exit, newAtoms, delta, next, atomCountsDelta.data(),
+                  atomCountsNext.data(), exit ? 1 : iteration, component);
+  stopTimerGroundingRule();
+  return statusCheck(rule, invalid);
+}
+
+template <class T>
+bool GROUNDING::constraintStep(const T& constraint, TYPECLAUSE typeClause, ADD<T> add,
+                               bool& invalid) {
+  if (OptionStatsGrounding) {
+    std::cerr << StatsIndent << constraint << '\n';
+    timer[8].start();
+  }
+  {
+    OrderedBody ordering(constraint.getBody(), atomCountsI.data(), nullptr, solved.get(),
+                         complete.get(), true, 1, delta);
+    if (ordering.invalidAggregate()) {
+      status = 2;
+    } else if (ordering.invalidBuiltin()) {
+      status = 3;
+    } else if (!ordering.noGround()) {
+      bool flag = false;
+      InstantiateBody<T>(ordering, typeClause, flag, constraint, flag, nullptr, nullptr, nullptr,
+                         nullptr, add, ~0u, nullptr);
+    }
+  }
+  stopTimerGroundingRule();
+  return statusCheck(constraint, invalid);
+}
+
+bool GROUNDING::Ground(bool& invalid) {
+  srandom(static_cast<unsigned>(std::time(nullptr)));
+
+  unsigned components = depGraph ? depGraph->getComponentCount() : 0;
+  for (unsigned c = 0; c < components; ++c) {
+    const TPROGRAM<RULE>& program = depGraph->getComponentProgram(c);
+    clearInterpretation(delta);
+    clearInterpretation(next);
+
+    bool newAtoms = false;
+    for (auto it = program.exitBegin(); it != program.exitEnd(); ++it)
+      if (!ruleStep(**it, true, newAtoms, 1, c, invalid)) return false;
+
+    for (unsigned k = 0;; ++k) {
+      newAtoms = false;
+      std::swap(delta, next);
+      std::swap(atomCountsDelta, atomCountsNext);
+      clearInterpretation(next);
+
+      for (auto it = program.recursiveBegin(); it != program.recursiveEnd(); ++it)
+        if (!ruleStep(**it, false, newAtoms, k, c, invalid)) return false;
+
+      UpdateI(*delta, atomCountsDelta.data(), indices);
+      clearDeltaIndices(indices);
+      for (unsigned p = 0; p < predicateCount; ++p)
+        if (!solved[p] && dictionary) dictionary->clear(p);
+      if (!newAtoms) break;
+    }
+
+    for (unsigned node : depGraph->getComponentMembers(c))
+      if (const ATOM* atom = depGraph->getNodeAtom(node)) solved[atom->getIndex()] = true;
+    completePostponedRules();
+  }
+
+  timer[6].start();
+  if (dictionary) dictionary->clear();
+  timer[6].stop();
+
+  timer[7].start();
+  deleteIndices(indices);
+  for (const CONSTRAINT& constraint : Constraints) {
+    if (ignoreConstraint(constraint)) continue;
+    if (!constraintStep(constraint, CLAUSE_CONSTRAINT, &GROUNDING::AddToGroundCONSTRAINTS,
+                        invalid)) {
+      timer[7].stop();
+      return false;
+    }
+  }
+  timer[7].stop();
+
+  for (const WEAKCONSTRAINT& constraint : WConstraints) {
+    if (constraint.getLevel().isInt())
+      builder.notifyLevelForWeakConstraint(constraint.getLevel().getInt());
+    if (!constraintStep(constraint, CLAUSE_WEAK_CONSTRAINT, &GROUNDING::AddToGroundWEAKCONSTRAINTS,
+                        invalid))
+      return false;
+  }
+
+  builder.stopBuilding(false);
+  cleanMemory();
+  return true;
+}
+
+namespace {
+
+// A guard's integer value under a substitution; false when it has none.
+bool guardValue(const AGGREGATEATOM::GUARD& guard, const TERM* subst, long long& value) {
+  TERM t = guard.first;
+  if (t.isVar() && subst) t = subst[t.getIndex()];
+  if (!t.isInt()) return false;
+  value = t.getInt();
+  return true;
+}
+
+}  // namespace
+
+void GROUNDING::completePostponedRules() {
+  if (recursiveAggrRules.empty()) return;
+  // The aggregate literals evaluated in this step: the instance before and after evaluation.
+  std::vector<std::pair<LITERAL, LITERAL> > evaluated;
+
+  for (RecursiveAggrRule& r : recursiveAggrRules) {
+    bool keep = true;
+    TCONJUNCTION<TLITERAL<GATOM> >* body = r.rule.getBody();
+    for (const LITERAL& l : r.postponed) {
+      LITERAL key(ATOM(l, r.substitution.get()), false);
+      LITERAL* done = nullptr;
+      for (auto& entry : evaluated)
+        if (entry.first == key) done = &entry.second;
+      if (!done) {
+        evaluated.emplace_back(key, key);
+        done = &evaluated.back().second;
+        MatchAggregate(*done, r.substitution.get());
+      }
+      AGGREGATEATOM* aggregate = done->getAggregate();
+      TLITERAL<GATOM> ground(GATOM(*done), l.isNegative());
+      aggregate->moveToHashes();
+
+      long long lower = 0, upper = 0;
+      if (!guardValue(aggregate->lowerGuard, r.substitution.get(), lower) ||
+          !guardValue(aggregate->upperGuard, r.substitution.get(), upper)) {
+        keep = false;
+        break;
+      }
+      bool li = aggregate->lowerGuard.second, ui = aggregate->upperGuard.second;
+      long long min = aggregate->getMin(), max = aggregate->getMax();
+      long long lowerIn = li ? lower : lower + 1, upperIn = ui ? upper : upper - 1;
+      bool certainlyTrue = (lower < min || (lower == min && li)) &&
+                           (max < upper || (max == upper && ui));
+      bool possible = upperIn >= lowerIn && max >= lowerIn && upperIn >= min;
+      if (!l.isNegative()) {
+        if (!possible) {
+          keep = false;
+        } else if (!certainlyTrue && body->find(ground) == body->end()) {
+          body->add(ground);
+        }
+      } else {
+        if (certainlyTrue)
+          keep = false;
+        else if (possible && body->find(ground) == body->end())
+          body->add(ground);
+      }
+    }
+    if (keep) GroundIDB.push_back(r.rule);
+  }
+  recursiveAggrRules.clear();
+}

@@ -1,0 +1,225 @@
+// GROUNDING: the general grounder. Instantiates the program component by component in
+// semi-naive iterations, then the constraints and weak constraints, through its builder.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "grounding/backjumping.h"
+#include "grounding/cell.h"
+#include "grounding/indices.h"
+#include "grounding/ordered_body.h"
+#include "grounding/printer_output_builder.h"
+#include "model/atom.h"
+#include "model/conjunction.h"
+#include "model/constraint.h"
+#include "model/depgraph.h"
+#include "model/disjunction.h"
+#include "model/interpret.h"
+#include "model/literal.h"
+#include "model/rule.h"
+#include "model/term.h"
+
+class AGGREGATEATOM;
+
+// Where a ground atom is known: in EDB, in the true or undefined part of I, and in the true
+// or undefined part of each of the grounder's two alternating interpretations (the delta and
+// the next interpretation swap roles every iteration, the slots stay). One hash lookup
+// answers every membership question of the search; the atom sets stay the enumerable truth.
+class ATOM_STATUS {
+ public:
+  using BITS = std::uint8_t;
+  static constexpr BITS IN_EDB = 1;
+  static constexpr BITS TRUE_I = 2;
+  static constexpr BITS UNDEFINED_I = 4;
+  static constexpr BITS trueIn(unsigned slot) { return static_cast<BITS>(8u << (2 * slot)); }
+  static constexpr BITS undefinedIn(unsigned slot) {
+    return static_cast<BITS>(16u << (2 * slot));
+  }
+
+  BITS get(const ATOM& atom) const {
+    auto it = bits.find(atom);
+    return it == bits.end() ? 0 : it->second;
+  }
+  void set(const ATOM& atom, BITS b) { bits[atom] |= b; }
+  void unset(const ATOM& atom, BITS b) {
+    auto it = bits.find(atom);
+    if (it != bits.end()) it->second = static_cast<BITS>(it->second & ~b);
+  }
+  void clear() { bits.clear(); }
+
+ private:
+  std::unordered_map<ATOM, BITS, ATOM_hasher> bits;
+};
+
+class GROUNDING {
+ public:
+  using LITERAL = TLITERAL<ATOM>;
+  using RULE = TRULE<ATOM, LITERAL>;
+  using GRULE = TRULE<GATOM, TLITERAL<GATOM> >;
+  using CONSTRAINT = TCONSTRAINT<LITERAL>;
+  using WEAKCONSTRAINT = TWEAKCONSTRAINT<LITERAL>;
+  using HEAD_VARIABLES = std::unordered_set<int>;
+  // The operation called for every instance a body search finds.
+  template <class T>
+  using ADD = void (GROUNDING::*)(const T& clause, bool& newAtoms, INTERPRET* delta,
+                                  INTERPRET* next, unsigned* atomCountsNext, unsigned component);
+
+  // A ground rule whose postponed aggregate literals are evaluated when its component ends.
+  struct RecursiveAggrRule {
+    RecursiveAggrRule(const GRULE& rule, std::vector<LITERAL> postponed, const TERM* subst);
+    RecursiveAggrRule(const RecursiveAggrRule& other);
+    RecursiveAggrRule& operator=(const RecursiveAggrRule&) = delete;
+    ~RecursiveAggrRule() = default;
+
+    GRULE rule;
+    std::vector<LITERAL> postponed;
+    std::unique_ptr<TERM[]> substitution;  // numberVars entries, or null
+  };
+
+  explicit GROUNDING(const DEPGRAPH<ATOM>* graph);
+  GROUNDING(const GROUNDING&) = delete;
+  GROUNDING& operator=(const GROUNDING&) = delete;
+  ~GROUNDING();
+
+  // Allocates the substitution and the per-predicate arrays and writes the output header.
+  void init();
+  // The whole run: components, constraints, weak constraints, the output. False when an
+  // error stopped it; invalid tells whether a body could not be ordered.
+  bool Ground(bool& invalid);
+  // Merges a delta interpretation into I, keeping counts and indices current.
+  void UpdateI(const INTERPRET& delta, unsigned* atomCountsDelta, INDEX_TABLE& indices);
+  // Writes the error and returns true when an aggregate of the rule depends on component
+  // c or a later one.
+  bool hasUnstratifiedAggregates(const RULE& rule, unsigned component) const;
+  // A head atom of the rule belongs to an earlier component.
+  bool isAlreadyInstantiated(const RULE& rule, unsigned& component) const;
+  // Releases the interpretations, arrays, statistics, substitution and indices.
+  void cleanMemory();
+  // "-stats-grounding++": the time of timer 8 and the separator lines.
+  std::ostream& printTimer() const;
+  void stopTimerGroundingRule();
+
+  // Rule instantiation and matching.
+  void InstantiateRule(const RULE& rule, bool exit, bool& newAtoms, INTERPRET* delta,
+                       INTERPRET* next, unsigned* atomCountsDelta, unsigned* atomCountsNext,
+                       unsigned iteration, unsigned component);
+  template <class T>
+  void InstantiateBody(OrderedBody& orderedBody, const TYPECLAUSE& typeClause, bool& exit,
+                       const T& clause, bool& newAtoms, INTERPRET* delta, INTERPRET* next,
+                       unsigned* atomCountsDelta, unsigned* atomCountsNext, ADD<T> add,
+                       unsigned component, HEAD_VARIABLES* headVariables);
+  static void computeHeadVars(const RULE& rule, HEAD_VARIABLES& set);
+  bool Match(const LITERAL& literal, cell& c, TERM* subst, int position, const int* binders);
+  bool matchBoundLiteral(const LITERAL& literal, int consider) const;
+  bool MatchComplexTerm(const TERM& pattern, const TERM& value, TERM* subst);
+  bool MatchComplexTermArg(const TERM& pattern, const TERM& value, TERM* subst);
+  void Restore(const LITERAL& literal, const ARGUMENT_BITS& bits, TERM* subst, int position,
+               const int* binders);
+  void backToLit(OrderedBody& orderedBody, int& current, const int& target,
+                 std::vector<cell>& cells, TERM* subst);
+  void backFromSolutionFound(OrderedBody& orderedBody, int& current, BACKJUMPING& bj,
+                             int& lastSolutionTarget, bool& finished, std::vector<cell>& cells);
+
+  // Ground instances.
+  void AddToGroundIDB(const RULE& rule, bool& newAtoms, INTERPRET* delta, INTERPRET* next,
+                      unsigned* atomCountsNext, unsigned component);
+  void AddToGroundCONSTRAINTS(const CONSTRAINT& constraint, bool& newAtoms, INTERPRET* delta,
+                              INTERPRET* next, unsigned* atomCountsNext, unsigned component);
+  void AddToGroundWEAKCONSTRAINTS(const WEAKCONSTRAINT& constraint, bool& newAtoms,
+                                  INTERPRET* delta, INTERPRET* next, unsigned* atomCountsNext,
+                                  unsigned component);
+  void fillGConjunction(unsigned statement, const TCONJUNCTION<LITERAL>& body, const TERM* subst,
+                        const INTERPRET* delta, unsigned component,
+                        std::vector<LITERAL>* postponed);
+  bool trueHead(const TDISJUNCTION<ATOM>& head, const INTERPRET& delta, const INTERPRET& next,
+                const TERM* subst) const;
+  bool invalidMatchOfComplexTermInHead(const TDISJUNCTION<ATOM>& head, const TERM* subst) const;
+  bool ignoreConstraint(const CONSTRAINT& constraint) const;
+
+  // Aggregates and built-ins during the search.
+  bool isRecursiveAggregate(const AGGREGATEATOM& aggregate, unsigned component) const;
+  template <class L>
+  bool MatchAggregate(L& literal, TERM* subst);
+  // The aggregate step of the search at an aggregate literal.
+  bool MatchAggregateLiteral(const LITERAL& literal, unsigned component);
+  bool MatchBuiltin(const LITERAL& literal, cell* c);
+
+  // Read access for tests and the driver.
+  const PrinterOutputBuilder& getBuilder() const { return builder; }
+  int getStatus() const { return status; }
+  const bool* getSolved() const { return solved.get(); }
+  const bool* getComplete() const { return complete.get(); }
+  const unsigned* getAtomCountsI() const { return atomCountsI.data(); }
+  const unsigned* getAtomCountsDelta() const { return atomCountsDelta.data(); }
+  const TERM* getSubstitution() const { return substitution.get(); }
+
+ private:
+  struct UpdateIpositive;
+  struct UpdateIundefined;
+
+  // The instance of an atom under a substitution, built in place in a buffer kept per
+  // predicate (valid until the next instance of the same predicate is asked for).
+  const LITERAL& instance(const ATOM& atom, const TERM* subst) const;
+  ATOM_STATUS::BITS statusOf(const ATOM& atom) const { return known.get(atom); }
+  // The slot of one of the two alternating interpretations.
+  unsigned slotOf(const INTERPRET* interpretation) const {
+    return interpretation == interpretations[1].get() ? 1u : 0u;
+  }
+  // Empties an interpretation, its atoms' status included.
+  void clearInterpretation(INTERPRET* interpretation);
+  void addUndefined(INTERPRET* interpretation, const ATOM& atom);
+  void addTrue(INTERPRET* interpretation, const ATOM& atom);
+  // A negative literal other than a built-in or aggregate holds.
+  bool negativeLiteralHolds(const LITERAL& literal);
+  // The search needs a cell for the literal.
+  static bool needsCell(const LITERAL& literal);
+  void createCell(const OrderedBody& orderedBody, int position, std::vector<cell>& cells,
+                  const int* binders, const INTERPRET* delta, const unsigned* atomCountsDelta);
+  // Undoes the bindings recorded on the trail since mark.
+  void unwind(std::size_t mark, TERM* subst);
+  // Records the literal's unbound variables on the trail.
+  void recordUnbound(const LITERAL& literal, const TERM* subst);
+  // The list of a non-empty list's elements after the first.
+  TERM listTail(const TERM& list);
+  // The step of one statement; false when grounding has to stop.
+  bool ruleStep(const RULE& rule, bool exit, bool& newAtoms, unsigned iteration,
+                unsigned component, bool& invalid);
+  template <class T>
+  bool constraintStep(const T& constraint, TYPECLAUSE typeClause, ADD<T> add, bool& invalid);
+  // Reports status 2 or 3 for a statement; true when grounding goes on.
+  template <class T>
+  bool statusCheck(const T& statement, bool& invalid);
+  void completePostponedRules();
+
+  std::unique_ptr<TERM[]> substitution;
+  std::unique_ptr<bool[]> complete;
+  std::unique_ptr<bool[]> solved;
+  std::vector<unsigned> atomCountsI;
+  INTERPRET* delta = nullptr;
+  INTERPRET* next = nullptr;
+  std::vector<unsigned> atomCountsDelta;
+  std::vector<unsigned> atomCountsNext;
+  INDEX_TABLE indices;
+  PrinterOutputBuilder builder;
+  std::vector<RecursiveAggrRule> recursiveAggrRules;
+  const DEPGRAPH<ATOM>* depGraph;
+  int status = 0;
+
+  // The two interpretations delta and next point to.
+  std::unique_ptr<INTERPRET> interpretations[2];
+  ATOM_STATUS known;
+  // Variables bound by the current unification, for undoing it on a mismatch.
+  std::vector<unsigned> trail;
+  // Instance buffers by predicate index.
+  mutable std::vector<std::unique_ptr<LITERAL> > instances;
+  // Tails of ground lists by the list's interning index.
+  std::unordered_map<unsigned, TERM> listTails;
+  // Postponed aggregate literals of the instance being added.
+  std::vector<LITERAL> postponedLiterals;
+  std::size_t predicateCount = 0;
+};

@@ -1,0 +1,439 @@
+// Rule instantiation and matching: the body search over the ordered body with cells and
+// backjumping, unification of literals and compound terms, and the undoing of bindings.
+#include <algorithm>
+#include <set>
+
+#include "driver/exit.h"
+#include "driver/program.h"
+#include "grounding/grounding.h"
+#include "model/aggregate.h"
+#include "model/complex_term.h"
+
+namespace {
+
+using PN = PREDICATE_NAMES;
+
+}  // namespace
+
+const GROUNDING::LITERAL& GROUNDING::instance(const ATOM& atom, const TERM* subst) const {
+  unsigned p = atom.getIndex();
+  if (p >= instances.size()) instances.resize(p + 1);
+  std::unique_ptr<LITERAL>& slot = instances[p];
+  const std::vector<TERM>* in = atom.getParams();
+  if (!slot) slot = std::make_unique<LITERAL>(ATOM(p, in), false);
+  std::vector<TERM>* out = slot->getParams();
+  if ((in == nullptr) != (out == nullptr) || (in && in->size() != out->size())) {
+    slot->setParams(in);
+    out = slot->getParams();
+  }
+  if (in)
+    for (std::size_t j = 0; j < in->size(); ++j) (*out)[j] = COMPLEX_TERM::bindTerm((*in)[j], subst);
+  return *slot;
+}
+
+void GROUNDING::unwind(std::size_t mark, TERM* subst) {
+  while (trail.size() > mark) {
+    subst[trail.back()] = TERM();
+    trail.pop_back();
+  }
+}
+
+void GROUNDING::recordUnbound(const LITERAL& literal, const TERM* subst) {
+  const std::vector<TERM>* args = literal.getParams();
+  if (!args) return;
+  auto record = [&](const TERM& v) {
+    if (subst[v.getIndex()].isNull()) trail.push_back(v.getIndex());
+  };
+  for (const TERM& arg : *args) {
+    if (arg.isVar())
+      record(arg);
+    else if (arg.isComplex())
+      arg.getComplex().foreachVar(record);
+  }
+}
+
+TERM GROUNDING::listTail(const TERM& list) {
+  auto found = listTails.find(list.getIndex());
+  if (found != listTails.end()) return found->second;
+  const std::vector<TERM>& elements = list.getComplex().getArgs();
+  TERM tail = COMPLEX_TERM::makeList(std::vector<TERM>(elements.begin() + 1, elements.end()),
+                                     true, false);
+  listTails.emplace(list.getIndex(), tail);
+  return tail;
+}
+
+void GROUNDING::computeHeadVars(const RULE& rule, HEAD_VARIABLES& set) {
+  if (!rule.hasHead()) return;
+  std::set<TERM> inside;
+  for (const ATOM& atom : *rule.getHead()) {
+    const std::vector<TERM>* args = atom.getParams();
+    if (!args) continue;
+    for (const TERM& t : *args) {
+      if (t.isVar())
+        set.insert(static_cast<int>(t.getIndex()));
+      else if (t.isComplex())
+        t.getComplex().getComplexVars(inside);
+    }
+  }
+  for (const TERM& v : inside) set.insert(static_cast<int>(v.getIndex()));
+}
+
+bool GROUNDING::needsCell(const LITERAL& literal) {
+  PN::TYPE type = literal.getType();
+  if (!literal.isNegative()) return type != PN::typeAggregate;
+  return type == PN::typeBuiltin && !literal.isFunctionalBuiltin();
+}
+
+void GROUNDING::createCell(const OrderedBody& ordering, int position, std::vector<cell>& cells,
+                           const int* binders, const INTERPRET* d,
+                           const unsigned* countsDelta) {
+  const LITERAL& literal = ordering.literalAt(static_cast<unsigned>(position));
+  unsigned p = literal.getIndex();
+  PN::TYPE type = literal.getType();
+  const INDEX_TYPE* index = p < indices.size() ? indices[p] : nullptr;
+  int parameter = -1;
+  if (index && type != PN::typeBuiltin) {
+    bool considerDelta = type != PN::typeEDB && !solved[p];
+    parameter = chooseParameter(literal, position, binders, considerDelta, delta);
+    // Only an argument the index covers can serve as the key.
+    if (parameter != -1 && !index->isIndexed(static_cast<unsigned>(parameter))) parameter = -1;
+  }
+  int consider = ordering.getConsiderOf(ordering.getOldIdxFromNewIdx(static_cast<unsigned>(position)));
+  cells.emplace_back(literal, substitution.get(), d, atomCountsI.data(), countsDelta, consider,
+                     index, parameter);
+}
+
+bool GROUNDING::negativeLiteralHolds(const LITERAL& literal) {
+  ATOM_STATUS::BITS bits = statusOf(instance(literal, substitution.get()));
+  if (literal.getType() == PN::typeEDB) return !(bits & ATOM_STATUS::IN_EDB);
+  ATOM_STATUS::BITS fails = ATOM_STATUS::TRUE_I;
+  if (delta) fails |= ATOM_STATUS::trueIn(slotOf(delta));
+  return !(bits & fails);
+}
+
+bool GROUNDING::matchBoundLiteral(const LITERAL& literal, int consider) const {
+  ATOM_STATUS::BITS bits = statusOf(instance(literal, substitution.get()));
+  if (literal.getType() == PN::typeEDB) return bits & ATOM_STATUS::IN_EDB;
+  ATOM_STATUS::BITS wanted = 0;
+  if (consider == CONSIDER_I || consider == CONSIDER_BOTH)
+    wanted |= ATOM_STATUS::TRUE_I | ATOM_STATUS::UNDEFINED_I;
+  if ((consider == CONSIDER_DELTA || consider == CONSIDER_BOTH) && delta)
+    wanted |= ATOM_STATUS::trueIn(slotOf(delta)) | ATOM_STATUS::undefinedIn(slotOf(delta));
+  return bits & wanted;
+}
+
+bool GROUNDING::Match(const LITERAL& literal, cell& c, TERM* subst, int, const int*) {
+  if (c.isAllBound()) return matchBoundLiteral(literal, c.getConsider());
+  const std::vector<TERM>& args = *literal.getParams();
+  const ARGUMENT_BITS& unbound = c.getUnboundArguments();
+  const INDEX_TYPE* index = literal.getIndex() < indices.size() ? indices[literal.getIndex()]
+                                                                 : nullptr;
+  while (!c.atEnd()) {
+    const std::vector<TERM>& values = *(*c.getSubstAtom())->getParams();
+    std::size_t mark = trail.size();
+    bool matched = true;
+    for (std::size_t j = 0; j < args.size() && matched; ++j) {
+      const TERM& arg = args[j];
+      const TERM& value = values[j];
+      bool open = unbound[static_cast<unsigned>(j)];
+      if (open && arg.isVar() && subst[arg.getIndex()].isNull()) {
+        subst[arg.getIndex()] = value;
+        trail.push_back(arg.getIndex());
+      } else if (open && arg.isComplex()) {
+        matched = MatchComplexTerm(arg, value, subst);
+      } else {
+        matched = COMPLEX_TERM::bindTerm(arg, subst) == value;
+      }
+    }
+    if (!matched) unwind(mark, subst);
+    c.goToNextSubstAtom(literal, I, delta, subst, index);
+    if (matched) {
+      // From here on the bindings are undone through the cell's bits.
+      trail.resize(mark);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool GROUNDING::MatchComplexTerm(const TERM& pattern, const TERM& value, TERM* subst) {
+  if (!value.isComplex()) return false;
+  const COMPLEX_TERM& p = pattern.getComplex();
+  const COMPLEX_TERM& v = value.getComplex();
+  if (p.getKind() != v.getKind()) return false;
+  if (p.isFunction() && p.getFunctor() != v.getFunctor()) return false;
+  std::size_t mark = trail.size();
+  const std::vector<TERM>& pa = p.getArgs();
+  const std::vector<TERM>& va = v.getArgs();
+  bool matched;
+  if (p.hasTail()) {
+    matched = !va.empty() && MatchComplexTermArg(pa[0], va[0], subst) &&
+              MatchComplexTermArg(pa[1], listTail(value), subst);
+  } else {
+    matched = pa.size() == va.size();
+    for (std::size_t j = 0; j < pa.size() && matched; ++j)
+      matched = MatchComplexTermArg(pa[j], va[j], subst);
+  }
+  if (!matched) unwind(mark, subst);
+  return matched;
+}
+
+bool GROUNDING::MatchComplexTermArg(const TERM& pattern, const TERM& value, TERM* subst) {
+  if (pattern.isComplex() && !pattern.getComplex().isGround())
+    return MatchComplexTerm(pattern, value, subst);
+  if (pattern.isVar()) {
+    TERM& slot = subst[pattern.getIndex()];
+    if (slot.isNull()) {
+      slot = value;
+      trail.push_back(pattern.getIndex());
+      return true;
+    }
+    return slot == value;
+  }
+  return pattern == value;
+}
+
+void GROUNDING::Restore(const LITERAL& literal, const ARGUMENT_BITS& bits, TERM* subst,
+                        int position, const int* binders) {
+  const std::vector<TERM>* args = literal.getParams();
+  if (!args) return;
+  for (unsigned j = 0; j < bits.size() && j < args->size(); ++j) {
+    if (!bits[j]) continue;
+    const TERM& arg = (*args)[j];
+    if (arg.isVar()) {
+      subst[arg.getIndex()] = TERM();
+    } else if (arg.isComplex()) {
+      arg.getComplex().foreachVar([&](const TERM& v) {
+        if (!binders || binders[v.getIndex()] == position) subst[v.getIndex()] = TERM();
+      });
+    }
+  }
+}
+
+void GROUNDING::backToLit(OrderedBody& ordering, int& current, const int& target,
+                          std::vector<cell>& cells, TERM* subst) {
+  int a = current;
+  if (a < target || a == -1) return;
+  const int* binders = ordering.getBinders();
+  for (;;) {
+    const LITERAL& literal = ordering.literalAt(static_cast<unsigned>(a));
+    if (literal.getType() == PN::typeAggregate) {
+      AGGREGATEATOM* aggregate = const_cast<LITERAL&>(literal).getAggregate();
+      const TERM& lower = aggregate->lowerGuard.first;
+      if (!(aggregate->assignment && lower.isVar() && !aggregate->assignmentValues.empty())) {
+        if (AGGREGATEFUNCTION* function = aggregate->getFunction()) {
+          function->initBounds();
+          function->clearSet();
+        }
+        if (aggregate->assignment && lower.isVar()) subst[lower.getIndex()] = TERM();
+      }
+    } else if (needsCell(literal) && !cells.empty()) {
+      Restore(literal, cells.back().getUnboundArguments(), subst, a, binders);
+      if (a > target) cells.pop_back();
+    }
+    if (a > target && a != 0) --current;
+    if (a - 1 < target || a == 0) break;
+    --a;
+  }
+  ordering.setCurrent(current);
+}
+
+void GROUNDING::backFromSolutionFound(OrderedBody& ordering, int& current, BACKJUMPING& bj,
+                                      int& lastSolutionTarget, bool& finished,
+                                      std::vector<cell>& cells) {
+  current = static_cast<int>(ordering.getLiteralCount()) - 1;
+  int target = bj.computeGreatestBinderOV();
+  lastSolutionTarget = target;
+  while (target != -1 && bj.hasNoAlternatives(ordering, target)) {
+    bj.addToConflictSet(ordering, target);
+    lastSolutionTarget = bj.getClosestBinderOV(target);
+    target = std::max(bj.computeClosestBinderCS(target), lastSolutionTarget);
+  }
+  if (target == -1)
+    finished = true;
+  else
+    lastSolutionTarget = bj.getClosestBinderOV(target);
+  backToLit(ordering, current, target, cells, substitution.get());
+}
+
+void GROUNDING::InstantiateRule(const RULE& rule, bool exit, bool& newAtoms, INTERPRET* d,
+                                INTERPRET* nx, unsigned* countsDelta, unsigned* countsNext,
+                                unsigned iteration, unsigned component) {
+  if (!rule.hasBody() || rule.getBody()->empty()) {
+    AddToGroundIDB(rule, newAtoms, d, nx, countsNext, component);
+    return;
+  }
+  const TCONJUNCTION<LITERAL>& body = *rule.getBody();
+  for (auto it = body.posBegin(); it != body.posEnd(); ++it)
+    if (it->getType() == PN::typeUndef) return;
+
+  OrderedBody ordering(body, atomCountsI.data(), countsDelta, solved.get(), complete.get(), exit,
+                       iteration, d);
+  if (ordering.invalidAggregate()) {
+    status = 2;
+    return;
+  }
+  if (ordering.invalidBuiltin()) {
+    status = 3;
+    return;
+  }
+  if (ordering.noGround()) {
+    if (exit) return;
+    do {
+      if (ordering.atEnd()) return;
+      ordering.Reorder();
+    } while (ordering.noGround());
+  }
+
+  HEAD_VARIABLES headVariables(10);
+  computeHeadVars(rule, headVariables);
+  InstantiateBody<RULE>(ordering, CLAUSE_RULE, exit, rule, newAtoms, d, nx, countsDelta,
+                        countsNext, &GROUNDING::AddToGroundIDB, component, &headVariables);
+}
+
+template <class T>
+void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeClause, bool& exit,
+                                const T& clause, bool& newAtoms, INTERPRET* d, INTERPRET* nx,
+                                unsigned* countsDelta, unsigned* countsNext, ADD<T> add,
+                                unsigned component, HEAD_VARIABLES* headVariables) {
+  const int n = static_cast<int>(ordering.getLiteralCount());
+  TERM* subst = substitution.get();
+  if (n == 0) {
+    (this->*add)(clause, newAtoms, d, nx, countsNext, component);
+    return;
+  }
+
+  BACKJUMPING bj(ordering, headVariables);
+  bj.computeStructures(ordering, complete.get(), solved.get(), typeClause);
+  int lastSolutionTarget = -1;
+  computeIndices(indices, ordering, solved.get(), delta);
+  const int* binders = ordering.getBinders();
+  std::vector<cell> cells;
+  cells.reserve(static_cast<std::size_t>(n));
+  int current = 0;
+  ordering.setCurrent(0);
+  if (needsCell(ordering.literalAt(0))) createCell(ordering, 0, cells, binders, d, countsDelta);
+  bool forward = true;
+  bool finished = false;
+
+  for (;;) {
+    ordering.setCurrent(current);
+    const LITERAL& literal = ordering.literalAt(static_cast<unsigned>(current));
+    PN::TYPE type = literal.getType();
+    bool ok;
+    if (type == PN::typeAggregate) {
+      ok = MatchAggregateLiteral(literal, component);
+    } else if (type == PN::typeBuiltin) {
+      if (literal.isNegative() && literal.isFunctionalBuiltin()) {
+        // A negative literal has no cell to undo its bindings through; an output the
+        // evaluation binds must not outlive the test.
+        std::size_t mark = trail.size();
+        recordUnbound(literal, subst);
+        ok = !MatchBuiltin(literal, nullptr);
+        unwind(mark, subst);
+      } else {
+        ok = MatchBuiltin(literal, literal.isFunctionalBuiltin() ? nullptr : &cells.back());
+        if (literal.isNegative()) ok = !ok;
+      }
+    } else if (literal.isNegative()) {
+      ok = negativeLiteralHolds(literal);
+    } else {
+      ok = Match(literal, cells.back(), subst, current, binders);
+    }
+
+    if (ok) {
+      bj.deleteFromConflictSet(ordering, current);
+      ++current;
+      if (current == n) {
+        ordering.setCurrent(current);
+        (this->*add)(clause, newAtoms, d, nx, countsNext, component);
+        backFromSolutionFound(ordering, current, bj, lastSolutionTarget, finished, cells);
+        forward = false;
+        if (finished) break;
+      } else {
+        if (needsCell(ordering.literalAt(static_cast<unsigned>(current))))
+          createCell(ordering, current, cells, binders, d, countsDelta);
+        forward = true;
+      }
+      continue;
+    }
+
+    int target = -1;
+    if (type == PN::typeAggregate) {
+      bj.addToConflictSet(ordering, current);
+      target = bj.getClosestBinder(current);
+      while (target != -1 && bj.hasNoAlternatives(ordering, target)) {
+        bj.addToConflictSet(ordering, target);
+        target = bj.computeClosestBinderCS(target);
+      }
+      if (target >= current) InternalError("jump target not below the failing literal");
+      backToLit(ordering, current, target, cells, subst);
+      if (target != -1) {
+        forward = false;
+        continue;
+      }
+      break;
+    }
+
+    if (current != 0) {
+      bj.addToConflictSet(ordering, current);
+      if (forward) {
+        target = bj.getClosestBinder(current);
+        while (target != -1 && bj.hasNoAlternatives(ordering, target)) {
+          bj.addToConflictSet(ordering, target);
+          target = bj.computeClosestBinderCS(target);
+        }
+      } else {
+        target = std::max(bj.computeClosestBinderCS(current), lastSolutionTarget);
+        while (target != -1 && bj.hasNoAlternatives(ordering, target)) {
+          bj.addToConflictSet(ordering, target);
+          if (target == lastSolutionTarget)
+            lastSolutionTarget = bj.getClosestBinderOV(target);
+          target = std::max(bj.computeClosestBinderCS(target), lastSolutionTarget);
+        }
+        if (target != -1 && target == lastSolutionTarget)
+          lastSolutionTarget = bj.getClosestBinderOV(target);
+      }
+      if (target >= current) InternalError("jump target not below the failing literal");
+      backToLit(ordering, current, target, cells, subst);
+      if (target != -1) {
+        forward = false;
+        continue;
+      }
+    } else {
+      backToLit(ordering, current, target, cells, subst);
+    }
+
+    // This configuration is exhausted; a recursive rule goes on with its next delta literal.
+    if (typeClause != CLAUSE_RULE || exit || ordering.atEnd()) break;
+    bool restart = false;
+    for (;;) {
+      ordering.Reorder();
+      if (!ordering.noGround()) {
+        restart = true;
+        break;
+      }
+      if (ordering.atEnd()) break;
+    }
+    if (!restart) break;
+    computeIndices(indices, ordering, solved.get(), delta);
+    binders = ordering.getBinders();
+    bj.resetStructures(headVariables);
+    lastSolutionTarget = -1;
+    bj.computeStructures(ordering, complete.get(), solved.get(), typeClause);
+    cells.clear();
+    current = 0;
+    if (needsCell(ordering.literalAt(0))) createCell(ordering, 0, cells, binders, d, countsDelta);
+    forward = true;
+  }
+}
+
+template void GROUNDING::InstantiateBody<GROUNDING::RULE>(
+    OrderedBody&, const TYPECLAUSE&, bool&, const RULE&, bool&, INTERPRET*, INTERPRET*,
+    unsigned*, unsigned*, ADD<RULE>, unsigned, HEAD_VARIABLES*);
+template void GROUNDING::InstantiateBody<GROUNDING::CONSTRAINT>(
+    OrderedBody&, const TYPECLAUSE&, bool&, const CONSTRAINT&, bool&, INTERPRET*, INTERPRET*,
+    unsigned*, unsigned*, ADD<CONSTRAINT>, unsigned, HEAD_VARIABLES*);
+template void GROUNDING::InstantiateBody<GROUNDING::WEAKCONSTRAINT>(
+    OrderedBody&, const TYPECLAUSE&, bool&, const WEAKCONSTRAINT&, bool&, INTERPRET*,
+    INTERPRET*, unsigned*, unsigned*, ADD<WEAKCONSTRAINT>, unsigned, HEAD_VARIABLES*);
