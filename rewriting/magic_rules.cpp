@@ -8,8 +8,8 @@
 
 #include "driver/options.h"
 #include "model/complex_term.h"
-#include "rewriting/magic_subsumption.h"
 #include "rewriting/rewrite-magic.h"
+#include "rewriting/subsumption.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ std::vector<MagicSets::RULE> MagicSets::generate(const RULE& adornedRule) {
     }
 
     RULE rule(&magicRuleHead, magicRuleBody.empty() ? nullptr : &magicRuleBody);
-    if (!OptionOptimizedDisjunctiveMagicSets || !magicSubsumption(rule, result))
+    if (!OptionOptimizedDisjunctiveMagicSets || !subsumption(rule, result))
       result.push_back(std::move(rule));
   }
   return result;

@@ -8,7 +8,7 @@
 
 #include "driver/options.h"
 #include "model/complex_term.h"
-#include "rewriting/magic_subsumption.h"
+#include "rewriting/subsumption.h"
 
 namespace {
 
@@ -202,12 +202,12 @@ void MagicSets::processAdornedRule(RULE& adornedRule, const std::vector<bool>& s
   for (RULE& rule : generate(adornedRule)) {
     if (!optimized)
       magicRules.push_back(std::move(rule));
-    else if (!magicSubsumption(rule, magicRules))
+    else if (!subsumption(rule, magicRules))
       magicRules.push_back(std::move(rule));
   }
   if (redundant) return;
   RULE modified = modify(adornedRule, head, shiftedLiterals);
-  if (!optimized || !magicSubsumption(modified, modifiedRules))
+  if (!optimized || !subsumption(modified, modifiedRules))
     modifiedRules.push_back(std::move(modified));
 }
 
@@ -306,7 +306,7 @@ void MagicSets::rewrite(bool isGroundQuery) {
   headTable.clear();
 
   if (OptionSubsumptionCheckingAfterDMS || OptionOptimizedDisjunctiveMagicSets)
-    magicSubsumptionChecking(rules, numberOfFacts);
+    SubsumptionCheckingRewriting(rules, numberOfFacts);
 }
 
 // ---- Removing adornments and printable names -------------------------------------------

@@ -72,19 +72,23 @@ bool isSymmetricBuiltin(const ATOM& a) {
   return id == 0 || id == 1 || id == 12 || id == 13;
 }
 
+// Both ways are tried under s as it was on entry, so that the count is the number of ways
+// in which a maps onto b under that substitution.
 unsigned matchCount(const ATOM& a, bool aNegative, const ATOM& b, bool bNegative, SUBST& s) {
+  const std::vector<TERM>* args = b.getParams();
+  bool exchangeable =
+      a.getIndex() == b.getIndex() && args && args->size() >= 2 && isSymmetricBuiltin(a);
+  SUBST entry;
+  if (exchangeable) entry = s;
   unsigned count = 0;
   if (matchAtom(a, aNegative, b, bNegative, s)) ++count;
-  const std::vector<TERM>* args = b.getParams();
-  if (a.getIndex() == b.getIndex() && args && args->size() >= 2 && isSymmetricBuiltin(a)) {
+  if (exchangeable) {
     std::vector<TERM> exchanged = *args;
     std::swap(exchanged[0], exchanged[1]);
     ATOM swapped(b.getIndex(), &exchanged);
-    if (count == 0) {
-      if (matchAtom(a, aNegative, swapped, bNegative, s)) ++count;
-    } else {
-      SUBST probe = s;
-      if (matchAtom(a, aNegative, swapped, bNegative, probe)) ++count;
+    if (matchAtom(a, aNegative, swapped, bNegative, entry)) {
+      if (count == 0) s = std::move(entry);
+      ++count;
     }
   }
   return count;

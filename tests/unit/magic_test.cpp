@@ -14,8 +14,8 @@
 #include "driver/options.h"
 #include "model/builtin.h"
 #include "model/complex_term.h"
-#include "rewriting/magic_subsumption.h"
 #include "rewriting/rewrite-magic.h"
+#include "rewriting/subsumption.h"
 
 namespace {
 
@@ -667,15 +667,15 @@ TEST_F(MagicTest, GreedySubsumption) {
       {"t :- q(X,Y), q(Y,Z).", "t :- q(a,b), q(b,c), q(a,d).", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(magicSubsumes(rule(c.r), rule(c.q)), c.subsumes) << c.r << " / " << c.q;
+    EXPECT_EQ(subsumes(rule(c.r), rule(c.q)), c.subsumes) << c.r << " / " << c.q;
 
   // Of two identical rules the earlier goes (the last moves into its place); rules before
   // the start stay.
   RULES rules = program({"t :- q(1,1).", "a :- b.", "a.", "a :- b.", "a :- c."});
-  magicSubsumptionChecking(rules, 1);
+  SubsumptionCheckingRewriting(rules, 1);
   EXPECT_EQ(show(rules), "t :- q(1,1).\na.\n");
   RULES same = program({"a :- b.", "c :- b.", "a :- b."});
-  magicSubsumptionChecking(same, 0);
+  SubsumptionCheckingRewriting(same, 0);
   EXPECT_EQ(show(same), "a :- b.\nc :- b.\n");
 }
 
@@ -696,7 +696,7 @@ TEST_F(MagicTest, SubsumptionAfterTheRewritingRemovesCopies) {
     magic.rewrite(true);
   }
   RULES expected = plain;
-  magicSubsumptionChecking(expected, 0);
+  SubsumptionCheckingRewriting(expected, 0);
   EXPECT_LT(thinned.size(), plain.size());
   EXPECT_EQ(show(thinned), show(expected));
 }

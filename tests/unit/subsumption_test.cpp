@@ -76,6 +76,13 @@ TEST_F(Subsumption, ExchangedArgumentsOfSymmetricBuiltins) {
   EXPECT_EQ(Match((*exchanged.getBody())[0], (*rule("x :- ==(c,b).", tag).getBody())[0], t), 1u);
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(show(t[0].second), "c");
+  // Both ways are counted under the substitution given, not the one the first way made.
+  RULE free = rule("x :- ==(X,Y).", tag), other = rule("x :- ==(A,B).", tag);
+  SUBSUMPTION_SUBSTITUTION u;
+  EXPECT_EQ(Match((*free.getBody())[0], (*other.getBody())[0], u), 2u);
+  ASSERT_EQ(u.size(), 2u);
+  EXPECT_EQ(show(u[0].second), "_0");
+  EXPECT_EQ(show(u[1].second), "_1");
 }
 
 TEST_F(Subsumption, FunctionTermsMatchByStructure) {
