@@ -282,12 +282,39 @@ unsigned PrinterOutputBuilder::atomId(const ATOM& atom) {
     if (j == arity) return key.id;
   }
   std::size_t begin = nameArena.size();
-  appendFullName(arenaStream, atom);
+  appendNameToArena(atom);
   unsigned id = internArenaTail(begin).second;
   atomKeys.push_back(AtomKey{predicate, static_cast<unsigned>(arity), keyTerms.size(), id, hash});
   keyTerms.insert(keyTerms.end(), args->begin(), args->end());
   keySlots[i] = NameSlot{hash, static_cast<std::uint32_t>(atomKeys.size())};
   return id;
+}
+
+void PrinterOutputBuilder::appendNameToArena(const ATOM& atom) {
+  // Arguments that are constants and integers are written here directly, as the atom's
+  // printed form writes them; anything else goes through that printed form.
+  const std::vector<TERM>& args = *atom.getParams();
+  for (const TERM& t : args) {
+    if (!t.isString() && !t.isInt()) {
+      appendFullName(arenaStream, atom);
+      return;
+    }
+  }
+  if (atom.isCensored()) nameArena.push_back('#');
+  unsigned predicate = atom.getIndex();
+  nameArena.append(ATOM::Predicates.getName(predicate), ATOM::Predicates.getPrintLength(predicate));
+  nameArena.push_back('(');
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (i) nameArena.push_back(',');
+    if (args[i].isString()) {
+      nameArena.append(args[i].getText());
+    } else {
+      char digits[16];
+      auto result = std::to_chars(digits, digits + sizeof digits, args[i].getInt());
+      nameArena.append(digits, result.ptr);
+    }
+  }
+  nameArena.push_back(')');
 }
 
 void PrinterOutputBuilder::add2Head(unsigned, const ATOM& atom) {

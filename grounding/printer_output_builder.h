@@ -207,6 +207,8 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   };
   ArenaBuffer arenaBuffer;
   std::ostream arenaStream{&arenaBuffer};
+  // Appends the output text of an atom with arguments to nameArena.
+  void appendNameToArena(const ATOM& atom);
   // The same for atoms without arguments, by predicate index.
   std::vector<unsigned> propositionalIds;
   std::vector<unsigned> factIds;
