@@ -30,6 +30,8 @@ Settings (environment):
   BENCH_BUILD    build folder (default build-bench).
   BENCH_TIMEOUT  time limit per run in seconds (default 300).
   BENCH_SEED     generator seed (default 1).
+  BENCH_REPEAT   runs per program (default 1); the rows show the fastest run, which is
+                 steadier on a shared machine.
 EOF
 }
 
@@ -47,6 +49,8 @@ cd "$(dirname "$0")/.."
 build=${BENCH_BUILD:-build-bench}
 limit=${BENCH_TIMEOUT:-300}
 seed=${BENCH_SEED:-1}
+repeat=${BENCH_REPEAT:-1}
+[[ $repeat =~ ^[1-9][0-9]*$ ]] || { usage >&2; exit 2; }
 
 if [ ! -x /usr/bin/time ]; then
   echo "Installing: time" >&2
@@ -66,11 +70,27 @@ trap 'rm -rf "$work"' EXIT
 families=(
   "closure 500 1000 2000"
   "chain 250 500 1000"
-  "colour 125000 250000 500000"
-  "hamilton 50000 100000 200000"
-  "triangles 10000 20000 40000"
-  "aggregates 50000 100000 200000"
+  "colour 62500 125000 250000"
+  "hamilton 25000 50000 100000"
+  "triangles 5000 10000 20000"
+  "aggregates 25000 50000 100000"
 )
+
+# Runs a command BENCH_REPEAT times (stopping at the first failure) and keeps the fastest
+# run; sets run_status, run_wall, run_peak_kb.
+best_of() {
+  local best_wall="" best_peak=0 k
+  for ((k = 0; k < repeat; ++k)); do
+    timed "$@"
+    [ "$run_status" -eq 0 ] || return 0
+    if [ -z "$best_wall" ] || awk -v a="$run_wall" -v b="$best_wall" 'BEGIN { exit !(a < b) }'; then
+      best_wall=$run_wall
+      best_peak=$run_peak_kb
+    fi
+  done
+  run_wall=$best_wall
+  run_peak_kb=$best_peak
+}
 
 # Runs a command under /usr/bin/time; sets run_status, run_wall, run_peak_kb.
 timed() {
@@ -100,7 +120,7 @@ for spec in "${families[@]}"; do
     size=$(awk -v b="$base" -v f="$factor" 'BEGIN { s = int(b * f + 0.5); print s < 2 ? 2 : s }')
     program=$work/$family-$size.lp
     "$gen" "$family" "$size" "$seed" >"$program"
-    timed "$work/out" "$work/err" "$ostrel" "$program"
+    best_of "$work/out" "$work/err" "$ostrel" "$program"
     if [ "$run_status" -eq 124 ]; then
       printf '%-10s %9s   timeout after %s s\n' "$family" "$size" "$limit"
       break
@@ -127,7 +147,7 @@ for spec in "${families[@]}"; do
       ostrel_wall=$run_wall
       # The peer's command line is split into words on purpose.
       # shellcheck disable=SC2086
-      timed /dev/null "$work/peer-err" $BENCH_PEER "$program"
+      best_of /dev/null "$work/peer-err" $BENCH_PEER "$program"
       if [ "$run_status" -eq 0 ]; then
         row+=$(printf ' %8.2f %8.1f %12s' "$run_wall" \
           "$(awk -v k="$run_peak_kb" 'BEGIN { print k / 1024 }')" \

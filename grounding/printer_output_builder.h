@@ -209,7 +209,7 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   std::ostream arenaStream{&arenaBuffer};
   // Appends the output text of an atom with arguments to nameArena.
   void appendNameToArena(const ATOM& atom);
-  // The same for atoms without arguments, by predicate index.
+  // The ids of atoms without arguments, by predicate index (0: none yet).
   std::vector<unsigned> propositionalIds;
   std::vector<unsigned> factIds;
   std::vector<unsigned> mustBeTrueIds;
