@@ -3,7 +3,9 @@
 #include "grounding/printer_output_builder.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <unordered_set>
 
 #include "driver/exit.h"
@@ -41,7 +43,7 @@ class BlockWriter {
     buffer.append(s);
     return spill();
   }
-  BlockWriter& text(const std::string& s) {
+  BlockWriter& text(std::string_view s) {
     buffer.append(s);
     return spill();
   }
@@ -112,9 +114,33 @@ void AtomsSet::add(int x) {
   updateHash(m);
 }
 
+namespace {
+
+// A 32-bit hash of a text, eight bytes at a time.
+std::uint32_t hashText(const char* p, std::size_t n) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  while (n >= 8) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, p, 8);
+    h = (h ^ chunk) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+    p += 8;
+    n -= 8;
+  }
+  std::uint64_t rest = 0;
+  std::memcpy(&rest, p, n);
+  h = (h ^ rest) * 0x94D049BB133111EBull;
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return static_cast<std::uint32_t>(h >> 32);
+}
+
+}  // namespace
+
 PrinterOutputBuilder::PrinterOutputBuilder() {
   headAtoms.reserve(5);
   bodyLiterals.reserve(5);
+  arenaBuffer.text = &nameArena;
 }
 
 void PrinterOutputBuilder::startBuilding() {
@@ -129,9 +155,12 @@ void PrinterOutputBuilder::startBuilding() {
   aggregateElements.clear();
   levelCosts.clear();
   levels.clear();
-  atomIds.clear();
-  atomNames.clear();
-  atomCache.clear();
+  nameArena.clear();
+  nameSpans.clear();
+  nameSlots.assign(1024, NameSlot{0, 0});
+  atomKeys.clear();
+  keyTerms.clear();
+  keySlots.assign(1024, NameSlot{0, 0});
   propositionalIds.clear();
   factIds.clear();
   mustBeTrueIds.clear();
@@ -141,16 +170,61 @@ void PrinterOutputBuilder::startBuilding() {
 
   statementCount = 1;
   nextAtomId = 1;
-  atomNames.push_back(&FalseName);
+  nameArena = FalseName;
+  nameSpans.emplace_back(0, FalseName.size());
   std::fputs(HeaderLine, stdout);
   std::fputs("\n\n", stdout);
 }
 
 std::pair<bool, unsigned> PrinterOutputBuilder::insertAtom(const std::string& name) {
-  auto [it, inserted] = atomIds.try_emplace(name, nextAtomId);
-  if (!inserted) return {false, it->second};
-  atomNames.push_back(&it->first);
+  std::size_t begin = nameArena.size();
+  nameArena.append(name);
+  return internArenaTail(begin);
+}
+
+void PrinterOutputBuilder::growNameSlots() {
+  std::vector<NameSlot> old(nameSlots.empty() ? 1024 : 2 * nameSlots.size(), NameSlot{0, 0});
+  old.swap(nameSlots);
+  std::size_t mask = nameSlots.size() - 1;
+  for (const NameSlot& slot : old) {
+    if (slot.id == 0) continue;
+    std::size_t i = slot.hash & mask;
+    while (nameSlots[i].id != 0) i = (i + 1) & mask;
+    nameSlots[i] = slot;
+  }
+}
+
+std::pair<bool, unsigned> PrinterOutputBuilder::internArenaTail(std::size_t begin) {
+  if (2 * (nameSpans.size() + 1) > nameSlots.size()) growNameSlots();
+  std::size_t length = nameArena.size() - begin;
+  const char* text = nameArena.data() + begin;
+  std::uint32_t hash = hashText(text, length);
+  std::size_t mask = nameSlots.size() - 1;
+  std::size_t i = hash & mask;
+  for (; nameSlots[i].id != 0; i = (i + 1) & mask) {
+    const NameSlot& slot = nameSlots[i];
+    if (slot.hash != hash) continue;
+    const std::pair<std::size_t, std::size_t>& span = nameSpans[slot.id];
+    if (span.second == length && std::memcmp(nameArena.data() + span.first, text, length) == 0) {
+      nameArena.resize(begin);
+      return {false, slot.id};
+    }
+  }
+  nameSlots[i] = NameSlot{hash, nextAtomId};
+  nameSpans.emplace_back(begin, length);
   return {true, nextAtomId++};
+}
+
+void PrinterOutputBuilder::growKeySlots() {
+  std::vector<NameSlot> old(keySlots.empty() ? 1024 : 2 * keySlots.size(), NameSlot{0, 0});
+  old.swap(keySlots);
+  std::size_t mask = keySlots.size() - 1;
+  for (const NameSlot& slot : old) {
+    if (slot.id == 0) continue;
+    std::size_t i = slot.hash & mask;
+    while (keySlots[i].id != 0) i = (i + 1) & mask;
+    keySlots[i] = slot;
+  }
 }
 
 void PrinterOutputBuilder::appendFullName(std::ostream& out, const ATOM& atom) {
@@ -185,19 +259,62 @@ unsigned PrinterOutputBuilder::atomId(const ATOM& atom) {
     if (propositionalIds.size() <= predicate) propositionalIds.resize(predicate + 1, 0);
     unsigned& slot = propositionalIds[predicate];
     if (slot == 0) {
-      nameText.str(std::string());
-      appendFullName(nameText, atom);
-      slot = insertAtom(nameText.str()).second;
+      std::size_t begin = nameArena.size();
+      appendFullName(arenaStream, atom);
+      slot = internArenaTail(begin).second;
     }
     return slot;
   }
-  auto cached = atomCache.find(atom);
-  if (cached != atomCache.end()) return cached->second;
-  nameText.str(std::string());
-  appendFullName(nameText, atom);
-  unsigned id = insertAtom(nameText.str()).second;
-  atomCache.emplace(atom, id);
+
+  if (2 * (atomKeys.size() + 1) > keySlots.size()) growKeySlots();
+  std::uint32_t hash = static_cast<std::uint32_t>(ATOM_hasher()(atom));
+  unsigned predicate = atom.getIndex();
+  std::size_t arity = args->size();
+  std::size_t mask = keySlots.size() - 1;
+  std::size_t i = hash & mask;
+  for (; keySlots[i].id != 0; i = (i + 1) & mask) {
+    if (keySlots[i].hash != hash) continue;
+    const AtomKey& key = atomKeys[keySlots[i].id - 1];
+    if (key.predicate != predicate || key.arity != arity) continue;
+    const TERM* terms = keyTerms.data() + key.begin;
+    std::size_t j = 0;
+    while (j < arity && terms[j] == (*args)[j]) ++j;
+    if (j == arity) return key.id;
+  }
+  std::size_t begin = nameArena.size();
+  appendNameToArena(atom);
+  unsigned id = internArenaTail(begin).second;
+  atomKeys.push_back(AtomKey{predicate, static_cast<unsigned>(arity), keyTerms.size(), id, hash});
+  keyTerms.insert(keyTerms.end(), args->begin(), args->end());
+  keySlots[i] = NameSlot{hash, static_cast<std::uint32_t>(atomKeys.size())};
   return id;
+}
+
+void PrinterOutputBuilder::appendNameToArena(const ATOM& atom) {
+  // Arguments that are constants and integers are written here directly, as the atom's
+  // printed form writes them; anything else goes through that printed form.
+  const std::vector<TERM>& args = *atom.getParams();
+  for (const TERM& t : args) {
+    if (!t.isString() && !t.isInt()) {
+      appendFullName(arenaStream, atom);
+      return;
+    }
+  }
+  if (atom.isCensored()) nameArena.push_back('#');
+  unsigned predicate = atom.getIndex();
+  nameArena.append(ATOM::Predicates.getName(predicate), ATOM::Predicates.getPrintLength(predicate));
+  nameArena.push_back('(');
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (i) nameArena.push_back(',');
+    if (args[i].isString()) {
+      nameArena.append(args[i].getText());
+    } else {
+      char digits[16];
+      auto result = std::to_chars(digits, digits + sizeof digits, args[i].getInt());
+      nameArena.append(digits, result.ptr);
+    }
+  }
+  nameArena.push_back(')');
 }
 
 void PrinterOutputBuilder::add2Head(unsigned, const ATOM& atom) {
@@ -288,21 +405,21 @@ void PrinterOutputBuilder::stopBuilding(bool) {
 
     // Names table.
     out.text("-1 Names Table").line();
-    std::size_t n = atomNames.size();
+    std::size_t n = nameSpans.size();
     if (!aggregateAtomsExist) {
       out.text("-2\n0\t\t#false\n");
       for (std::size_t id = 1; id < n; ++id) {
-        const std::string& name = *atomNames[id];
-        if (name[0] == '#') continue;
+        std::string_view name = nameOf(static_cast<unsigned>(id));
+        if (!name.empty() && name[0] == '#') continue;
         out.num(static_cast<long long>(id)).text("\t\t").text(name).line();
       }
     } else {
       out.text("-5\n0 0\t\t#false\n");
       for (std::size_t id = 1; id < n; ++id) {
-        const std::string& name = *atomNames[id];
+        std::string_view name = nameOf(static_cast<unsigned>(id));
         unsigned char flags = id < atomKinds.size() ? atomKinds[id] : 0;
         int kind = (flags & 1) ? 1 : ((flags & 2) ? 2 : 0);
-        bool hidden = name[0] == '#';
+        bool hidden = !name.empty() && name[0] == '#';
         if (hidden && kind == 0) continue;
         out.num(static_cast<long long>(id)).ch(' ').num(kind).text("\t\t");
         if (hidden)

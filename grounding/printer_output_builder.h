@@ -3,8 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -158,12 +162,54 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   std::vector<int> levels;
   unsigned statementCount = 1;
   unsigned nextAtomId = 1;
-  // Name to id; atomNames[id] points at the key (entry 0 at "#false").
-  std::unordered_map<std::string, unsigned> atomIds;
-  std::vector<const std::string*> atomNames;
-  // Atom to id in front of the name map: the name is a function of the atom.
-  std::unordered_map<ATOM, unsigned, ATOM_hasher> atomCache;
-  // The same for atoms without arguments, by predicate index.
+  // Name to id. The names lie end to end in one text, id i at nameSpans[i] (id 0 is
+  // "#false", which the table does not hold); nameSlots is an open-addressing table of ids
+  // (0 for a free slot) with a part of each name's hash, at most half full.
+  struct NameSlot {
+    std::uint32_t hash;
+    std::uint32_t id;
+  };
+  std::string nameArena;
+  std::vector<std::pair<std::size_t, std::size_t> > nameSpans;
+  std::vector<NameSlot> nameSlots;
+  std::string_view nameOf(unsigned id) const {
+    return std::string_view(nameArena).substr(nameSpans[id].first, nameSpans[id].second);
+  }
+  // The id of the name at nameArena[begin, end): a new id the first time, otherwise the
+  // known id and the text is taken off the arena again.
+  std::pair<bool, unsigned> internArenaTail(std::size_t begin);
+  void growNameSlots();
+  // Atom to id in front of the name map (the name is a function of the atom), without a
+  // copy of the atom: the key's predicate and arguments are kept in keyTerms, and keySlots
+  // is an open-addressing table of keys (index + 1, 0 for a free slot), at most half full.
+  struct AtomKey {
+    unsigned predicate;
+    unsigned arity;
+    std::size_t begin;  // first argument in keyTerms
+    unsigned id;
+    std::uint32_t hash;
+  };
+  std::vector<AtomKey> atomKeys;
+  std::vector<TERM> keyTerms;
+  std::vector<NameSlot> keySlots;
+  void growKeySlots();
+  // A stream that appends to nameArena, for the atoms' output text.
+  struct ArenaBuffer : std::streambuf {
+    std::string* text = nullptr;
+    int_type overflow(int_type c) override {
+      if (c != traits_type::eof()) text->push_back(static_cast<char>(c));
+      return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+      text->append(s, static_cast<std::size_t>(n));
+      return n;
+    }
+  };
+  ArenaBuffer arenaBuffer;
+  std::ostream arenaStream{&arenaBuffer};
+  // Appends the output text of an atom with arguments to nameArena.
+  void appendNameToArena(const ATOM& atom);
+  // The ids of atoms without arguments, by predicate index (0: none yet).
   std::vector<unsigned> propositionalIds;
   std::vector<unsigned> factIds;
   std::vector<unsigned> mustBeTrueIds;
@@ -172,5 +218,4 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   std::vector<unsigned char> atomKinds;
   bool aggregateAtomsExist = false;
   QUERY_TYPE queryType = QUERY_NONE;
-  std::ostringstream nameText;
 };

@@ -38,7 +38,14 @@ void DBDICTIONARY::computeSelectivity(const ATOM& atom, bool considerDelta,
       computeSelectivity(atom, delta->positive.find(atom));
     }
   }
-  seenValues.clear();
+  forgetSeen();
+}
+
+void DBDICTIONARY::forgetSeen() {
+  if (++computation != 0) return;
+  // The numbers wrapped around: start again from a clean slate.
+  for (std::vector<unsigned>& seen : seenIn) std::fill(seen.begin(), seen.end(), 0u);
+  computation = 1;
 }
 
 void DBDICTIONARY::computeSelectivity(const ATOM& atom, ATOMSET::FIND_RESULT enumerator) {
@@ -47,16 +54,22 @@ void DBDICTIONARY::computeSelectivity(const ATOM& atom, ATOMSET::FIND_RESULT enu
   if (p >= predicateCount || !pattern) return;
   double* entries = selectivity.data() + offsets[p];
   std::size_t width = std::min<std::size_t>(pattern->size(), arities[p]);
+  // The positions to count: a variable or a function term that is not ground.
+  positions.clear();
+  for (std::size_t i = 0; i < width; ++i) {
+    const TERM& t = (*pattern)[i];
+    if (t.isVar() || (t.isComplex() && !t.getComplex().isGround())) positions.push_back(i);
+  }
+  if (positions.empty()) return;
+  if (seenIn.size() < width) seenIn.resize(width);
   for (; !enumerator.atEnd(); enumerator++) {
     const std::vector<TERM>* values = enumerator->getParams();
     if (!values) continue;
-    std::size_t n = std::min(width, values->size());
-    for (std::size_t i = 0; i < n; ++i) {
-      const TERM& t = (*pattern)[i];
-      if (!t.isVar() && !(t.isComplex() && !t.getComplex().isGround())) continue;
+    std::size_t n = values->size();
+    for (std::size_t i : positions) {
+      if (i >= n) break;
       // Only the table index counts, not the kind of the value.
-      if (seenValues.emplace((*values)[i].getIndex(), static_cast<unsigned>(i)).second)
-        entries[i] += 1.0;
+      if (see(i, (*values)[i].getIndex())) entries[i] += 1.0;
     }
   }
 }

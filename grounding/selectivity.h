@@ -2,21 +2,13 @@
 // the known atoms have there, computed lazily from the interpretations and cached.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
-#include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "model/atom.h"
 #include "model/atomset.h"
 #include "model/interpret.h"
-
-// Hashes a (value index, argument position) pair by the sum of its two numbers.
-struct unsignedpair_hasher {
-  std::size_t operator()(const std::pair<unsigned, unsigned>& p) const {
-    return static_cast<std::size_t>(p.first) + p.second;
-  }
-};
 
 class DBDICTIONARY {
  public:
@@ -58,8 +50,23 @@ class DBDICTIONARY {
   std::vector<double> selectivity;
   std::vector<std::size_t> offsets;
   std::vector<unsigned> arities;
-  // The values met during one computation; empty between computations, buckets kept.
-  std::unordered_set<std::pair<unsigned, unsigned>, unsignedpair_hasher> seenValues;
+  // The values met during one computation: per argument position, indexed by the value's
+  // table index, the number of the computation that last met it. A new computation only
+  // takes the next number, so nothing is emptied and no value costs a hash lookup.
+  std::vector<std::vector<unsigned> > seenIn;
+  unsigned computation = 1;
+  // The counted positions of the atom being computed.
+  std::vector<std::size_t> positions;
+  // Marks the value at the position seen; true when it was not seen in this computation.
+  bool see(std::size_t position, unsigned value) {
+    std::vector<unsigned>& seen = seenIn[position];
+    if (value >= seen.size()) seen.resize(std::max<std::size_t>(value + 1, 2 * seen.size()), 0);
+    if (seen[value] == computation) return false;
+    seen[value] = computation;
+    return true;
+  }
+  // Starts the next computation.
+  void forgetSeen();
 };
 
 // The grounder's statistics, made when grounding starts; null before.

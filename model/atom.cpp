@@ -2,6 +2,7 @@
 // complementary names, the output filter, built-in accessors, order, hash and printing.
 #include "model/atom.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -196,10 +197,20 @@ int operator!=(const ATOM& a, const ATOM& b) {
 }
 
 std::size_t ATOM_hasher::operator()(const ATOM& atom) const {
-  unsigned h = ATOM::Predicates.getNameHash(atom.getIndex());
-  if (const std::vector<TERM>* args = atom.getParams())
-    for (const TERM& t : *args) h = 5 * h + t.hashValue();
-  return h;
+  // Ground atoms of one predicate mostly differ in a few small table indices, which a
+  // linear combination maps onto few buckets; every argument is mixed in by a multiply and
+  // a shift, and the result goes through a final avalanche.
+  std::uint64_t h = ATOM::Predicates.getNameHash(atom.getIndex());
+  if (const std::vector<TERM>* args = atom.getParams()) {
+    for (const TERM& t : *args) {
+      h = (h + t.hashValue()) * 0x9E3779B97F4A7C15ull;
+      h ^= h >> 32;
+    }
+  }
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 32;
+  return static_cast<std::size_t>(h);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // instantiation, complementary names, output filters, built-in accessors and interning.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 #include "driver/options.h"
@@ -164,11 +165,23 @@ TEST(Atom, PrintingAndEquality) {
   EXPECT_GT(p2 != p, 0);
   EXPECT_LT(p != q, 0);  // predicate index first
   EXPECT_NE(ATOM_hasher()(p), ATOM_hasher()(p2));
-  unsigned h = 0;
-  for (const char* c = "atom_print/2"; *c; ++c) h = 5 * h + static_cast<unsigned char>(*c);
-  h = 5 * h + pa[0].getIndex();
-  h = 5 * h + ~pa[1].getIndex();
-  EXPECT_EQ(ATOM_hasher()(p), h);
+  ATOM pAgain("atom_print/2", &pa, P::typeEDB);
+  EXPECT_EQ(ATOM_hasher()(p), ATOM_hasher()(pAgain));
+}
+
+TEST(Atom, HashSpreadsSmallArguments) {
+  // The atoms of a 100 x 100 grid differ only in small integer indices; a weak hash maps
+  // them onto a few hundred values and the hash tables of the grounder into long chains.
+  std::set<std::size_t> hashes, buckets;
+  for (int i = 0; i < 100; ++i)
+    for (int j = 0; j < 100; ++j) {
+      Args args{num(i), num(j)};
+      std::size_t h = ATOM_hasher()(ATOM("atom_grid/2", &args, P::typeEDB));
+      hashes.insert(h);
+      buckets.insert(h % 1031);
+    }
+  EXPECT_EQ(hashes.size(), 10000u);
+  EXPECT_GT(buckets.size(), 1000u);
 }
 
 TEST(Atom, Instantiation) {
@@ -318,7 +331,7 @@ TEST(Atom, AggregatePayload) {
   EXPECT_NE(instance.getAggregate(), nullptr);
   ATOM byIndex(agg.getIndex(), nullptr);
   EXPECT_TRUE(byIndex.isAggregate());
-  EXPECT_EQ(ATOM_hasher()(agg), ATOM::Predicates.getNameHash(agg.getIndex()));
+  EXPECT_EQ(ATOM_hasher()(agg), ATOM_hasher()(instance));  // by the name alone
   copy = instance;
   EXPECT_NE(copy.getAggregate(), instance.getAggregate());
 }

@@ -1,0 +1,176 @@
+// Benchmark program generator: writes one program of a family to standard output, the same
+// text for the same family, size and seed on every machine.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+// splitmix64: a fixed generator, so the programs do not depend on the standard library.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state(seed) {}
+  std::uint64_t next() {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  // Uniform in [0, n), n > 0.
+  unsigned below(unsigned n) {
+    return static_cast<unsigned>((static_cast<unsigned __int128>(next()) * n) >> 64);
+  }
+
+ private:
+  std::uint64_t state;
+};
+
+struct Edge {
+  unsigned from, to;
+};
+
+// m distinct directed edges between distinct nodes of 1..n, drawn uniformly.
+std::vector<Edge> randomEdges(Random& random, unsigned n, unsigned m) {
+  std::vector<Edge> edges;
+  std::unordered_set<std::uint64_t> seen;
+  std::uint64_t possible = static_cast<std::uint64_t>(n) * (n - 1);
+  if (m > possible) m = static_cast<unsigned>(possible);
+  while (edges.size() < m) {
+    unsigned a = 1 + random.below(n), b = 1 + random.below(n);
+    if (a == b || !seen.insert(static_cast<std::uint64_t>(a) << 32 | b).second) continue;
+    edges.push_back({a, b});
+  }
+  return edges;
+}
+
+void nodes(unsigned n) {
+  for (unsigned i = 1; i <= n; ++i) std::printf("node(%u).\n", i);
+}
+
+void facts(const char* name, const std::vector<Edge>& edges) {
+  for (const Edge& e : edges) std::printf("%s(%u,%u).\n", name, e.from, e.to);
+}
+
+// Transitive closure over a sparse random graph: n nodes, 3n/2 edges.
+void closure(Random& random, unsigned n) {
+  facts("e", randomEdges(random, n, n + n / 2));
+  std::puts("t(X,Y) :- e(X,Y).\nt(X,Z) :- t(X,Y), e(Y,Z).");
+}
+
+// Transitive closure over a sparse random graph of short forward hops (every node reaches a
+// few of the next eight, around a ring): about n/4 semi-naive iterations.
+void chain(Random& random, unsigned n) {
+  std::vector<Edge> edges;
+  for (unsigned i = 1; i <= n; ++i) {
+    unsigned first = 1 + random.below(8);
+    edges.push_back({i, (i - 1 + first) % n + 1});
+    if (random.below(2)) {
+      unsigned second = 1 + random.below(8);
+      if (second != first) edges.push_back({i, (i - 1 + second) % n + 1});
+    }
+  }
+  facts("e", edges);
+  std::puts("t(X,Y) :- e(X,Y).\nt(X,Z) :- t(X,Y), e(Y,Z).");
+}
+
+// 3-colouring of a random graph: n nodes, 2n edges; one disjunctive guess per node and a
+// constraint per edge and colour.
+void colour(Random& random, unsigned n) {
+  nodes(n);
+  facts("edge", randomEdges(random, n, 2 * n));
+  std::puts("col(X,red) v col(X,green) v col(X,blue) :- node(X).\n"
+            ":- edge(X,Y), col(X,C), col(Y,C).");
+}
+
+// A Hamiltonian cycle guess: n nodes, 4n random edges plus a ring so that a cycle exists;
+// at most one edge out of and into each node, every node reached from node 1.
+void hamilton(Random& random, unsigned n) {
+  nodes(n);
+  std::vector<Edge> edges = randomEdges(random, n, 4 * n);
+  std::unordered_set<std::uint64_t> seen;
+  for (const Edge& e : edges) seen.insert(static_cast<std::uint64_t>(e.from) << 32 | e.to);
+  for (unsigned i = 1; i <= n; ++i) {
+    unsigned j = i % n + 1;
+    if (i != j && seen.insert(static_cast<std::uint64_t>(i) << 32 | j).second)
+      edges.push_back({i, j});
+  }
+  facts("edge", edges);
+  std::puts("start(1).\n"
+            "in(X,Y) v out(X,Y) :- edge(X,Y).\n"
+            ":- in(X,Y), in(X,Z), Y != Z.\n"
+            ":- in(X,Y), in(Z,Y), X != Z.\n"
+            "reached(X) :- start(X).\n"
+            "reached(Y) :- reached(X), in(X,Y).\n"
+            ":- node(X), not reached(X).");
+}
+
+// Triangles in a denser graph: n nodes in blocks of 60, an edge inside a block with
+// probability 1/2 and n sparse edges between blocks; edges go from the smaller node.
+void triangles(Random& random, unsigned n) {
+  const unsigned block = 60;
+  std::vector<Edge> edges;
+  for (unsigned start = 1; start <= n; start += block) {
+    unsigned end = start + block - 1 < n ? start + block - 1 : n;
+    for (unsigned a = start; a <= end; ++a)
+      for (unsigned b = a + 1; b <= end; ++b)
+        if (random.below(2)) edges.push_back({a, b});
+  }
+  for (const Edge& e : randomEdges(random, n, n))
+    edges.push_back({e.from < e.to ? e.from : e.to, e.from < e.to ? e.to : e.from});
+  facts("e", edges);
+  std::puts("tri(X,Y,Z) :- e(X,Y), e(Y,Z), e(X,Z), X < Y, Y < Z.");
+}
+
+// Aggregates: n nodes, 4n weighted random edges; the number of neighbours of each node, and
+// a guess of edges whose chosen weights per node must stay within a bound.
+void aggregates(Random& random, unsigned n) {
+  nodes(n);
+  for (const Edge& e : randomEdges(random, n, 4 * n))
+    std::printf("edge(%u,%u,%u).\n", e.from, e.to, 1 + random.below(9));
+  std::puts("degree(X,N) :- node(X), #count{Y : edge(X,Y,W)} = N.\n"
+            "sel(X,Y) v nsel(X,Y) :- edge(X,Y,W).\n"
+            ":- node(X), #sum{W,Y : sel(X,Y), edge(X,Y,W)} > 12.");
+}
+
+struct Family {
+  const char* name;
+  void (*write)(Random&, unsigned);
+};
+
+const Family Families[] = {{"closure", closure},     {"chain", chain},
+                           {"colour", colour},       {"hamilton", hamilton},
+                           {"triangles", triangles}, {"aggregates", aggregates}};
+
+int usage() {
+  std::fputs("usage: ostrel_bench_gen FAMILY SIZE [SEED]\nfamilies:", stderr);
+  for (const Family& f : Families) std::fprintf(stderr, " %s", f.name);
+  std::fputs("\nSIZE is the number of nodes (at least 2); SEED defaults to 1.\n", stderr);
+  return 2;
+}
+
+bool parseNumber(const char* text, unsigned long long& value) {
+  char* end = nullptr;
+  if (!*text || *text == '-') return false;
+  value = std::strtoull(text, &end, 10);
+  return *end == '\0';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3 || argc > 4) return usage();
+  unsigned long long size = 0, seed = 1;
+  if (!parseNumber(argv[2], size) || size < 2 || size > 100000000ull) return usage();
+  if (argc == 4 && !parseNumber(argv[3], seed)) return usage();
+  for (const Family& f : Families) {
+    if (std::strcmp(f.name, argv[1]) != 0) continue;
+    Random random(seed * 0x100000001B3ull + std::strlen(f.name));
+    f.write(random, static_cast<unsigned>(size));
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  return usage();
+}

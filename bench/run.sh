@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Grounder benchmark: builds ostrel and the program generator, grounds every family at
+# doubling sizes and prints wall time, peak memory, output size and the growth per doubling.
+set -euo pipefail
+
+usage() {
+  cat <<'EOF'
+usage: bench/run.sh [-h] [FACTOR]
+
+Builds ostrel and ostrel_bench_gen in build-bench (Release), generates each benchmark family
+(fixed seed) at doubling sizes, grounds it and prints one table row per run:
+  wall s      elapsed time of the ostrel run
+  peak MB     peak resident memory (from /usr/bin/time -v; Debian's "time" package is
+              installed when missing)
+  out MB      bytes written to standard output
+  atoms       ground atoms in the names table
+  rules       ground statements: rule, constraint, weak-constraint and aggregate lines,
+              facts and must-be entries
+  t x2, o x2  time and output ratio to the row of half the size
+
+FACTOR (default 1, may be a decimal such as 0.25) scales every size. A family whose run fails
+(for instance a construct this build cannot ground yet) is reported as skipped; a run that
+takes longer than BENCH_TIMEOUT seconds (default 300) is reported and ends its family.
+
+Settings (environment):
+  BENCH_PEER     a command line of another grounder to compare with; it is run as
+                 "$BENCH_PEER FILE" on the same program file, its standard output discarded,
+                 and its wall time, peak memory and the ostrel/peer time ratio are added to
+                 each row. Unset: no comparison.
+  BENCH_BUILD    build folder (default build-bench).
+  BENCH_TIMEOUT  time limit per run in seconds (default 300).
+  BENCH_SEED     generator seed (default 1).
+  BENCH_REPEAT   runs per program (default 1); the rows show the fastest run, which is
+                 steadier on a shared machine.
+EOF
+}
+
+factor=1
+case "${1:-}" in
+  -h | --help) usage; exit 0 ;;
+  "") ;;
+  *)
+    if ! [[ $1 =~ ^[0-9]*\.?[0-9]+$ ]] || [ $# -gt 1 ]; then usage >&2; exit 2; fi
+    factor=$1
+    ;;
+esac
+
+cd "$(dirname "$0")/.."
+build=${BENCH_BUILD:-build-bench}
+limit=${BENCH_TIMEOUT:-300}
+seed=${BENCH_SEED:-1}
+repeat=${BENCH_REPEAT:-1}
+[[ $repeat =~ ^[1-9][0-9]*$ ]] || { usage >&2; exit 2; }
+
+if [ ! -x /usr/bin/time ]; then
+  echo "Installing: time" >&2
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq time
+fi
+scripts/setup.sh "$build" -DCMAKE_BUILD_TYPE=Release -DOSTREL_TESTS=OFF >/dev/null
+ostrel=$build/ostrel
+gen=$build/ostrel_bench_gen
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Family and its sizes at factor 1 (number of nodes), each the double of the one before.
+families=(
+  "closure 500 1000 2000"
+  "chain 250 500 1000"
+  "colour 62500 125000 250000"
+  "hamilton 25000 50000 100000"
+  "triangles 5000 10000 20000"
+  "aggregates 25000 50000 100000"
+)
+
+# Runs a command BENCH_REPEAT times (stopping at the first failure) and keeps the fastest
+# run; sets run_status, run_wall, run_peak_kb.
+best_of() {
+  local best_wall="" best_peak=0 k
+  for ((k = 0; k < repeat; ++k)); do
+    timed "$@"
+    [ "$run_status" -eq 0 ] || return 0
+    if [ -z "$best_wall" ] || awk -v a="$run_wall" -v b="$best_wall" 'BEGIN { exit !(a < b) }'; then
+      best_wall=$run_wall
+      best_peak=$run_peak_kb
+    fi
+  done
+  run_wall=$best_wall
+  run_peak_kb=$best_peak
+}
+
+# Runs a command under /usr/bin/time; sets run_status, run_wall, run_peak_kb.
+timed() {
+  local out=$1 err=$2
+  shift 2
+  run_status=0
+  local start end
+  start=$(date +%s%N)
+  timeout "$limit" /usr/bin/time -v -o "$work/time" "$@" >"$out" 2>"$err" || run_status=$?
+  end=$(date +%s%N)
+  run_wall=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
+  run_peak_kb=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time" 2>/dev/null)
+  [ -n "$run_peak_kb" ] || run_peak_kb=0
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "-" }'; }
+
+header="family      size       wall s   peak MB    out MB      atoms      rules   t x2   o x2"
+[ -n "${BENCH_PEER:-}" ] && header+="   peer s  peer MB  ostrel/peer"
+echo "$header"
+
+for spec in "${families[@]}"; do
+  read -r family sizes <<<"$spec"
+  previous_wall=""
+  previous_bytes=""
+  for base in $sizes; do
+    size=$(awk -v b="$base" -v f="$factor" 'BEGIN { s = int(b * f + 0.5); print s < 2 ? 2 : s }')
+    program=$work/$family-$size.lp
+    "$gen" "$family" "$size" "$seed" >"$program"
+    best_of "$work/out" "$work/err" "$ostrel" "$program"
+    if [ "$run_status" -eq 124 ]; then
+      printf '%-10s %9s   timeout after %s s\n' "$family" "$size" "$limit"
+      break
+    fi
+    if [ "$run_status" -ne 0 ]; then
+      reason=$(grep -v '^Command exited' "$work/err" | head -n 1 | cut -c 1-60)
+      printf '%-10s %9s   skipped: status %s%s\n' "$family" "$size" "$run_status" \
+        "${reason:+ ($reason)}"
+      break
+    fi
+    bytes=$(wc -c <"$work/out")
+    read -r atoms rules < <(awk '
+        /^-4 / { atoms = $2 }
+        /^-1 Parsed program:/ { program = 1; next }
+        program && ($1 == 1 || $1 == 15 || $1 == 10 || $1 == 11) { ++rules }
+        program && ($1 == 2 || $1 == 3 || $1 == 4) { rules += $2 }
+        END { print atoms + 0, rules + 0 }' "$work/out")
+    tx2=$( [ -n "$previous_wall" ] && ratio "$run_wall" "$previous_wall" || echo "-")
+    ox2=$( [ -n "$previous_bytes" ] && ratio "$bytes" "$previous_bytes" || echo "-")
+    row=$(printf '%-10s %9s %8.2f %9.1f %9.1f %10s %10s %6s %6s' "$family" "$size" "$run_wall" \
+      "$(awk -v k="$run_peak_kb" 'BEGIN { print k / 1024 }')" \
+      "$(awk -v b="$bytes" 'BEGIN { print b / 1048576 }')" "$atoms" "$rules" "$tx2" "$ox2")
+    if [ -n "${BENCH_PEER:-}" ]; then
+      ostrel_wall=$run_wall
+      # The peer's command line is split into words on purpose.
+      # shellcheck disable=SC2086
+      best_of /dev/null "$work/peer-err" $BENCH_PEER "$program"
+      if [ "$run_status" -eq 0 ]; then
+        row+=$(printf ' %8.2f %8.1f %12s' "$run_wall" \
+          "$(awk -v k="$run_peak_kb" 'BEGIN { print k / 1024 }')" \
+          "$(ratio "$ostrel_wall" "$run_wall")")
+      else
+        row+="   peer failed (status $run_status)"
+      fi
+      run_wall=$ostrel_wall
+    fi
+    echo "$row"
+    previous_wall=$run_wall
+    previous_bytes=$bytes
+  done
+done
