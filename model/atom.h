@@ -86,9 +86,9 @@ int operator!=(const ATOM& a, const ATOM& b);
 inline bool operator==(const ATOM& a, const ATOM& b) { return (a != b) == 0; }
 inline bool operator<(const ATOM& a, const ATOM& b) { return (a != b) < 0; }
 
-// h = 5h + c over the predicate's name (the one it was created with, so that a renaming
-// leaves hash tables intact), then h = 5h + v over the arguments' term hashes; an aggregate
-// atom hashes by its name alone.
+// The hash of the predicate's name (the one it was created with, so that a renaming leaves
+// hash tables intact), then every argument's term hash mixed in by multiply and shift, with a
+// final avalanche; an aggregate atom hashes by its name alone. Values are never shown.
 struct ATOM_hasher {
   std::size_t operator()(const ATOM& atom) const;
 };
