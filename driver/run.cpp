@@ -214,6 +214,10 @@ void printListingsAfterGrounding(unsigned listingMask, std::ostream& out) {
 bool costBoundExceeded(const std::vector<std::uint64_t>& costBoundList) {
   const unsigned levels = MaxWeakConstraintLevel;
   if (levels == 0) return false;
+  // The comparison starts at the highest level and stops at a level without a bound, so a
+  // list that does not bound the highest level is never exceeded; this also keeps the
+  // tables below as short as the list the user gave, whatever the highest level is.
+  if (costBoundList.size() < levels || costBoundList[levels - 1] == CostBoundNone) return false;
   // Level k at position k - 1. Items are capped so that scaling cannot wrap; the sums of
   // int weights cannot leave 64 bits.
   std::vector<std::uint64_t> bounds(levels, CostBoundNone);
