@@ -11,6 +11,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <sanitizer/lsan_interface.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,11 +36,16 @@ namespace {
 
 // A child's address space may grow by this much beyond what it has at the fork.
 constexpr long ChildMemoryMb = 2048;
+// The status of a child whose leak check found memory that nothing refers to any more.
+constexpr int LeakStatus = 98;
+// A leak check triples the cost of a run, so only the first run and every tenth do one.
+constexpr unsigned long LeakCheckEvery = 10;
 
 // Shared by the fuzzer, the server and the children.
 struct Shared {
-  int exited;  // the child reached exit()
-  int status;  // and with this status
+  int checkLeaks;  // the child checks for leaks at its end
+  int exited;      // the child reached exit()
+  int status;      // and with this status
 };
 Shared* State = nullptr;
 std::uint8_t* Counters = nullptr;
@@ -182,8 +188,9 @@ extern "C" void __wrap___sanitizer_cov_8bit_counters_init(std::uint8_t* start,
   __real___sanitizer_cov_8bit_counters_init(start, stop);
 }
 
-// In a child every end of the run comes here: hand the counters and the status over and
-// leave without the exit handlers.
+// In a child every end of the run comes here: check for leaks when asked (the program's
+// globals still hold what they own, so only lost memory counts), hand the counters and the
+// status over and leave without the exit handlers.
 extern "C" void __wrap_exit(int status) {
   if (!InChild) {
     // The fuzzer's own end: the server ends with its request pipe.
@@ -194,6 +201,7 @@ extern "C" void __wrap_exit(int status) {
     __real_exit(status);
   }
   std::fflush(nullptr);
+  if (State->checkLeaks && __lsan_do_recoverable_leak_check() != 0) status = LeakStatus;
   if (CounterBytes > 0) std::memcpy(SharedCounters, Counters, CounterBytes);
   State->status = status & 0xff;
   State->exited = 1;
@@ -227,6 +235,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (ftruncate(InputFd, 0) != 0 || pwrite(InputFd, data, size, 0) != static_cast<ssize_t>(size))
     fail("fuzz: input file");
+  static unsigned long runs = 0;
+  State->checkLeaks = runs++ % LeakCheckEvery == 0;
   State->exited = 0;
   State->status = -1;
   int wstatus = 0;
@@ -239,7 +249,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // is a finding; a sanitizer has then written its report already.
   int status = State->status;
   if (State->exited && (status == 0 || status == 1 || status == 255)) return 0;
-  if (State->exited)
+  if (State->exited && status == LeakStatus)
+    std::fprintf(stderr, "fuzz: the run leaked memory\n");
+  else if (State->exited)
     std::fprintf(stderr, "fuzz: the run ended with status %d\n", status);
   else if (WIFSIGNALED(wstatus))
     std::fprintf(stderr, "fuzz: the run was killed by signal %d\n", WTERMSIG(wstatus));
