@@ -25,6 +25,14 @@ std::jmp_buf BackToTarget;
 
 // Empties what one input leaves behind, so that every input is read as the first one.
 void resetProgram() {
+  // An import or export line at the very end of the last input left the scanner waiting for
+  // its line break; one line break ends that state.
+  static char lineBreak[] = "\n";
+  if (FILE* flush = fmemopen(lineBreak, 1, "r")) {
+    yyin = flush;
+    yyparse();
+    std::fclose(flush);
+  }
   EDB.clear();
   IDB.clear();
   Constraints.clear();

@@ -1,11 +1,13 @@
-// Fuzz target for the whole run: the input is the one program file that ostMain reads, in a
-// fresh child process per input, so that every run starts from pristine globals and ends by exit().
-// A first line "%! -opt ..." (a comment to the program) adds those options to the command line,
-// so a finding is reproduced with: ostrel -opt ... FILE.
+// Fuzz target for the whole run: ostMain reads the input as its one program file, in a fresh
+// child process per input, so that every run starts from pristine globals and ends by exit().
+
+// A first line "%! -opt ..." (a comment to the program) adds those options to the command
+// line, so a finding is reproduced with: ostrel -opt ... FILE.
 //
 // The children come from a fork server started before the fuzzer sets itself up: forking
 // that small process is much cheaper than forking the fuzzer. A child hands its coverage
 // counters and its exit status back through shared memory.
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>

@@ -1,6 +1,8 @@
-// Writes the program files of command-line cases into a folder, one seed file per "=== file"
-// section, and one more with the case's options in a first line "%! ..." when it has any.
+// Seeds for the fuzz targets: the program files of command-line cases written into a folder.
 // Usage: ostrel_fuzz_seeds OUT_DIR CASE...
+
+// One seed file per "=== file" section, and one more with the case's options in a first line
+// "%! ..." when the case has any (the run target passes them on).
 #include <cctype>
 #include <fstream>
 #include <iostream>
