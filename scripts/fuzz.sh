@@ -21,7 +21,7 @@ done
 [ ${#missing[@]} -eq 0 ] || install "${missing[@]}"
 
 # The fuzzer runtime comes in the compiler-rt package of clang's major version.
-fuzzer_lib=$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)
+fuzzer_lib=$(clang++ -print-file-name="libclang_rt.fuzzer-$(uname -m).a")
 if [ ! -f "$fuzzer_lib" ]; then
   major=$(clang++ -dumpversion | cut -d. -f1)
   install "libclang-rt-$major-dev"
