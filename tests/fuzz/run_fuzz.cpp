@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "driver/ost.h"
 
@@ -40,6 +41,8 @@ namespace {
 constexpr long ChildMemoryMb = 2048;
 // The status of a child whose leak check found memory that nothing refers to any more.
 constexpr int LeakStatus = 98;
+// The status of a child whose allocation failed under its memory cap.
+constexpr int OutOfMemoryStatus = 97;
 // A leak check triples the cost of a run, so only the first run and every tenth do one.
 constexpr unsigned long LeakCheckEvery = 10;
 
@@ -119,6 +122,13 @@ void limitChildMemory() {
   setrlimit(RLIMIT_DATA, &r);
 }
 
+// Options a finding may not use: "-nofinitecheck" allows groundings that never end, and
+// "-wait" and "--" read standard input.
+bool excludedOption(const char* word) {
+  return std::strcmp(word, "-nofinitecheck") == 0 || std::strcmp(word, "-wait") == 0 ||
+         std::strcmp(word, "--") == 0;
+}
+
 // The options of a first line "%! -opt ...": the words that start with "-", at most 16.
 int readOptions(char** argv, int max) {
   static char line[1024];
@@ -130,7 +140,7 @@ int readOptions(char** argv, int max) {
   int count = 0;
   for (char* word = std::strtok(line + 2, " \t\r\n"); word != nullptr && count < max;
        word = std::strtok(nullptr, " \t\r\n"))
-    if (word[0] == '-') argv[count++] = word;
+    if (word[0] == '-' && !excludedOption(word)) argv[count++] = word;
   return count;
 }
 
@@ -140,6 +150,7 @@ int readOptions(char** argv, int max) {
   if (ReportFd >= 0)
     __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<intptr_t>(ReportFd)));
   limitChildMemory();
+  std::set_new_handler([] { _exit(OutOfMemoryStatus); });
   InChild = true;
   static char name[] = "ostrel";
   char* argv[16 + 3] = {name};
@@ -250,7 +261,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A normal run ends with 0, with 1 for input errors or 255 for a bad option. Anything else
   // is a finding; a sanitizer has then written its report already.
   int status = State->status;
-  if (State->exited && (status == 0 || status == 1 || status == 255)) return 0;
+  // Running out of memory under the child's cap ends through the standard allocation
+  // failure; that is not a fault of the program (OutOfMemoryStatus, see runChild).
+  if (State->exited && (status == 0 || status == 1 || status == 255 || status == OutOfMemoryStatus))
+    return 0;
   if (State->exited && status == LeakStatus)
     std::fprintf(stderr, "fuzz: the run leaked memory\n");
   else if (State->exited)
