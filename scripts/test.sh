@@ -11,3 +11,6 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 scripts/setup.sh build-asan -DOSTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# The fuzz targets, a minute each, seeded with the command-line cases.
+scripts/fuzz.sh 60
