@@ -112,8 +112,8 @@ header="family      size       wall s   peak MB    out MB      atoms      rules 
 [ -n "${BENCH_PEER:-}" ] && header+="   peer s  peer MB  ostrel/peer"
 echo "$header"
 
-for spec in "${families[@]}"; do
-  read -r family sizes <<<"$spec"
+for entry in "${families[@]}"; do
+  read -r family sizes <<<"$entry"
   previous_wall=""
   previous_bytes=""
   for base in $sizes; do
