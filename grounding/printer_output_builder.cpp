@@ -182,20 +182,20 @@ std::pair<bool, unsigned> PrinterOutputBuilder::insertAtom(const std::string& na
   return internArenaTail(begin);
 }
 
-void PrinterOutputBuilder::growNameSlots() {
-  std::vector<NameSlot> old(nameSlots.empty() ? 1024 : 2 * nameSlots.size(), NameSlot{0, 0});
-  old.swap(nameSlots);
-  std::size_t mask = nameSlots.size() - 1;
+void PrinterOutputBuilder::growSlots(std::vector<NameSlot>& slots) {
+  std::vector<NameSlot> old(slots.empty() ? 1024 : 2 * slots.size(), NameSlot{0, 0});
+  old.swap(slots);
+  std::size_t mask = slots.size() - 1;
   for (const NameSlot& slot : old) {
     if (slot.id == 0) continue;
     std::size_t i = slot.hash & mask;
-    while (nameSlots[i].id != 0) i = (i + 1) & mask;
-    nameSlots[i] = slot;
+    while (slots[i].id != 0) i = (i + 1) & mask;
+    slots[i] = slot;
   }
 }
 
 std::pair<bool, unsigned> PrinterOutputBuilder::internArenaTail(std::size_t begin) {
-  if (2 * (nameSpans.size() + 1) > nameSlots.size()) growNameSlots();
+  if (2 * (nameSpans.size() + 1) > nameSlots.size()) growSlots(nameSlots);
   std::size_t length = nameArena.size() - begin;
   const char* text = nameArena.data() + begin;
   std::uint32_t hash = hashText(text, length);
@@ -215,17 +215,6 @@ std::pair<bool, unsigned> PrinterOutputBuilder::internArenaTail(std::size_t begi
   return {true, nextAtomId++};
 }
 
-void PrinterOutputBuilder::growKeySlots() {
-  std::vector<NameSlot> old(keySlots.empty() ? 1024 : 2 * keySlots.size(), NameSlot{0, 0});
-  old.swap(keySlots);
-  std::size_t mask = keySlots.size() - 1;
-  for (const NameSlot& slot : old) {
-    if (slot.id == 0) continue;
-    std::size_t i = slot.hash & mask;
-    while (keySlots[i].id != 0) i = (i + 1) & mask;
-    keySlots[i] = slot;
-  }
-}
 
 void PrinterOutputBuilder::appendFullName(std::ostream& out, const ATOM& atom) {
   if (atom.isAggregate()) return;
@@ -266,7 +255,7 @@ unsigned PrinterOutputBuilder::atomId(const ATOM& atom) {
     return slot;
   }
 
-  if (2 * (atomKeys.size() + 1) > keySlots.size()) growKeySlots();
+  if (2 * (atomKeys.size() + 1) > keySlots.size()) growSlots(keySlots);
   std::uint32_t hash = static_cast<std::uint32_t>(ATOM_hasher()(atom));
   unsigned predicate = atom.getIndex();
   std::size_t arity = args->size();

@@ -178,7 +178,8 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   // The id of the name at nameArena[begin, end): a new id the first time, otherwise the
   // known id and the text is taken off the arena again.
   std::pair<bool, unsigned> internArenaTail(std::size_t begin);
-  void growNameSlots();
+  // Doubles an open-addressing slot table (1024 slots at first) and reinserts its entries.
+  static void growSlots(std::vector<NameSlot>& slots);
   // Atom to id in front of the name map (the name is a function of the atom), without a
   // copy of the atom: the key's predicate and arguments are kept in keyTerms, and keySlots
   // is an open-addressing table of keys (index + 1, 0 for a free slot), at most half full.
@@ -192,7 +193,6 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   std::vector<AtomKey> atomKeys;
   std::vector<TERM> keyTerms;
   std::vector<NameSlot> keySlots;
-  void growKeySlots();
   // A stream that appends to nameArena, for the atoms' output text.
   struct ArenaBuffer : std::streambuf {
     std::string* text = nullptr;
