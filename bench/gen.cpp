@@ -82,7 +82,7 @@ void chain(Random& random, unsigned n) {
 void colour(Random& random, unsigned n) {
   nodes(n);
   facts("edge", randomEdges(random, n, 2 * n));
-  std::puts("col(X,red) v col(X,green) v col(X,blue) :- node(X).\n"
+  std::puts("col(X,red) | col(X,green) | col(X,blue) :- node(X).\n"
             ":- edge(X,Y), col(X,C), col(Y,C).");
 }
 
@@ -100,7 +100,7 @@ void hamilton(Random& random, unsigned n) {
   }
   facts("edge", edges);
   std::puts("start(1).\n"
-            "in(X,Y) v out(X,Y) :- edge(X,Y).\n"
+            "in(X,Y) | out(X,Y) :- edge(X,Y).\n"
             ":- in(X,Y), in(X,Z), Y != Z.\n"
             ":- in(X,Y), in(Z,Y), X != Z.\n"
             "reached(X) :- start(X).\n"
@@ -132,7 +132,7 @@ void aggregates(Random& random, unsigned n) {
   for (const Edge& e : randomEdges(random, n, 4 * n))
     std::printf("edge(%u,%u,%u).\n", e.from, e.to, 1 + random.below(9));
   std::puts("degree(X,N) :- node(X), #count{Y : edge(X,Y,W)} = N.\n"
-            "sel(X,Y) v nsel(X,Y) :- edge(X,Y,W).\n"
+            "sel(X,Y) | nsel(X,Y) :- edge(X,Y,W).\n"
             ":- node(X), #sum{W,Y : sel(X,Y), edge(X,Y,W)} > 12.");
 }
 
