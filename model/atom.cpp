@@ -17,10 +17,6 @@
 
 namespace {
 
-std::vector<TERM>* copyArgs(const std::vector<TERM>* args) {
-  return args ? new std::vector<TERM>(*args) : nullptr;
-}
-
 // The complementary name: without a leading '-', or with one added.
 std::string complementaryName(const char* name) {
   if (name[0] == '-') return std::string(name + 1);
@@ -45,7 +41,7 @@ ATOM::ATOM(const char* name, const std::vector<TERM>* args, PREDICATE_NAMES::TYP
   if (Predicates.getType(index) == PREDICATE_NAMES::typeAggregate)
     payloadIsAggregate = true;
   else
-    params = copyArgs(args);
+    params = newArgs(args);
 }
 
 ATOM::ATOM(unsigned index, const std::vector<TERM>* args)
@@ -53,7 +49,7 @@ ATOM::ATOM(unsigned index, const std::vector<TERM>* args)
   if (Predicates.getType(index) == PREDICATE_NAMES::typeAggregate)
     payloadIsAggregate = true;
   else
-    params = copyArgs(args);
+    params = newArgs(args);
 }
 
 ATOM::ATOM(const ATOM& atom, const TERM* subst)
@@ -61,9 +57,9 @@ ATOM::ATOM(const ATOM& atom, const TERM* subst)
   if (payloadIsAggregate) {
     aggregate = atom.aggregate ? new AGGREGATEATOM(*atom.aggregate, subst) : nullptr;
   } else if (atom.params) {
-    params = new std::vector<TERM>();
-    params->reserve(atom.params->size());
-    for (const TERM& t : *atom.params) params->push_back(COMPLEX_TERM::bindTerm(t, subst));
+    params = new ARGS{1, {}};
+    params->terms.reserve(atom.params->terms.size());
+    for (const TERM& t : atom.params->terms) params->terms.push_back(COMPLEX_TERM::bindTerm(t, subst));
   }
 }
 
@@ -100,25 +96,37 @@ ATOM& ATOM::operator=(ATOM&& other) noexcept {
 
 ATOM::~ATOM() { freePayload(); }
 
+ATOM::ARGS* ATOM::newArgs(const std::vector<TERM>* terms) {
+  return terms ? new ARGS{1, *terms} : nullptr;
+}
+
+void ATOM::unshare() {
+  ARGS* copy = new ARGS{1, params->terms};
+  --params->refs;
+  params = copy;
+}
+
 void ATOM::copyPayload(const ATOM& other) {
   payloadIsAggregate = other.payloadIsAggregate;
-  if (payloadIsAggregate)
+  if (payloadIsAggregate) {
     aggregate = other.aggregate ? new AGGREGATEATOM(*other.aggregate) : nullptr;
-  else
-    params = copyArgs(other.params);
+  } else {
+    params = other.params;
+    if (params) ++params->refs;
+  }
 }
 
 void ATOM::freePayload() {
   if (payloadIsAggregate)
     delete aggregate;
-  else
+  else if (params && --params->refs == 0)
     delete params;
   payloadIsAggregate = false;
   params = nullptr;
 }
 
 void ATOM::setParams(const std::vector<TERM>* args) {
-  std::vector<TERM>* copy = copyArgs(args);
+  ARGS* copy = newArgs(args);
   freePayload();
   params = copy;
 }
@@ -190,7 +198,7 @@ bool ATOM::isBuiltinOutputVar(const TERM& var) const {
 int operator!=(const ATOM& a, const ATOM& b) {
   if (a.getIndex() != b.getIndex()) return a.getIndex() < b.getIndex() ? -1 : 1;
   if (a.isAggregate() != b.isAggregate()) return a.isAggregate() ? 1 : -1;
-  if (!a.isAggregate()) return compare(a.getParams(), b.getParams());
+  if (!a.isAggregate()) return a.sharesParams(b) ? 0 : compare(a.getParams(), b.getParams());
   const AGGREGATEATOM *x = a.getAggregate(), *y = b.getAggregate();
   if (!x || !y) return x == y ? 0 : (x ? 1 : -1);
   return compareAggregateAtoms(*x, *y);

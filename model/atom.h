@@ -1,4 +1,4 @@
-// Atoms: a predicate index and an owned payload (the argument terms, or an aggregate), with
+// Atoms: a predicate index and a payload (shared argument terms, or an owned aggregate), with
 // construction checks, instantiation, strong-negation lookups, output filter, order and hash.
 #pragma once
 
@@ -36,8 +36,19 @@ class ATOM {
   unsigned getIndex() const { return predicate; }
   bool isAggregate() const { return payloadIsAggregate; }
   // The arguments (null when none, and for an aggregate atom).
-  const std::vector<TERM>* getParams() const { return payloadIsAggregate ? nullptr : params; }
-  std::vector<TERM>* getParams() { return payloadIsAggregate ? nullptr : params; }
+  const std::vector<TERM>* getParams() const {
+    return payloadIsAggregate || !params ? nullptr : &params->terms;
+  }
+  // Writable arguments: a list shared with copies of the atom is copied first.
+  std::vector<TERM>* getParams() {
+    if (payloadIsAggregate || !params) return nullptr;
+    if (params->refs > 1) unshare();
+    return &params->terms;
+  }
+  // Whether two atoms share one argument list (then their arguments are equal).
+  bool sharesParams(const ATOM& other) const {
+    return !payloadIsAggregate && !other.payloadIsAggregate && params && params == other.params;
+  }
   // The aggregate (null for an atom with arguments).
   const AGGREGATEATOM* getAggregate() const { return payloadIsAggregate ? aggregate : nullptr; }
   AGGREGATEATOM* getAggregate() { return payloadIsAggregate ? aggregate : nullptr; }
@@ -70,13 +81,21 @@ class ATOM {
   static PREDICATE_NAMES Predicates;
 
  private:
+  // The argument list: copies of an atom share it (a ground atom is copied into several
+  // sets, maps and tables), and a writer copies it before changing a shared one.
+  struct ARGS {
+    unsigned refs;
+    std::vector<TERM> terms;
+  };
+  static ARGS* newArgs(const std::vector<TERM>* terms);
+  void unshare();
   void copyPayload(const ATOM& other);
   void freePayload();
 
   unsigned predicate;
   bool payloadIsAggregate;
   union {
-    std::vector<TERM>* params;
+    ARGS* params;
     AGGREGATEATOM* aggregate;
   };
 };
