@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "grounding/atom_status.h"
 #include "grounding/backjumping.h"
 #include "grounding/cell.h"
 #include "grounding/indices.h"
@@ -25,36 +26,6 @@
 #include "model/term.h"
 
 class AGGREGATEATOM;
-
-// Where a ground atom is known: in EDB, in the true or undefined part of I, and in the true
-// or undefined part of each of the grounder's two alternating interpretations (the delta and
-// the next interpretation swap roles every iteration, the slots stay). One hash lookup
-// answers every membership question of the search; the atom sets stay the enumerable truth.
-class ATOM_STATUS {
- public:
-  using BITS = std::uint8_t;
-  static constexpr BITS IN_EDB = 1;
-  static constexpr BITS TRUE_I = 2;
-  static constexpr BITS UNDEFINED_I = 4;
-  static constexpr BITS trueIn(unsigned slot) { return static_cast<BITS>(8u << (2 * slot)); }
-  static constexpr BITS undefinedIn(unsigned slot) {
-    return static_cast<BITS>(16u << (2 * slot));
-  }
-
-  BITS get(const ATOM& atom) const {
-    auto it = bits.find(atom);
-    return it == bits.end() ? 0 : it->second;
-  }
-  void set(const ATOM& atom, BITS b) { bits[atom] |= b; }
-  void unset(const ATOM& atom, BITS b) {
-    auto it = bits.find(atom);
-    if (it != bits.end()) it->second = static_cast<BITS>(it->second & ~b);
-  }
-  void clear() { bits.clear(); }
-
- private:
-  std::unordered_map<ATOM, BITS, ATOM_hasher> bits;
-};
 
 class GROUNDING {
  public:

@@ -1,0 +1,101 @@
+// ATOM_STATUS: the open-addressing table of ground atoms and their membership bits, with the
+// node map for aggregate atoms.
+#include "grounding/atom_status.h"
+
+#include <limits>
+
+#include "driver/exit.h"
+
+std::uint32_t ATOM_STATUS::hashOf(const ATOM& atom) {
+  return static_cast<std::uint32_t>(ATOM_hasher()(atom));
+}
+
+ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
+  if (slots.empty()) {
+    if (!insert) return nullptr;
+    slots.assign(1024, Slot{0, 0});
+  }
+  const std::vector<TERM>* args = atom.getParams();
+  const std::size_t arity = args ? args->size() : 0;
+  const TERM* values = arity ? args->data() : nullptr;
+  const std::uint32_t hash = hashOf(atom);
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = slots[i];
+    if (slot.entry == 0) {
+      if (!insert) return nullptr;
+      if (entryCount == std::numeric_limits<std::uint32_t>::max() - 1)
+        InternalError("too many ground atoms");
+      const std::uint32_t index = entryCount++;
+      if ((index & (ChunkSize - 1)) == 0) chunks.push_back(std::make_unique<Entry[]>(ChunkSize));
+      Entry& e = entry(index);
+      e.predicate = atom.getIndex();
+      e.arity = static_cast<unsigned>(arity);
+      e.bits = 0;
+      if (arity <= 2) {
+        e.inlined[0] = arity > 0 ? values[0] : TERM();
+        e.inlined[1] = arity > 1 ? values[1] : TERM();
+      } else {
+        e.begin = pool.size();
+        pool.insert(pool.end(), values, values + arity);
+      }
+      slot = Slot{hash, index + 1};
+      if (std::size_t{entryCount} * 2 > slots.size()) grow();
+      return &e;
+    }
+    if (slot.hash != hash) continue;
+    Entry& e = entry(slot.entry - 1);
+    if (e.predicate != atom.getIndex() || e.arity != arity) continue;
+    const TERM* stored = e.args(pool);
+    std::size_t j = 0;
+    while (j < arity && stored[j] == values[j]) ++j;
+    if (j == arity) return &e;
+  }
+}
+
+void ATOM_STATUS::grow() {
+  std::vector<Slot> larger(slots.size() * 2, Slot{0, 0});
+  const std::size_t mask = larger.size() - 1;
+  for (const Slot& slot : slots) {
+    if (slot.entry == 0) continue;
+    std::size_t i = slot.hash & mask;
+    while (larger[i].entry != 0) i = (i + 1) & mask;
+    larger[i] = slot;
+  }
+  slots.swap(larger);
+}
+
+ATOM_STATUS::BITS ATOM_STATUS::get(const ATOM& atom) const {
+  if (atom.isAggregate()) {
+    auto it = aggregates.find(atom);
+    return it == aggregates.end() ? 0 : it->second;
+  }
+  // lookup without insert changes nothing.
+  const Entry* e = const_cast<ATOM_STATUS*>(this)->lookup(atom, false);
+  return e ? e->bits : 0;
+}
+
+void ATOM_STATUS::set(const ATOM& atom, BITS b) {
+  if (atom.isAggregate()) {
+    aggregates[atom] |= b;
+    return;
+  }
+  lookup(atom, true)->bits |= b;
+}
+
+void ATOM_STATUS::unset(const ATOM& atom, BITS b) {
+  if (atom.isAggregate()) {
+    auto it = aggregates.find(atom);
+    if (it != aggregates.end()) it->second = static_cast<BITS>(it->second & ~b);
+    return;
+  }
+  if (Entry* e = lookup(atom, false)) e->bits = static_cast<BITS>(e->bits & ~b);
+}
+
+void ATOM_STATUS::clear() {
+  std::vector<Slot>().swap(slots);
+  std::vector<std::unique_ptr<Entry[]> >().swap(chunks);
+  entryCount = 0;
+  std::vector<TERM>().swap(pool);
+  aggregates.clear();
+}

@@ -1,0 +1,70 @@
+// ATOM_STATUS: where each ground atom is known (EDB, the parts of I, the grounder's two
+// alternating interpretations), as bits in an open-addressing table keyed by the atom.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "model/atom.h"
+#include "model/term.h"
+
+// One hash lookup answers every membership question of the search; the atom sets stay the
+// enumerable truth. The delta and the next interpretation swap roles every iteration, the
+// slots stay. An atom with arguments is kept as its predicate and a copy of its argument
+// terms, up to two inside its entry and more in a pool, so a lookup touches the slot and the
+// entry; entries lie in fixed-size chunks, which never move. Aggregate atoms, rare here, go
+// to a node map.
+class ATOM_STATUS {
+ public:
+  using BITS = std::uint8_t;
+  static constexpr BITS IN_EDB = 1;
+  static constexpr BITS TRUE_I = 2;
+  static constexpr BITS UNDEFINED_I = 4;
+  static constexpr BITS trueIn(unsigned slot) { return static_cast<BITS>(8u << (2 * slot)); }
+  static constexpr BITS undefinedIn(unsigned slot) {
+    return static_cast<BITS>(16u << (2 * slot));
+  }
+
+  BITS get(const ATOM& atom) const;
+  void set(const ATOM& atom, BITS b);
+  void unset(const ATOM& atom, BITS b);
+  void clear();
+  // Atoms with an entry (bits may be 0 after unset).
+  std::size_t size() const { return entryCount + aggregates.size(); }
+
+ private:
+  struct Slot {
+    std::uint32_t hash;
+    std::uint32_t entry;  // index + 1; 0 for a free slot
+  };
+  struct Entry {
+    unsigned predicate;
+    unsigned arity;
+    union {
+      TERM inlined[2];    // arity <= 2
+      std::size_t begin;  // arity > 2: first argument in pool
+    };
+    BITS bits;
+    Entry() : predicate(0), arity(0), begin(0), bits(0) {}
+    const TERM* args(const std::vector<TERM>& pool) const {
+      return arity <= 2 ? inlined : pool.data() + begin;
+    }
+  };
+  static constexpr unsigned ChunkBits = 14;
+  static constexpr std::size_t ChunkSize = std::size_t{1} << ChunkBits;
+  Entry& entry(std::uint32_t index) { return chunks[index >> ChunkBits][index & (ChunkSize - 1)]; }
+
+  static std::uint32_t hashOf(const ATOM& atom);
+  // The entry of the atom, or null; with insert, a new entry with bits 0 when absent.
+  Entry* lookup(const ATOM& atom, bool insert);
+  void grow();
+
+  std::vector<Slot> slots;
+  std::vector<std::unique_ptr<Entry[]> > chunks;
+  std::uint32_t entryCount = 0;
+  std::vector<TERM> pool;
+  std::unordered_map<ATOM, BITS, ATOM_hasher> aggregates;
+};
