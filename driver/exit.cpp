@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 #include "driver/options.h"
 #include "driver/program.h"
@@ -21,6 +22,12 @@ void SafeExit(int status) {
   }
   delete Query;
   Query = nullptr;
+  if (!FreeMemoryAtExit) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   std::fflush(stdout);
   std::exit(status);
 }

@@ -343,13 +343,19 @@ void runAfterReading(MainOptions& locals, unsigned queryConstraints) {
                                                    DG_PREDICATE_LEVEL | DG_SPECIAL_ORDERING);
     timer[5].stop();
     if (OptionFiniteCheck) graph = checkFinitenessWithFallback(std::move(graph), savedRules);
-    {
-      GROUNDING grounder(graph.get());
-      grounder.init();
-      grounder.Ground(groundingInvalid);
+    auto grounder = std::make_unique<GROUNDING>(graph.get());
+    grounder->setReleaseAtEnd(FreeMemoryAtExit);
+    grounder->init();
+    grounder->Ground(groundingInvalid);
+    if (FreeMemoryAtExit) {
+      grounder.reset();
+      graph.reset();
+      savedRules.reset();
+    } else {
+      // Nothing reads them again; the end of the process releases them.
+      (void)grounder.release();
+      (void)graph.release();
     }
-    graph.reset();
-    savedRules.reset();
   }
 
   printListingsAfterGrounding(locals.listingMask, std::cout);

@@ -332,7 +332,7 @@ bool GROUNDING::Ground(bool& invalid) {
   }
 
   builder.stopBuilding(false);
-  cleanMemory();
+  if (releaseAtEnd) cleanMemory();
   return true;
 }
 

@@ -72,6 +72,9 @@ class GROUNDING {
   bool isAlreadyInstantiated(const RULE& rule, unsigned& component) const;
   // Releases the interpretations, arrays, statistics, substitution and indices.
   void cleanMemory();
+  // Whether a successful Ground ends with cleanMemory (default true); a run about to end
+  // leaves the memory to the end of the process.
+  void setReleaseAtEnd(bool release) { releaseAtEnd = release; }
   // "-stats-grounding++": the time of timer 8 and the separator lines.
   std::ostream& printTimer() const;
   void stopTimerGroundingRule();
@@ -194,4 +197,5 @@ class GROUNDING {
   // Postponed aggregate literals of the instance being added.
   std::vector<LITERAL> postponedLiterals;
   std::size_t predicateCount = 0;
+  bool releaseAtEnd = true;
 };
