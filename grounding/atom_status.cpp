@@ -11,9 +11,16 @@ std::uint32_t ATOM_STATUS::hashOf(const ATOM& atom) {
 }
 
 ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
+  const unsigned predicate = atom.getIndex();
+  if (predicate >= tables.size()) {
+    if (!insert) return nullptr;
+    tables.resize(predicate + 1);
+  }
+  Table& table = tables[predicate];
+  std::vector<Slot>& slots = table.slots;
   if (slots.empty()) {
     if (!insert) return nullptr;
-    slots.assign(1024, Slot{0, 0});
+    slots.assign(16, Slot{0, 0});
   }
   const std::vector<TERM>* args = atom.getParams();
   const std::size_t arity = args ? args->size() : 0;
@@ -29,7 +36,6 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
       const std::uint32_t index = entryCount++;
       if ((index & (ChunkSize - 1)) == 0) chunks.push_back(std::make_unique<Entry[]>(ChunkSize));
       Entry& e = entry(index);
-      e.predicate = atom.getIndex();
       e.arity = static_cast<unsigned>(arity);
       e.bits = 0;
       if (arity <= 2) {
@@ -40,12 +46,12 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
         pool.insert(pool.end(), values, values + arity);
       }
       slot = Slot{hash, index + 1};
-      if (std::size_t{entryCount} * 2 > slots.size()) grow();
+      if (++table.count * 2 > slots.size()) grow(slots);
       return &e;
     }
     if (slot.hash != hash) continue;
     Entry& e = entry(slot.entry - 1);
-    if (e.predicate != atom.getIndex() || e.arity != arity) continue;
+    if (e.arity != arity) continue;
     const TERM* stored = e.args(pool);
     std::size_t j = 0;
     while (j < arity && stored[j] == values[j]) ++j;
@@ -53,7 +59,7 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
   }
 }
 
-void ATOM_STATUS::grow() {
+void ATOM_STATUS::grow(std::vector<Slot>& slots) {
   std::vector<Slot> larger(slots.size() * 2, Slot{0, 0});
   const std::size_t mask = larger.size() - 1;
   for (const Slot& slot : slots) {
@@ -93,7 +99,7 @@ void ATOM_STATUS::unset(const ATOM& atom, BITS b) {
 }
 
 void ATOM_STATUS::clear() {
-  std::vector<Slot>().swap(slots);
+  std::vector<Table>().swap(tables);
   std::vector<std::unique_ptr<Entry[]> >().swap(chunks);
   entryCount = 0;
   std::vector<TERM>().swap(pool);

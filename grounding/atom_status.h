@@ -13,10 +13,10 @@
 
 // One hash lookup answers every membership question of the search; the atom sets stay the
 // enumerable truth. The delta and the next interpretation swap roles every iteration, the
-// slots stay. An atom with arguments is kept as its predicate and a copy of its argument
-// terms, up to two inside its entry and more in a pool, so a lookup touches the slot and the
-// entry; entries lie in fixed-size chunks, which never move. Aggregate atoms, rare here, go
-// to a node map.
+// slots stay. Each predicate has its own slot table, so the lookups of one body literal stay
+// within the table of its predicate. An entry holds a copy of the atom's argument terms, up
+// to two inline and more in a pool, so a lookup touches the slot and the entry; entries lie
+// in fixed-size chunks, which never move. Aggregate atoms, rare here, go to a node map.
 class ATOM_STATUS {
  public:
   using BITS = std::uint8_t;
@@ -41,14 +41,13 @@ class ATOM_STATUS {
     std::uint32_t entry;  // index + 1; 0 for a free slot
   };
   struct Entry {
-    unsigned predicate;
     unsigned arity;
     union {
       TERM inlined[2];    // arity <= 2
       std::size_t begin;  // arity > 2: first argument in pool
     };
     BITS bits;
-    Entry() : predicate(0), arity(0), begin(0), bits(0) {}
+    Entry() : arity(0), begin(0), bits(0) {}
     const TERM* args(const std::vector<TERM>& pool) const {
       return arity <= 2 ? inlined : pool.data() + begin;
     }
@@ -60,9 +59,13 @@ class ATOM_STATUS {
   static std::uint32_t hashOf(const ATOM& atom);
   // The entry of the atom, or null; with insert, a new entry with bits 0 when absent.
   Entry* lookup(const ATOM& atom, bool insert);
-  void grow();
+  static void grow(std::vector<Slot>& slots);
 
-  std::vector<Slot> slots;
+  struct Table {
+    std::vector<Slot> slots;
+    std::size_t count = 0;
+  };
+  std::vector<Table> tables;  // by predicate index
   std::vector<std::unique_ptr<Entry[]> > chunks;
   std::uint32_t entryCount = 0;
   std::vector<TERM> pool;
