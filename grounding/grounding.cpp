@@ -35,10 +35,13 @@ struct GROUNDING::UpdateIpositive {
     atomCountsDelta[p] = 0;
     INDEX_TYPE* index = p < indices.size() ? indices[p] : nullptr;
     if (index) index->eraseFromIndexedArguments(atom, PART_UNDEFINED_I);
-    if (p < I.undefined.size() && I.undefined[p].erase(atom))
+    if (p < I.undefined.size() && I.undefined[p].erase(atom)) {
       g.known.unset(atom, ATOM_STATUS::UNDEFINED_I);
+      if (dictionary) dictionary->noteErase(-1, atom);
+    }
     auto [position, isNew] = I.positive.add(atom);
     g.known.set(atom, ATOM_STATUS::TRUE_I);
+    if (isNew && dictionary) dictionary->noteInsert(-1, atom);
     if (isNew && index)
       index->insertIntoIndexedArguments(I.positive[p].enumeratorAt(position), PART_TRUE_I);
   }
@@ -56,6 +59,7 @@ struct GROUNDING::UpdateIundefined {
     atomCountsDelta[p] = 0;
     auto [position, isNew] = I.undefined.add(atom);
     g.known.set(atom, ATOM_STATUS::UNDEFINED_I);
+    if (isNew && dictionary) dictionary->noteInsert(-1, atom);
     INDEX_TYPE* index = p < indices.size() ? indices[p] : nullptr;
     if (isNew && index)
       index->insertIntoIndexedArguments(I.undefined[p].enumeratorAt(position),
@@ -121,32 +125,43 @@ void GROUNDING::init() {
   });
   I.positive.foreach([this](const ATOM& atom) { known.set(atom, ATOM_STATUS::TRUE_I); });
   I.undefined.foreach([this](const ATOM& atom) { known.set(atom, ATOM_STATUS::UNDEFINED_I); });
+  dictionary->track(I, interpretations[0].get(), interpretations[1].get());
 }
 
 void GROUNDING::clearInterpretation(INTERPRET* interpretation) {
   ATOM_STATUS::BITS slotBits = static_cast<ATOM_STATUS::BITS>(
       ATOM_STATUS::trueIn(slotOf(interpretation)) |
       ATOM_STATUS::undefinedIn(slotOf(interpretation)));
-  auto forget = [this, slotBits](const ATOM& atom) { known.unset(atom, slotBits); };
+  int slot = static_cast<int>(slotOf(interpretation));
+  auto forget = [this, slotBits, slot](const ATOM& atom) {
+    known.unset(atom, slotBits);
+    if (dictionary) dictionary->noteErase(slot, atom);
+  };
   interpretation->positive.foreach(forget);
   interpretation->undefined.foreach(forget);
   interpretation->clear();
 }
 
 void GROUNDING::addUndefined(INTERPRET* interpretation, const ATOM& atom) {
-  interpretation->undefined.add(atom);
-  known.set(atom, ATOM_STATUS::undefinedIn(slotOf(interpretation)));
+  unsigned slot = slotOf(interpretation);
+  bool isNew = interpretation->undefined.add(atom).second;
+  known.set(atom, ATOM_STATUS::undefinedIn(slot));
+  if (isNew && dictionary) dictionary->noteInsert(static_cast<int>(slot), atom);
 }
 
 void GROUNDING::addTrue(INTERPRET* interpretation, const ATOM& atom) {
   unsigned slot = slotOf(interpretation);
+  bool isNew;
   if (known.get(atom) & ATOM_STATUS::undefinedIn(slot)) {
-    interpretation->addPositive(atom);
+    // The atom leaves the undefined part; the copy in the true part keeps it alive.
+    if (dictionary) dictionary->noteErase(static_cast<int>(slot), atom);
+    isNew = interpretation->addPositive(atom).second;
     known.unset(atom, ATOM_STATUS::undefinedIn(slot));
   } else {
-    interpretation->positive.add(atom);
+    isNew = interpretation->positive.add(atom).second;
   }
   known.set(atom, ATOM_STATUS::trueIn(slot));
+  if (isNew && dictionary) dictionary->noteInsert(static_cast<int>(slot), atom);
 }
 
 void GROUNDING::UpdateI(const INTERPRET& d, unsigned* countsDelta, INDEX_TABLE& table) {

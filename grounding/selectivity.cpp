@@ -30,6 +30,20 @@ void DBDICTIONARY::computeSelectivity(const ATOM& atom, bool considerDelta,
   computed[p] = true;
   if (atom.getType() == PREDICATE_NAMES::typeEDB) {
     computeSelectivity(atom, EDB.find(atom));
+  } else if (tracking && (!considerDelta || !delta || delta == tracked[0] || delta == tracked[1])) {
+    const std::vector<TERM>* pattern = atom.getParams();
+    if (!pattern) return;
+    double* entries = selectivity.data() + offsets[p];
+    std::size_t width = std::min<std::size_t>(pattern->size(), arities[p]);
+    int with = considerDelta && delta ? (delta == tracked[0] ? 0 : 1) : -1;
+    for (std::size_t i = 0; i < width; ++i) {
+      const TERM& t = (*pattern)[i];
+      if (!t.isVar() && !(t.isComplex() && !t.getComplex().isGround())) continue;
+      if (p >= counts.size() || i >= counts[p].size()) continue;
+      const VALUE_COUNTS& c = counts[p][i];
+      entries[i] += with < 0 ? c.distinctI : c.distinctWith[with];
+    }
+    return;
   } else {
     computeSelectivity(atom, I.undefined.find(atom));
     computeSelectivity(atom, I.positive.find(atom));
@@ -70,6 +84,50 @@ void DBDICTIONARY::computeSelectivity(const ATOM& atom, ATOMSET::FIND_RESULT enu
       if (i >= n) break;
       // Only the table index counts, not the kind of the value.
       if (see(i, (*values)[i].getIndex())) entries[i] += 1.0;
+    }
+  }
+}
+
+void DBDICTIONARY::track(const INTERPRET& i, const INTERPRET* a, const INTERPRET* b) {
+  counts.clear();
+  tracking = true;
+  tracked[0] = a;
+  tracked[1] = b;
+  i.positive.foreach([this](const ATOM& atom) { count(-1, atom, true); });
+  i.undefined.foreach([this](const ATOM& atom) { count(-1, atom, true); });
+  for (int s = 0; s < 2; ++s) {
+    if (!tracked[s]) continue;
+    tracked[s]->positive.foreach([this, s](const ATOM& atom) { count(s, atom, true); });
+    tracked[s]->undefined.foreach([this, s](const ATOM& atom) { count(s, atom, true); });
+  }
+}
+
+void DBDICTIONARY::count(int where, const ATOM& atom, bool insert) {
+  const std::vector<TERM>* values = atom.getParams();
+  unsigned p = atom.getIndex();
+  if (!values || p >= predicateCount) return;
+  std::size_t width = std::min<std::size_t>(values->size(), arities[p]);
+  if (p >= counts.size()) counts.resize(p + 1);
+  std::vector<VALUE_COUNTS>& positions = counts[p];
+  if (positions.size() < width) positions.resize(width);
+  for (std::size_t i = 0; i < width; ++i) {
+    VALUE_COUNTS& c = positions[i];
+    // Only the table index counts, not the kind of the value, as in the enumeration.
+    unsigned v = (*values)[i].getIndex();
+    std::vector<unsigned>& own = where < 0 ? c.inI : c.inSlot[where];
+    if (!insert && at(own, v) == 0) continue;  // never counted: nothing to take back
+    if (where < 0) {
+      unsigned& n = slot(c.inI, v);
+      if (insert ? n++ == 0 : --n == 0) {
+        double step = insert ? 1.0 : -1.0;
+        c.distinctI += step;
+        for (int s = 0; s < 2; ++s)
+          if (at(c.inSlot[s], v) == 0) c.distinctWith[s] += step;
+      }
+    } else {
+      unsigned& n = slot(c.inSlot[where], v);
+      if ((insert ? n++ == 0 : --n == 0) && at(c.inI, v) == 0)
+        c.distinctWith[where] += insert ? 1.0 : -1.0;
     }
   }
 }

@@ -1,5 +1,6 @@
 // Selectivity statistics: per predicate and argument position, the number of distinct values
-// the known atoms have there, computed lazily from the interpretations and cached.
+// the known atoms have there, computed lazily from the interpretations (or from counts kept
+// current as atoms come and go) and cached.
 #pragma once
 
 #include <algorithm>
@@ -43,7 +44,42 @@ class DBDICTIONARY {
 
   unsigned getPredicateCount() const { return predicateCount; }
 
+  // From now on the counts of distinct values of I and of the two interpretations a and b
+  // (the grounder's delta and next, which swap roles) are kept current through noteInsert
+  // and noteErase, starting from their contents now; computing a predicate that is not
+  // facts-only then reads them instead of enumerating its atoms, with the same result.
+  void track(const INTERPRET& i, const INTERPRET* a, const INTERPRET* b);
+  // An atom entered (noteInsert) or left (noteErase) a part of I (where -1) or of the
+  // tracked interpretation 0 (a) or 1 (b). Ignored while not tracking.
+  void noteInsert(int where, const ATOM& atom) {
+    if (tracking) count(where, atom, true);
+  }
+  void noteErase(int where, const ATOM& atom) {
+    if (tracking) count(where, atom, false);
+  }
+
  private:
+  // Per predicate and argument position: how many memberships of atoms in the parts of I,
+  // and of each tracked interpretation, have each value (by table index) there, and how
+  // many values I has, and I together with each interpretation.
+  struct VALUE_COUNTS {
+    std::vector<unsigned> inI;
+    std::vector<unsigned> inSlot[2];
+    double distinctI = 0.0;
+    double distinctWith[2] = {0.0, 0.0};
+  };
+  void count(int where, const ATOM& atom, bool insert);
+  static unsigned at(const std::vector<unsigned>& v, unsigned value) {
+    return value < v.size() ? v[value] : 0u;
+  }
+  static unsigned& slot(std::vector<unsigned>& v, unsigned value) {
+    if (value >= v.size()) v.resize(std::max<std::size_t>(value + 1, 2 * v.size()), 0);
+    return v[value];
+  }
+  bool tracking = false;
+  const INTERPRET* tracked[2] = {nullptr, nullptr};
+  std::vector<std::vector<VALUE_COUNTS> > counts;  // by predicate, then position
+
   unsigned predicateCount;
   std::vector<bool> computed;
   // One flat array: the entries of predicate p are [offsets[p], offsets[p] + arities[p]).
