@@ -24,9 +24,11 @@ takes longer than BENCH_TIMEOUT seconds (default 300) is reported and ends its f
 
 Settings (environment):
   BENCH_PEER     a command line of another grounder to compare with; it is run as
-                 "$BENCH_PEER FILE" on the same program file, its standard output discarded,
-                 and its wall time, peak memory and the ostrel/peer time ratio are added to
-                 each row. Unset: no comparison.
+                 "$BENCH_PEER FILE" on the same program file, its standard output discarded
+                 (its output format differs, so sizes are not compared), and its wall time,
+                 peak memory and the ostrel/peer ratios of both are added to each row.
+                 Unset: "gringo" when that command is installed (Debian's gringo package),
+                 otherwise no comparison; "none": no comparison.
   BENCH_BUILD    build folder (default build-bench).
   BENCH_TIMEOUT  time limit per run in seconds (default 300).
   BENCH_SEED     generator seed (default 1).
@@ -62,6 +64,9 @@ fi
 scripts/setup.sh "$build" -DCMAKE_BUILD_TYPE=Release -DOSTREL_TESTS=OFF >/dev/null
 ostrel=$build/ostrel
 gen=$build/ostrel_bench_gen
+
+if [ -z "${BENCH_PEER+set}" ] && command -v gringo >/dev/null 2>&1; then BENCH_PEER=gringo; fi
+[ "${BENCH_PEER:-}" = none ] && BENCH_PEER=
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -109,7 +114,7 @@ timed() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "-" }'; }
 
 header="family      size       wall s   peak MB    out MB      atoms      rules   t x2   o x2"
-[ -n "${BENCH_PEER:-}" ] && header+="   peer s  peer MB  ostrel/peer"
+[ -n "${BENCH_PEER:-}" ] && header+="   peer s  peer MB  t/peer  m/peer"
 echo "$header"
 
 for entry in "${families[@]}"; do
@@ -145,13 +150,14 @@ for entry in "${families[@]}"; do
       "$(awk -v b="$bytes" 'BEGIN { print b / 1048576 }')" "$atoms" "$rules" "$tx2" "$ox2")
     if [ -n "${BENCH_PEER:-}" ]; then
       ostrel_wall=$run_wall
+      ostrel_peak_kb=$run_peak_kb
       # The peer's command line is split into words on purpose.
       # shellcheck disable=SC2086
       best_of /dev/null "$work/peer-err" $BENCH_PEER "$program"
       if [ "$run_status" -eq 0 ]; then
-        row+=$(printf ' %8.2f %8.1f %12s' "$run_wall" \
+        row+=$(printf ' %8.2f %8.1f %7s %7s' "$run_wall" \
           "$(awk -v k="$run_peak_kb" 'BEGIN { print k / 1024 }')" \
-          "$(ratio "$ostrel_wall" "$run_wall")")
+          "$(ratio "$ostrel_wall" "$run_wall")" "$(ratio "$ostrel_peak_kb" "$run_peak_kb")")
       else
         row+="   peer failed (status $run_status)"
       fi
