@@ -335,11 +335,10 @@ unsigned PrinterOutputBuilder::atomId(const ATOM& atom) {
     }
     return slot;
   }
-  return argumentAtomId(atom, *args, true);
+  return argumentAtomId(atom, *args);
 }
 
-unsigned PrinterOutputBuilder::argumentAtomId(const ATOM& atom, const std::vector<TERM>& args,
-                                              bool remember) {
+unsigned PrinterOutputBuilder::argumentAtomId(const ATOM& atom, const std::vector<TERM>& args) {
   std::uint32_t hash = static_cast<std::uint32_t>(ATOM_hasher()(atom));
   unsigned predicate = atom.getIndex();
   std::size_t arity = args.size();
@@ -363,7 +362,7 @@ unsigned PrinterOutputBuilder::argumentAtomId(const ATOM& atom, const std::vecto
   appendNameToArena(atom);
   unsigned id = internArenaTail(begin).second;
   std::size_t offset = keyData.size();
-  if (!remember || offset + 3 + 2 * arity >= UINT32_MAX) return id;
+  if (offset + 3 + 2 * arity >= UINT32_MAX) return id;
 
   keyData.push_back(predicate);
   keyData.push_back(static_cast<std::uint32_t>(arity));
@@ -455,7 +454,7 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     out.text("2 1 1\n").text("-6").sep().text("1").line();
   } else {
     // Facts: all of EDB, then the true atoms of I.
-    // Facts are named here and looked up no more, so they are not added to the atom keys.
+    // Facts go by their names alone: most are new, and they are looked up no more.
     std::size_t factCount = 0;
     for (const ATOMSET& set : EDB) factCount += set.size();
     for (const ATOMSET& set : I.positive) factCount += set.size();
@@ -464,8 +463,13 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     factIds.reserve(factIds.size() + factCount + 1);
     auto addFact = [this](const ATOM& atom) {
       const std::vector<TERM>* args = atom.getParams();
-      factIds.push_back(args && !args->empty() ? argumentAtomId(atom, *args, false)
-                                               : atomId(atom));
+      if (args == nullptr || args->empty()) {
+        factIds.push_back(atomId(atom));
+        return;
+      }
+      std::size_t begin = nameArena.size();
+      appendNameToArena(atom);
+      factIds.push_back(internArenaTail(begin).second);
     };
     EDB.foreach(addFact);
     I.positive.foreach(addFact);

@@ -198,8 +198,8 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   std::vector<std::uint32_t> keyData;
   std::vector<NameSlot> keySlots;
   std::size_t keyCount = 0;
-  // The id of an atom with arguments; remember: whether a new atom is added to the keys.
-  unsigned argumentAtomId(const ATOM& atom, const std::vector<TERM>& args, bool remember);
+  // The id of an atom with arguments, by its key.
+  unsigned argumentAtomId(const ATOM& atom, const std::vector<TERM>& args);
   // Appends the output text of an atom (not an aggregate) to nameArena.
   void appendNameToArena(const ATOM& atom) { appendAtomText(nameArena, atom); }
   static void appendAtomText(std::string& out, const ATOM& atom);
