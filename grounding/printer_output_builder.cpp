@@ -169,6 +169,7 @@ void PrinterOutputBuilder::startBuilding() {
   keyData.clear();
   keySlots.assign(1024, NameSlot{0, 0});
   keyCount = 0;
+  integerValues.clear();
   propositionalIds.clear();
   factIds.clear();
   mustBeTrueIds.clear();
@@ -246,7 +247,8 @@ std::pair<bool, unsigned> PrinterOutputBuilder::internArenaTail(std::size_t begi
   return {true, nextAtomId++};
 }
 
-void PrinterOutputBuilder::appendTermText(std::string& out, const TERM& term) {
+void PrinterOutputBuilder::appendTermText(std::string& out, const TERM& term,
+                                          std::vector<int>* values) {
   // The text of the term's printed form.
   char digits[16];
   switch (term.getKind()) {
@@ -256,9 +258,18 @@ void PrinterOutputBuilder::appendTermText(std::string& out, const TERM& term) {
       out.append(digits, result.ptr);
       return;
     }
-    case TERM::KIND::STRING: out.append(term.getText()); return;
+    case TERM::KIND::STRING: out.append(TERM::Strings.getItem(term.getIndex()).getString()); return;
     case TERM::KIND::INTEGER: {
-      auto result = std::to_chars(digits, digits + sizeof digits, term.getInt());
+      int value;
+      if (values == nullptr) {
+        value = term.getInt();
+      } else {
+        unsigned index = term.getIndex();
+        for (std::size_t i = values->size(); i <= index; ++i)
+          values->push_back(TERM::Integers.getItem(static_cast<unsigned>(i)));
+        value = (*values)[index];
+      }
+      auto result = std::to_chars(digits, digits + sizeof digits, value);
       out.append(digits, result.ptr);
       return;
     }
@@ -274,9 +285,9 @@ void PrinterOutputBuilder::appendTermText(std::string& out, const TERM& term) {
     close = ')';
   } else if (complex.hasTail() && !complex.isGround()) {
     out.push_back('[');
-    appendTermText(out, args[0]);
+    appendTermText(out, args[0], values);
     out.push_back('|');
-    appendTermText(out, args[1]);
+    appendTermText(out, args[1], values);
     out.push_back(']');
     return;
   } else {
@@ -284,12 +295,13 @@ void PrinterOutputBuilder::appendTermText(std::string& out, const TERM& term) {
   }
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (i) out.push_back(',');
-    appendTermText(out, args[i]);
+    appendTermText(out, args[i], values);
   }
   out.push_back(close);
 }
 
-void PrinterOutputBuilder::appendAtomText(std::string& out, const ATOM& atom) {
+void PrinterOutputBuilder::appendAtomText(std::string& out, const ATOM& atom,
+                                          std::vector<int>* values) {
   if (atom.isCensored()) out.push_back('#');
   unsigned predicate = atom.getIndex();
   out.append(ATOM::Predicates.getName(predicate), ATOM::Predicates.getPrintLength(predicate));
@@ -298,14 +310,14 @@ void PrinterOutputBuilder::appendAtomText(std::string& out, const ATOM& atom) {
   out.push_back('(');
   for (std::size_t i = 0; i < args->size(); ++i) {
     if (i) out.push_back(',');
-    appendTermText(out, (*args)[i]);
+    appendTermText(out, (*args)[i], values);
   }
   out.push_back(')');
 }
 
 std::string PrinterOutputBuilder::getFullName(const ATOM& atom) {
   std::string name;
-  if (!atom.isAggregate()) appendAtomText(name, atom);
+  if (!atom.isAggregate()) appendAtomText(name, atom, nullptr);
   return name;
 }
 

@@ -201,9 +201,12 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   // The id of an atom with arguments, by its key.
   unsigned argumentAtomId(const ATOM& atom, const std::vector<TERM>& args);
   // Appends the output text of an atom (not an aggregate) to nameArena.
-  void appendNameToArena(const ATOM& atom) { appendAtomText(nameArena, atom); }
-  static void appendAtomText(std::string& out, const ATOM& atom);
-  static void appendTermText(std::string& out, const TERM& term);
+  void appendNameToArena(const ATOM& atom) { appendAtomText(nameArena, atom, &integerValues); }
+  // The output text of an atom or term appended to out; values, when given, caches the
+  // integers by table index (a dense array instead of the table's scattered entries).
+  static void appendAtomText(std::string& out, const ATOM& atom, std::vector<int>* values);
+  static void appendTermText(std::string& out, const TERM& term, std::vector<int>* values);
+  std::vector<int> integerValues;
   // The ids of atoms without arguments, by predicate index (0: none yet).
   std::vector<unsigned> propositionalIds;
   std::vector<unsigned> factIds;
