@@ -3,6 +3,7 @@
 #include "grounding/printer_output_builder.h"
 
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "driver/exit.h"
 #include "driver/program.h"
+#include "model/complex_term.h"
 
 bool haveToExit = false;
 const std::string ZORV_SEPARATOR = " ";
@@ -34,48 +36,54 @@ unsigned magnitude(int x) {
 // Collects output text and hands it to standard output in large blocks.
 class BlockWriter {
  public:
-  BlockWriter() { buffer.reserve(BlockSize + 64); }
+  BlockWriter() : buffer(new char[Capacity]) {}
   BlockWriter(const BlockWriter&) = delete;
   BlockWriter& operator=(const BlockWriter&) = delete;
-  ~BlockWriter() { flush(); }
-
-  BlockWriter& text(const char* s) {
-    buffer.append(s);
-    return spill();
+  ~BlockWriter() {
+    flush();
+    delete[] buffer;
   }
+
+  BlockWriter& text(const char* s) { return text(std::string_view(s)); }
   BlockWriter& text(std::string_view s) {
-    buffer.append(s);
-    return spill();
+    if (s.size() > Capacity - used) {
+      spill();
+      if (s.size() > Capacity) {
+        std::fwrite(s.data(), 1, s.size(), stdout);
+        return *this;
+      }
+    }
+    std::memcpy(buffer + used, s.data(), s.size());
+    used += s.size();
+    return *this;
   }
   BlockWriter& ch(char c) {
-    buffer.push_back(c);
-    return spill();
+    if (used == Capacity) spill();
+    buffer[used++] = c;
+    return *this;
   }
   BlockWriter& sep() { return text(ZORV_SEPARATOR); }
   BlockWriter& num(long long v) {
-    char digits[24];
-    auto result = std::to_chars(digits, digits + sizeof digits, v);
-    buffer.append(digits, result.ptr);
-    return spill();
+    if (Capacity - used < MaxDigits) spill();
+    used = static_cast<std::size_t>(std::to_chars(buffer + used, buffer + Capacity, v).ptr - buffer);
+    return *this;
   }
   BlockWriter& line() { return ch('\n'); }
 
   void flush() {
-    if (!buffer.empty()) std::fwrite(buffer.data(), 1, buffer.size(), stdout);
-    buffer.clear();
+    spill();
     std::fflush(stdout);
   }
 
  private:
-  static constexpr std::size_t BlockSize = 1 << 16;
-  BlockWriter& spill() {
-    if (buffer.size() >= BlockSize) {
-      std::fwrite(buffer.data(), 1, buffer.size(), stdout);
-      buffer.clear();
-    }
-    return *this;
+  static constexpr std::size_t Capacity = 1 << 16;
+  static constexpr std::size_t MaxDigits = 24;
+  void spill() {
+    if (used != 0) std::fwrite(buffer, 1, used, stdout);
+    used = 0;
   }
-  std::string buffer;
+  char* buffer;
+  std::size_t used = 0;
 };
 
 // The names table of a program without answer sets, or without anything but a query.
@@ -140,7 +148,6 @@ std::uint32_t hashText(const char* p, std::size_t n) {
 PrinterOutputBuilder::PrinterOutputBuilder() {
   headAtoms.reserve(5);
   bodyLiterals.reserve(5);
-  arenaBuffer.text = &nameArena;
 }
 
 void PrinterOutputBuilder::startBuilding() {
@@ -156,11 +163,13 @@ void PrinterOutputBuilder::startBuilding() {
   levelCosts.clear();
   levels.clear();
   nameArena.clear();
-  nameSpans.clear();
+  nameEnds.clear();
+  nameWraps.clear();
   nameSlots.assign(1024, NameSlot{0, 0});
-  atomKeys.clear();
-  keyTerms.clear();
+  keyData.clear();
   keySlots.assign(1024, NameSlot{0, 0});
+  keyCount = 0;
+  integerValues.clear();
   propositionalIds.clear();
   factIds.clear();
   mustBeTrueIds.clear();
@@ -171,7 +180,7 @@ void PrinterOutputBuilder::startBuilding() {
   statementCount = 1;
   nextAtomId = 1;
   nameArena = FalseName;
-  nameSpans.emplace_back(0, FalseName.size());
+  pushNameEnd();
   std::fputs(HeaderLine, stdout);
   std::fputs("\n\n", stdout);
 }
@@ -180,6 +189,13 @@ std::pair<bool, unsigned> PrinterOutputBuilder::insertAtom(const std::string& na
   std::size_t begin = nameArena.size();
   nameArena.append(name);
   return internArenaTail(begin);
+}
+
+void PrinterOutputBuilder::pushNameEnd() {
+  std::size_t end = nameArena.size();
+  unsigned id = static_cast<unsigned>(nameEnds.size());
+  while ((end >> 32) > nameWraps.size()) nameWraps.push_back(id);
+  nameEnds.push_back(static_cast<std::uint32_t>(end));
 }
 
 void PrinterOutputBuilder::growSlots(std::vector<NameSlot>& slots) {
@@ -194,8 +210,23 @@ void PrinterOutputBuilder::growSlots(std::vector<NameSlot>& slots) {
   }
 }
 
+void PrinterOutputBuilder::reserveSlots(std::vector<NameSlot>& slots, std::size_t count) {
+  std::size_t size = slots.empty() ? 1024 : slots.size();
+  while (2 * (count + 1) > size) size *= 2;
+  if (size == slots.size()) return;
+  std::vector<NameSlot> old(size, NameSlot{0, 0});
+  old.swap(slots);
+  std::size_t mask = slots.size() - 1;
+  for (const NameSlot& slot : old) {
+    if (slot.id == 0) continue;
+    std::size_t i = slot.hash & mask;
+    while (slots[i].id != 0) i = (i + 1) & mask;
+    slots[i] = slot;
+  }
+}
+
 std::pair<bool, unsigned> PrinterOutputBuilder::internArenaTail(std::size_t begin) {
-  if (2 * (nameSpans.size() + 1) > nameSlots.size()) growSlots(nameSlots);
+  if (2 * (nameEnds.size() + 1) > nameSlots.size()) growSlots(nameSlots);
   std::size_t length = nameArena.size() - begin;
   const char* text = nameArena.data() + begin;
   std::uint32_t hash = hashText(text, length);
@@ -204,28 +235,90 @@ std::pair<bool, unsigned> PrinterOutputBuilder::internArenaTail(std::size_t begi
   for (; nameSlots[i].id != 0; i = (i + 1) & mask) {
     const NameSlot& slot = nameSlots[i];
     if (slot.hash != hash) continue;
-    const std::pair<std::size_t, std::size_t>& span = nameSpans[slot.id];
-    if (span.second == length && std::memcmp(nameArena.data() + span.first, text, length) == 0) {
+    std::size_t first = nameBegin(slot.id);
+    if (nameEnd(slot.id) - first == length &&
+        std::memcmp(nameArena.data() + first, text, length) == 0) {
       nameArena.resize(begin);
       return {false, slot.id};
     }
   }
   nameSlots[i] = NameSlot{hash, nextAtomId};
-  nameSpans.emplace_back(begin, length);
+  pushNameEnd();
   return {true, nextAtomId++};
 }
 
+void PrinterOutputBuilder::appendTermText(std::string& out, const TERM& term,
+                                          std::vector<int>* values) {
+  // The text of the term's printed form.
+  char digits[16];
+  switch (term.getKind()) {
+    case TERM::KIND::VARIABLE: {
+      out.push_back(TERM::varPrefix);
+      auto result = std::to_chars(digits, digits + sizeof digits, term.getIndex());
+      out.append(digits, result.ptr);
+      return;
+    }
+    case TERM::KIND::STRING: out.append(TERM::Strings.getItem(term.getIndex()).getString()); return;
+    case TERM::KIND::INTEGER: {
+      int value;
+      if (values == nullptr) {
+        value = term.getInt();
+      } else {
+        unsigned index = term.getIndex();
+        for (std::size_t i = values->size(); i <= index; ++i)
+          values->push_back(TERM::Integers.getItem(static_cast<unsigned>(i)));
+        value = (*values)[index];
+      }
+      auto result = std::to_chars(digits, digits + sizeof digits, value);
+      out.append(digits, result.ptr);
+      return;
+    }
+    case TERM::KIND::NULLCONST: out.append("NullConst"); return;
+    case TERM::KIND::COMPLEX: break;
+  }
+  const COMPLEX_TERM& complex = term.getComplex();
+  const std::vector<TERM>& args = complex.getArgs();
+  char close = ']';
+  if (complex.isFunction()) {
+    out.append(complex.getFunctorName());
+    out.push_back('(');
+    close = ')';
+  } else if (complex.hasTail() && !complex.isGround()) {
+    out.push_back('[');
+    appendTermText(out, args[0], values);
+    out.push_back('|');
+    appendTermText(out, args[1], values);
+    out.push_back(']');
+    return;
+  } else {
+    out.push_back('[');
+  }
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (i) out.push_back(',');
+    appendTermText(out, args[i], values);
+  }
+  out.push_back(close);
+}
 
-void PrinterOutputBuilder::appendFullName(std::ostream& out, const ATOM& atom) {
-  if (atom.isAggregate()) return;
-  if (atom.isCensored()) out << '#';
-  out << atom;
+void PrinterOutputBuilder::appendAtomText(std::string& out, const ATOM& atom,
+                                          std::vector<int>* values) {
+  if (atom.isCensored()) out.push_back('#');
+  unsigned predicate = atom.getIndex();
+  out.append(ATOM::Predicates.getName(predicate), ATOM::Predicates.getPrintLength(predicate));
+  const std::vector<TERM>* args = atom.getParams();
+  if (args == nullptr || args->empty()) return;
+  out.push_back('(');
+  for (std::size_t i = 0; i < args->size(); ++i) {
+    if (i) out.push_back(',');
+    appendTermText(out, (*args)[i], values);
+  }
+  out.push_back(')');
 }
 
 std::string PrinterOutputBuilder::getFullName(const ATOM& atom) {
-  std::ostringstream out;
-  appendFullName(out, atom);
-  return out.str();
+  std::string name;
+  if (!atom.isAggregate()) appendAtomText(name, atom, nullptr);
+  return name;
 }
 
 std::string PrinterOutputBuilder::getName(const ATOM& atom) {
@@ -249,61 +342,50 @@ unsigned PrinterOutputBuilder::atomId(const ATOM& atom) {
     unsigned& slot = propositionalIds[predicate];
     if (slot == 0) {
       std::size_t begin = nameArena.size();
-      appendFullName(arenaStream, atom);
+      appendNameToArena(atom);
       slot = internArenaTail(begin).second;
     }
     return slot;
   }
+  return argumentAtomId(atom, *args);
+}
 
-  if (2 * (atomKeys.size() + 1) > keySlots.size()) growSlots(keySlots);
+unsigned PrinterOutputBuilder::argumentAtomId(const ATOM& atom, const std::vector<TERM>& args) {
   std::uint32_t hash = static_cast<std::uint32_t>(ATOM_hasher()(atom));
   unsigned predicate = atom.getIndex();
-  std::size_t arity = args->size();
+  std::size_t arity = args.size();
   std::size_t mask = keySlots.size() - 1;
   std::size_t i = hash & mask;
   for (; keySlots[i].id != 0; i = (i + 1) & mask) {
     if (keySlots[i].hash != hash) continue;
-    const AtomKey& key = atomKeys[keySlots[i].id - 1];
-    if (key.predicate != predicate || key.arity != arity) continue;
-    const TERM* terms = keyTerms.data() + key.begin;
+    const std::uint32_t* key = keyData.data() + (keySlots[i].id - 1);
+    if (key[0] != predicate || key[1] != arity) continue;
+    const std::uint32_t* words = key + 3;
     std::size_t j = 0;
-    while (j < arity && terms[j] == (*args)[j]) ++j;
-    if (j == arity) return key.id;
+    for (; j < arity; ++j) {
+      const TERM& t = args[j];
+      unsigned kind = static_cast<unsigned>(t.getKind());
+      if (words[2 * j] != kind) break;
+      if (words[2 * j + 1] != t.getIndex() && t.getKind() != TERM::KIND::NULLCONST) break;
+    }
+    if (j == arity) return key[2];
   }
   std::size_t begin = nameArena.size();
   appendNameToArena(atom);
   unsigned id = internArenaTail(begin).second;
-  atomKeys.push_back(AtomKey{predicate, static_cast<unsigned>(arity), keyTerms.size(), id, hash});
-  keyTerms.insert(keyTerms.end(), args->begin(), args->end());
-  keySlots[i] = NameSlot{hash, static_cast<std::uint32_t>(atomKeys.size())};
-  return id;
-}
+  std::size_t offset = keyData.size();
+  if (offset + 3 + 2 * arity >= UINT32_MAX) return id;
 
-void PrinterOutputBuilder::appendNameToArena(const ATOM& atom) {
-  // Arguments that are constants and integers are written here directly, as the atom's
-  // printed form writes them; anything else goes through that printed form.
-  const std::vector<TERM>& args = *atom.getParams();
+  keyData.push_back(predicate);
+  keyData.push_back(static_cast<std::uint32_t>(arity));
+  keyData.push_back(id);
   for (const TERM& t : args) {
-    if (!t.isString() && !t.isInt()) {
-      appendFullName(arenaStream, atom);
-      return;
-    }
+    keyData.push_back(static_cast<std::uint32_t>(t.getKind()));
+    keyData.push_back(t.getIndex());
   }
-  if (atom.isCensored()) nameArena.push_back('#');
-  unsigned predicate = atom.getIndex();
-  nameArena.append(ATOM::Predicates.getName(predicate), ATOM::Predicates.getPrintLength(predicate));
-  nameArena.push_back('(');
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (i) nameArena.push_back(',');
-    if (args[i].isString()) {
-      nameArena.append(args[i].getText());
-    } else {
-      char digits[16];
-      auto result = std::to_chars(digits, digits + sizeof digits, args[i].getInt());
-      nameArena.append(digits, result.ptr);
-    }
-  }
-  nameArena.push_back(')');
+  keySlots[i] = NameSlot{hash, static_cast<std::uint32_t>(offset + 1)};
+  if (2 * (++keyCount + 1) > keySlots.size()) growSlots(keySlots);
+  return id;
 }
 
 void PrinterOutputBuilder::add2Head(unsigned, const ATOM& atom) {
@@ -384,8 +466,25 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     out.text("2 1 1\n").text("-6").sep().text("1").line();
   } else {
     // Facts: all of EDB, then the true atoms of I.
-    EDB.foreach([this](const ATOM& atom) { factIds.push_back(atomId(atom)); });
-    I.positive.foreach([this](const ATOM& atom) { factIds.push_back(atomId(atom)); });
+    // Facts go by their names alone: most are new, and they are looked up no more.
+    std::size_t factCount = 0;
+    for (const ATOMSET& set : EDB) factCount += set.size();
+    for (const ATOMSET& set : I.positive) factCount += set.size();
+    reserveSlots(nameSlots, nameCount() + factCount);
+    nameEnds.reserve(nameCount() + factCount + 1);
+    factIds.reserve(factIds.size() + factCount + 1);
+    auto addFact = [this](const ATOM& atom) {
+      const std::vector<TERM>* args = atom.getParams();
+      if (args == nullptr || args->empty()) {
+        factIds.push_back(atomId(atom));
+        return;
+      }
+      std::size_t begin = nameArena.size();
+      appendNameToArena(atom);
+      factIds.push_back(internArenaTail(begin).second);
+    };
+    EDB.foreach(addFact);
+    I.positive.foreach(addFact);
     unsigned fake = 0;
     if (!levels.empty()) {
       fake = insertAtom(FakeWeakAtom).second;
@@ -394,18 +493,24 @@ void PrinterOutputBuilder::stopBuilding(bool) {
 
     // Names table.
     out.text("-1 Names Table").line();
-    std::size_t n = nameSpans.size();
+    std::size_t n = nameCount();
+    std::string_view arena(nameArena);
+    std::size_t end = nameEnd(0);
     if (!aggregateAtomsExist) {
       out.text("-2\n0\t\t#false\n");
       for (std::size_t id = 1; id < n; ++id) {
-        std::string_view name = nameOf(static_cast<unsigned>(id));
+        std::size_t begin = end;
+        end = nameEnd(static_cast<unsigned>(id));
+        std::string_view name = arena.substr(begin, end - begin);
         if (!name.empty() && name[0] == '#') continue;
         out.num(static_cast<long long>(id)).text("\t\t").text(name).line();
       }
     } else {
       out.text("-5\n0 0\t\t#false\n");
       for (std::size_t id = 1; id < n; ++id) {
-        std::string_view name = nameOf(static_cast<unsigned>(id));
+        std::size_t begin = end;
+        end = nameEnd(static_cast<unsigned>(id));
+        std::string_view name = arena.substr(begin, end - begin);
         unsigned char flags = id < atomKinds.size() ? atomKinds[id] : 0;
         int kind = (flags & 1) ? 1 : ((flags & 2) ? 2 : 0);
         bool hidden = !name.empty() && name[0] == '#';

@@ -147,7 +147,6 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
                        int trueExtreme, const AGGREGATESET* set);
   void markKind(unsigned id, unsigned char bit);
   void addLevelCost(int level, long long cost);
-  static void appendFullName(std::ostream& out, const ATOM& atom);
 
   AtomsSet headAtoms;
   AtomsSet bodyLiterals;
@@ -162,53 +161,52 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   std::vector<int> levels;
   unsigned statementCount = 1;
   unsigned nextAtomId = 1;
-  // Name to id. The names lie end to end in one text, id i at nameSpans[i] (id 0 is
-  // "#false", which the table does not hold); nameSlots is an open-addressing table of ids
-  // (0 for a free slot) with a part of each name's hash, at most half full.
+  // Name to id. The names lie end to end in one text: id i ends at nameEnd(i) and starts
+  // where id i - 1 ends (id 0 is "#false", which the table does not hold). The ends are
+  // kept in 32 bits; nameWraps lists, for every multiple of 2^32 the text has grown past,
+  // the first id ending beyond it. nameSlots is an open-addressing table of ids (0 for a
+  // free slot) with a part of each name's hash, at most half full.
   struct NameSlot {
     std::uint32_t hash;
     std::uint32_t id;
   };
   std::string nameArena;
-  std::vector<std::pair<std::size_t, std::size_t> > nameSpans;
+  std::vector<std::uint32_t> nameEnds;
+  std::vector<unsigned> nameWraps;
   std::vector<NameSlot> nameSlots;
-  std::string_view nameOf(unsigned id) const {
-    return std::string_view(nameArena).substr(nameSpans[id].first, nameSpans[id].second);
+  std::size_t nameEnd(unsigned id) const {
+    std::size_t high = 0;
+    for (unsigned first : nameWraps) high += first <= id;
+    return (high << 32) | nameEnds[id];
   }
+  std::size_t nameBegin(unsigned id) const { return id == 0 ? 0 : nameEnd(id - 1); }
+  std::size_t nameCount() const { return nameEnds.size(); }
+  // Records that the newest id's name ends where nameArena ends now.
+  void pushNameEnd();
   // The id of the name at nameArena[begin, end): a new id the first time, otherwise the
   // known id and the text is taken off the arena again.
   std::pair<bool, unsigned> internArenaTail(std::size_t begin);
   // Doubles an open-addressing slot table (1024 slots at first) and reinserts its entries.
   static void growSlots(std::vector<NameSlot>& slots);
+  // Makes room in a slot table for count entries without growing on the way.
+  static void reserveSlots(std::vector<NameSlot>& slots, std::size_t count);
   // Atom to id in front of the name map (the name is a function of the atom), without a
-  // copy of the atom: the key's predicate and arguments are kept in keyTerms, and keySlots
-  // is an open-addressing table of keys (index + 1, 0 for a free slot), at most half full.
-  struct AtomKey {
-    unsigned predicate;
-    unsigned arity;
-    std::size_t begin;  // first argument in keyTerms
-    unsigned id;
-    std::uint32_t hash;
-  };
-  std::vector<AtomKey> atomKeys;
-  std::vector<TERM> keyTerms;
+  // copy of the atom. Each key lies in keyData as predicate, arity, id and two words (kind,
+  // index) per argument; keySlots is an open-addressing table of key offsets (offset + 1,
+  // 0 for a free slot), at most half full. Once keyData would outgrow 32-bit offsets, new
+  // atoms are no longer remembered here and go by their names.
+  std::vector<std::uint32_t> keyData;
   std::vector<NameSlot> keySlots;
-  // A stream that appends to nameArena, for the atoms' output text.
-  struct ArenaBuffer : std::streambuf {
-    std::string* text = nullptr;
-    int_type overflow(int_type c) override {
-      if (c != traits_type::eof()) text->push_back(static_cast<char>(c));
-      return c;
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-      text->append(s, static_cast<std::size_t>(n));
-      return n;
-    }
-  };
-  ArenaBuffer arenaBuffer;
-  std::ostream arenaStream{&arenaBuffer};
-  // Appends the output text of an atom with arguments to nameArena.
-  void appendNameToArena(const ATOM& atom);
+  std::size_t keyCount = 0;
+  // The id of an atom with arguments, by its key.
+  unsigned argumentAtomId(const ATOM& atom, const std::vector<TERM>& args);
+  // Appends the output text of an atom (not an aggregate) to nameArena.
+  void appendNameToArena(const ATOM& atom) { appendAtomText(nameArena, atom, &integerValues); }
+  // The output text of an atom or term appended to out; values, when given, caches the
+  // integers by table index (a dense array instead of the table's scattered entries).
+  static void appendAtomText(std::string& out, const ATOM& atom, std::vector<int>* values);
+  static void appendTermText(std::string& out, const TERM& term, std::vector<int>* values);
+  std::vector<int> integerValues;
   // The ids of atoms without arguments, by predicate index (0: none yet).
   std::vector<unsigned> propositionalIds;
   std::vector<unsigned> factIds;
