@@ -37,6 +37,7 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
       if ((index & (ChunkSize - 1)) == 0) chunks.push_back(std::make_unique<Entry[]>(ChunkSize));
       Entry& e = entry(index);
       e.arity = static_cast<unsigned>(arity);
+      e.output = 0;
       e.bits = 0;
       if (arity <= 2) {
         e.inlined[0] = arity > 0 ? values[0] : TERM();
@@ -79,6 +80,16 @@ ATOM_STATUS::BITS ATOM_STATUS::get(const ATOM& atom) const {
   // lookup without insert changes nothing.
   const Entry* e = const_cast<ATOM_STATUS*>(this)->lookup(atom, false);
   return e ? e->bits : 0;
+}
+
+ATOM_STATUS::BITS ATOM_STATUS::entryFor(const ATOM& atom, std::uint32_t*& output) {
+  if (atom.isAggregate()) {
+    output = nullptr;
+    return get(atom);
+  }
+  Entry* e = lookup(atom, true);
+  output = &e->output;
+  return e->bits;
 }
 
 void ATOM_STATUS::set(const ATOM& atom, BITS b) {

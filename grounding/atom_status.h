@@ -29,6 +29,9 @@ class ATOM_STATUS {
   }
 
   BITS get(const ATOM& atom) const;
+  // The bits of the atom and the place of its remembered output id (0 until one is
+  // stored there), its entry made when absent; an aggregate atom has no such place (null).
+  BITS entryFor(const ATOM& atom, std::uint32_t*& output);
   void set(const ATOM& atom, BITS b);
   void unset(const ATOM& atom, BITS b);
   void clear();
@@ -42,12 +45,13 @@ class ATOM_STATUS {
   };
   struct Entry {
     unsigned arity;
+    std::uint32_t output;  // the ground program's id of the atom, 0 while not known
     union {
       TERM inlined[2];    // arity <= 2
       std::size_t begin;  // arity > 2: first argument in pool
     };
     BITS bits;
-    Entry() : arity(0), begin(0), bits(0) {}
+    Entry() : arity(0), output(0), begin(0), bits(0) {}
     const TERM* args(const std::vector<TERM>& pool) const {
       return arity <= 2 ? inlined : pool.data() + begin;
     }

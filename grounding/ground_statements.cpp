@@ -62,10 +62,14 @@ void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, INTERPRET* d, I
       ATOM_STATUS::UNDEFINED_I | ATOM_STATUS::undefinedIn(slotOf(d)) |
       ATOM_STATUS::undefinedIn(slotOf(nx)));
   if (builder.hasBody(n) || head.size() >= 2) {
-    for (const ATOM& atom : head) builder.add2Head(n, instance(atom, subst));
+    // Each head atom is written before the next one is looked at; marking an atom
+    // undefined affects no id, so one pass does both.
     for (const ATOM& atom : head) {
       const LITERAL& a = instance(atom, subst);
-      if (statusOf(a) & undefinedSomewhere) continue;
+      std::uint32_t* remembered;
+      ATOM_STATUS::BITS bits = known.entryFor(a, remembered);
+      builder.add2HeadId(n, outputId(a, remembered));
+      if (bits & undefinedSomewhere) continue;
       newAtoms = true;
       addUndefined(nx, a);
       complete[a.getIndex()] = false;
@@ -106,18 +110,19 @@ void GROUNDING::fillGConjunction(unsigned n, const TCONJUNCTION<LITERAL>& body, 
       case PN::typeIDB:
       case PN::typeQuery: {
         const LITERAL& a = instance(literal, subst);
-        ATOM_STATUS::BITS bits = statusOf(a);
+        std::uint32_t* remembered;
+        ATOM_STATUS::BITS bits = known.entryFor(a, remembered);
         unsigned p = literal.getIndex();
         if (!literal.isNegative()) {
           ATOM_STATUS::BITS truth = ATOM_STATUS::TRUE_I;
           if (d) truth |= ATOM_STATUS::trueIn(slotOf(d));
-          if (!(bits & truth)) builder.add2Body(n, false, a);
+          if (!(bits & truth)) builder.add2BodyId(n, false, outputId(a, remembered));
         } else if (!solved[p]) {
-          builder.add2Body(n, true, a);
+          builder.add2BodyId(n, true, outputId(a, remembered));
         } else if (!complete[p]) {
           ATOM_STATUS::BITS undefined = ATOM_STATUS::UNDEFINED_I;
           if (d) undefined |= ATOM_STATUS::undefinedIn(slotOf(d));
-          if (bits & undefined) builder.add2Body(n, true, a);
+          if (bits & undefined) builder.add2BodyId(n, true, outputId(a, remembered));
         }
         break;
       }

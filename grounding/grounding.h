@@ -141,6 +141,14 @@ class GROUNDING {
   // predicate (valid until the next instance of the same predicate is asked for).
   const LITERAL& instance(const ATOM& atom, const TERM* subst) const;
   ATOM_STATUS::BITS statusOf(const ATOM& atom) const { return known.get(atom); }
+  // The builder's id of a ground atom, remembered in its status entry (the builder
+  // looks an atom up by its arguments and name; the entry is at hand already).
+  unsigned outputId(const ATOM& atom, std::uint32_t* remembered) {
+    if (remembered && *remembered) return *remembered;
+    unsigned id = builder.atomId(atom);
+    if (remembered) *remembered = id;
+    return id;
+  }
   // The slot of one of the two alternating interpretations.
   unsigned slotOf(const INTERPRET* interpretation) const {
     return interpretation == interpretations[1].get() ? 1u : 0u;

@@ -108,6 +108,11 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   void stopBody(unsigned) override {}
   void add2Body(unsigned statement, bool negative, const TLITERAL<ATOM>& literal) override;
   bool hasBody(unsigned) override { return !bodyLiterals.empty(); }
+  // add2Head and add2Body for an atom (not an aggregate) whose atomId the caller has.
+  void add2HeadId(unsigned, unsigned id) { headAtoms.add(static_cast<int>(id)); }
+  void add2BodyId(unsigned, bool negative, unsigned id) {
+    bodyLiterals.add(negative ? -static_cast<int>(id) : static_cast<int>(id));
+  }
   void deleteHead(unsigned) override { headAtoms.clear(); }
   void deleteBody(unsigned) override { bodyLiterals.clear(); }
   void setQueryType(QUERY_TYPE type) override { queryType = type; }
