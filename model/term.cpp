@@ -7,7 +7,7 @@
 #include "model/complex_term.h"
 
 NAMESTABLE<NAMES_ITEM> TERM::Strings;
-NAMESTABLE<int> TERM::Integers;
+INTEGER_TABLE TERM::Integers;
 char TERM::varPrefix = '_';
 int MaxInteger = -1;
 

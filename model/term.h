@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/integer_table.h"
 #include "model/names_table.h"
 
 class COMPLEX_TERM;
@@ -73,7 +74,7 @@ class TERM {
   }
 
   static NAMESTABLE<NAMES_ITEM> Strings;
-  static NAMESTABLE<int> Integers;
+  static INTEGER_TABLE Integers;
   static NAMESTABLE<COMPLEX_TERM> Complexes;  // defined with COMPLEX_TERM
   // Written before a variable's number.
   static char varPrefix;
