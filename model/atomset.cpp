@@ -3,6 +3,7 @@
 #include "model/atomset.h"
 
 #include <sstream>
+#include <utility>
 
 bool ObjectsExist = false;
 
@@ -19,11 +20,19 @@ bool ATOMSET::printCensored(std::ostream& out, bool written) const {
   return written;
 }
 
-std::pair<ATOMSET::const_iterator, bool> VATOMSET::add(const ATOM& atom) {
+ATOMSET& VATOMSET::setFor(unsigned predicate) {
   std::size_t wanted = ATOM::Predicates.size();
-  if (wanted <= atom.getIndex()) wanted = atom.getIndex() + 1;
+  if (wanted <= predicate) wanted = predicate + 1;
   while (sets.size() < wanted) sets.emplace_back();
-  return sets[atom.getIndex()].insert(atom);
+  return sets[predicate];
+}
+
+std::pair<ATOMSET::const_iterator, bool> VATOMSET::add(const ATOM& atom) {
+  return setFor(atom.getIndex()).insert(atom);
+}
+
+std::pair<ATOMSET::const_iterator, bool> VATOMSET::add(ATOM&& atom) {
+  return setFor(atom.getIndex()).insert(std::move(atom));
 }
 
 bool VATOMSET::printCensored(std::ostream& out, bool written) const {

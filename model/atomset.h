@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <iterator>
 #include <ostream>
 #include <set>
 #include <string>
@@ -20,7 +21,13 @@ class ATOMSET {
   // which finds the first atom of a predicate by a tree search.
   struct ORDER {
     using is_transparent = void;
-    bool operator()(const ATOM& a, const ATOM& b) const { return (a != b) < 0; }
+    bool operator()(const ATOM& a, const ATOM& b) const {
+      // The order of ATOM's operator!=, with the usual case (two non-aggregate atoms of one
+      // predicate) done inline.
+      if (a.getIndex() != b.getIndex()) return a.getIndex() < b.getIndex();
+      if (a.isAggregate() || b.isAggregate()) return (a != b) < 0;
+      return compare(a.getParams(), b.getParams()) < 0;
+    }
     bool operator()(const ATOM& a, unsigned predicate) const { return a.getIndex() < predicate; }
     bool operator()(unsigned predicate, const ATOM& a) const { return predicate < a.getIndex(); }
   };
@@ -54,8 +61,12 @@ class ATOMSET {
     const_iterator setEnd;
   };
 
-  // Inserts a copy; the position of the atom in the set and whether it was new.
-  std::pair<const_iterator, bool> insert(const ATOM& atom) { return atoms.insert(atom); }
+  // Inserts a copy; the position of the atom in the set and whether it was new. An atom
+  // that orders after every atom of the set (facts read in ascending order) is appended at
+  // the end without a tree search.
+  std::pair<const_iterator, bool> insert(const ATOM& atom) { return insertAtom(atom); }
+  // The same, taking the atom's payload when it is new; a known atom is left as it was.
+  std::pair<const_iterator, bool> insert(ATOM&& atom) { return insertAtom(std::move(atom)); }
   // Removes an equal atom; the number removed (0 or 1).
   std::size_t erase(const ATOM& atom) { return atoms.erase(atom); }
   const_iterator erase(const_iterator position) { return atoms.erase(position); }
@@ -88,6 +99,17 @@ class ATOMSET {
   bool printCensored(std::ostream& out, bool written) const;
 
  private:
+  template <class A>
+  std::pair<const_iterator, bool> insertAtom(A&& atom) {
+    if (!atoms.empty()) {
+      const_iterator last = std::prev(atoms.end());
+      int order = *last != atom;
+      if (order < 0) return {atoms.emplace_hint(atoms.end(), std::forward<A>(atom)), true};
+      if (order == 0) return {last, false};
+    }
+    return atoms.insert(std::forward<A>(atom));
+  }
+
   SET atoms;
 };
 
@@ -96,6 +118,8 @@ class VATOMSET {
   // Inserts a copy of the atom into its predicate's set, first adding empty sets for every
   // predicate interned so far; the position in that set and whether the atom was new.
   std::pair<ATOMSET::const_iterator, bool> add(const ATOM& atom);
+  // The same, taking the atom's payload when it is new; a known atom is left as it was.
+  std::pair<ATOMSET::const_iterator, bool> add(ATOM&& atom);
   bool contains(const ATOM& atom) const {
     unsigned p = atom.getIndex();
     return p < sets.size() && sets[p].contains(atom);
@@ -132,6 +156,9 @@ class VATOMSET {
   }
 
  private:
+  // The set of a predicate, after adding empty sets for every predicate interned so far.
+  ATOMSET& setFor(unsigned predicate);
+
   // The permanently empty set that enumerators of set-less predicates point into.
   static const ATOMSET& emptySet();
 

@@ -228,3 +228,31 @@ TEST(VAtomSet, PrintCensoredOneList) {
   EXPECT_TRUE(written);
   EXPECT_EQ(out.str(), "pc_p(1), pc_q");
 }
+
+TEST(AtomSet, InsertionAtTheEndAndInTheMiddleKeepsOneOrder) {
+  // Ascending runs take the append path, the others the tree search; duplicates of the
+  // last and of an inner atom are refused, copied or moved in alike.
+  ATOMSET set;
+  std::vector<std::pair<int, bool>> steps{{1, true},  {2, true}, {2, false}, {5, true},
+                                          {3, true},  {5, false}, {3, false}, {-4, true},
+                                          {9, true},  {10, true}, {0, true},  {10, false}};
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    ATOM a = atom("as_o/2", {num(steps[i].first), str("x")});
+    auto result = i % 2 ? set.insert(std::move(a)) : set.insert(a);
+    EXPECT_EQ(result.second, steps[i].second) << "step " << i;
+    EXPECT_EQ(show(*result.first), "as_o(" + std::to_string(steps[i].first) + ",x)");
+    // A refused atom is left as it was, also when it was offered for moving.
+    if (!result.second) {
+      EXPECT_EQ(show(a), show(*result.first));
+    }
+  }
+  EXPECT_EQ(drain(set.find(atom("as_o/2", {num(0), str("x")}))),
+            "as_o(-4,x) as_o(0,x) as_o(1,x) as_o(2,x) as_o(3,x) as_o(5,x) as_o(9,x) as_o(10,x)");
+
+  VATOMSET facts;
+  ATOM b = atom("as_o/2", {num(7), str("y")});
+  EXPECT_TRUE(facts.add(ATOM(b)).second);
+  auto again = facts.add(std::move(b));
+  EXPECT_FALSE(again.second);
+  EXPECT_EQ(show(b), "as_o(7,y)");
+}
