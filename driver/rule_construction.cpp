@@ -187,7 +187,9 @@ void set_defeasible(const ATOM& atom, const std::vector<unsigned>* parents) {
 }
 
 ATOM* newNegativeATOM(const char* name, const std::vector<TERM>* params) {
-  std::string negative = name[0] == '-' ? std::string(name) : "-" + std::string(name);
+  std::string negative;
+  if (name[0] != '-') negative += '-';
+  negative += name;
   ATOM* atom = new ATOM(negative.c_str(), params, PREDICATE_NAMES::typeUndef);
   NegativeAtoms.insert(atom->getIndex());
   return atom;
