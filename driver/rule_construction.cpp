@@ -127,10 +127,9 @@ void storeRule(RULE& rule, bool take) {
     PREDICATE_NAMES::TYPE type = ATOM::Predicates.getType(predicate);
     if (type == PREDICATE_NAMES::typeUndef || type == PREDICATE_NAMES::typeEDB) {
       ATOM::Predicates.setType(predicate, PREDICATE_NAMES::typeEDB);
-      // The stored atom equals the fact, whether it was new or known.
-      VATOMSET& facts = factsOfCurrent();
-      const ATOM& stored = *(take ? facts.add(std::move(fact)) : facts.add(fact)).first;
-      markComplementary(stored);
+      // The marks go to other objects' containers, so they may come before the store.
+      markComplementary(fact);
+      factsOfCurrent().addLater(take ? std::move(fact) : ATOM(fact));
     } else {
       // A fact of a rule-defined predicate is one more rule of its object.
       ATOM::Predicates.setType(predicate, PREDICATE_NAMES::typeIDB);

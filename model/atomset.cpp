@@ -2,13 +2,27 @@
 // functors that list facts.
 #include "model/atomset.h"
 
+#include <algorithm>
 #include <sstream>
 #include <utility>
 
 bool ObjectsExist = false;
 
+void ATOMSET::placePendingAtoms() const {
+  // Equal atoms are alike in every part, so which of them stays does not matter. Sorted,
+  // each atom's place is next to the one before; the hint makes that a constant step
+  // wherever it holds (the set checks it and searches otherwise).
+  std::sort(pending.begin(), pending.end(), ORDER());
+  const_iterator hint = atoms.end();
+  for (ATOM& atom : pending) {
+    hint = atoms.insert(hint, std::move(atom));
+    ++hint;
+  }
+  std::vector<ATOM>().swap(pending);
+}
+
 bool ATOMSET::printCensored(std::ostream& out, bool written) const {
-  for (const ATOM& atom : atoms) {
+  for (const ATOM& atom : *this) {
     if (atom.isCensored()) continue;
     if (written) out << ", ";
     if (ObjectsExist)
@@ -34,6 +48,8 @@ std::pair<ATOMSET::const_iterator, bool> VATOMSET::add(const ATOM& atom) {
 std::pair<ATOMSET::const_iterator, bool> VATOMSET::add(ATOM&& atom) {
   return setFor(atom.getIndex()).insert(std::move(atom));
 }
+
+void VATOMSET::addLater(ATOM&& atom) { setFor(atom.getIndex()).insertLater(std::move(atom)); }
 
 bool VATOMSET::printCensored(std::ostream& out, bool written) const {
   for (const ATOMSET& set : sets) written = set.printCensored(out, written);

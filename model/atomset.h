@@ -67,19 +67,39 @@ class ATOMSET {
   std::pair<const_iterator, bool> insert(const ATOM& atom) { return insertAtom(atom); }
   // The same, taking the atom's payload when it is new; a known atom is left as it was.
   std::pair<const_iterator, bool> insert(ATOM&& atom) { return insertAtom(std::move(atom)); }
+  // Takes the atom for the set without placing it yet: the atoms collected so far go into
+  // the set, sorted, before anything else reads or changes the set. Many unordered facts
+  // are placed faster so than one by one.
+  void insertLater(ATOM&& atom) { pending.push_back(std::move(atom)); }
   // Removes an equal atom; the number removed (0 or 1).
-  std::size_t erase(const ATOM& atom) { return atoms.erase(atom); }
+  std::size_t erase(const ATOM& atom) {
+    placePending();
+    return atoms.erase(atom);
+  }
   const_iterator erase(const_iterator position) { return atoms.erase(position); }
-  bool contains(const ATOM& atom) const { return atoms.find(atom) != atoms.end(); }
-  void clear() { atoms.clear(); }
-  std::size_t size() const { return atoms.size(); }
-  bool empty() const { return atoms.empty(); }
-  const_iterator begin() const { return atoms.begin(); }
+  bool contains(const ATOM& atom) const {
+    placePending();
+    return atoms.find(atom) != atoms.end();
+  }
+  void clear() {
+    pending.clear();
+    atoms.clear();
+  }
+  std::size_t size() const {
+    placePending();
+    return atoms.size();
+  }
+  bool empty() const { return pending.empty() && atoms.empty(); }
+  const_iterator begin() const {
+    placePending();
+    return atoms.begin();
+  }
   const_iterator end() const { return atoms.end(); }
 
   // The enumerator over the atoms of a's predicate (a's arguments are ignored). A set of
   // one predicate starts on its first atom at once; otherwise a tree search finds it.
   FIND_RESULT find(const ATOM& a) const {
+    placePending();
     unsigned p = a.getIndex();
     const_iterator first = atoms.begin();
     if (first != atoms.end() && first->getIndex() != p) {
@@ -101,6 +121,7 @@ class ATOMSET {
  private:
   template <class A>
   std::pair<const_iterator, bool> insertAtom(A&& atom) {
+    placePending();
     if (!atoms.empty()) {
       const_iterator last = std::prev(atoms.end());
       int order = *last != atom;
@@ -110,7 +131,16 @@ class ATOMSET {
     return atoms.insert(std::forward<A>(atom));
   }
 
-  SET atoms;
+  // Puts the atoms of insertLater into the set, as one-by-one insertion in their order
+  // would (an atom equal to one already there is dropped).
+  void placePending() const {
+    if (!pending.empty()) placePendingAtoms();
+  }
+  void placePendingAtoms() const;
+
+  // Both change in const readers too, which place the pending atoms first.
+  mutable SET atoms;
+  mutable std::vector<ATOM> pending;
 };
 
 class VATOMSET {
@@ -120,6 +150,8 @@ class VATOMSET {
   std::pair<ATOMSET::const_iterator, bool> add(const ATOM& atom);
   // The same, taking the atom's payload when it is new; a known atom is left as it was.
   std::pair<ATOMSET::const_iterator, bool> add(ATOM&& atom);
+  // ATOMSET::insertLater into the atom's set (added as in add).
+  void addLater(ATOM&& atom);
   bool contains(const ATOM& atom) const {
     unsigned p = atom.getIndex();
     return p < sets.size() && sets[p].contains(atom);

@@ -256,3 +256,55 @@ TEST(AtomSet, InsertionAtTheEndAndInTheMiddleKeepsOneOrder) {
   EXPECT_FALSE(again.second);
   EXPECT_EQ(show(b), "as_o(7,y)");
 }
+
+TEST(AtomSet, AtomsPlacedLaterAreSeenByEveryReader) {
+  // Unordered, repeated among themselves and of atoms already in the set; each reader
+  // places them first, and the set ends as one-by-one insertion leaves it.
+  std::vector<int> values{7, 3, 9, 3, 1, 12, 7, 0, 5};
+  ATOMSET direct;
+  for (int v : values) direct.insert(atom("as_l/1", {num(v)}));
+
+  auto later = [&](int upTo) {
+    ATOMSET set;
+    set.insert(atom("as_l/1", {num(3)}));
+    set.insert(atom("as_l/1", {num(8)}));
+    for (int i = 0; i < upTo; ++i) set.insertLater(atom("as_l/1", {num(values[i])}));
+    return set;
+  };
+  ATOMSET a = later(9);
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a.size(), direct.size() + 1);
+  ATOMSET b = later(9);
+  EXPECT_TRUE(b.contains(atom("as_l/1", {num(12)})));
+  EXPECT_FALSE(b.contains(atom("as_l/1", {num(2)})));
+  ATOMSET c = later(9);
+  EXPECT_EQ(drain(c.find(atom("as_l/1", {num(0)}))),
+            "as_l(0) as_l(1) as_l(3) as_l(5) as_l(7) as_l(8) as_l(9) as_l(12)");
+  ATOMSET d = later(9);
+  auto known = d.insert(atom("as_l/1", {num(9)}));
+  EXPECT_FALSE(known.second);
+  EXPECT_EQ(d.erase(atom("as_l/1", {num(8)})), 1u);
+  std::string listed;
+  for (const ATOM& x : d) listed += show(x) + " ";
+  EXPECT_EQ(listed, "as_l(0) as_l(1) as_l(3) as_l(5) as_l(7) as_l(9) as_l(12) ");
+
+  // Copies carry the atoms not yet placed; clearing drops them.
+  ATOMSET e = later(4);
+  ATOMSET copy = e;
+  EXPECT_EQ(copy.size(), 4u);
+  e.clear();
+  EXPECT_TRUE(e.empty());
+  EXPECT_EQ(e.size(), 0u);
+
+  // An enumerator taken before stays valid when the atoms are placed.
+  ATOMSET f = later(0);
+  ATOMSET::FIND_RESULT it = f.find(atom("as_l/1", {num(0)}));
+  f.insertLater(atom("as_l/1", {num(4)}));
+  f.insertLater(atom("as_l/1", {num(20)}));
+  EXPECT_EQ(f.size(), 4u);
+  EXPECT_EQ(drain(it), "as_l(3) as_l(4) as_l(8) as_l(20)");
+
+  VATOMSET facts;
+  facts.addLater(atom("as_l/1", {num(2)}));
+  EXPECT_TRUE(facts.contains(atom("as_l/1", {num(2)})));
+}
