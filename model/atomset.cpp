@@ -8,7 +8,7 @@
 
 bool ObjectsExist = false;
 
-void ATOMSET::placePendingAtoms() const {
+void ATOMSET::placePendingAtoms(bool keepRoom) const {
   // Equal atoms are alike in every part, so which of them stays does not matter. Sorted,
   // each atom's place is next to the one before; the hint makes that a constant step
   // wherever it holds (the set checks it and searches otherwise).
@@ -18,7 +18,10 @@ void ATOMSET::placePendingAtoms() const {
     hint = atoms.insert(hint, std::move(atom));
     ++hint;
   }
-  std::vector<ATOM>().swap(pending);
+  if (keepRoom)
+    pending.clear();
+  else
+    std::vector<ATOM>().swap(pending);
 }
 
 bool ATOMSET::printCensored(std::ostream& out, bool written) const {

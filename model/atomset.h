@@ -70,7 +70,10 @@ class ATOMSET {
   // Takes the atom for the set without placing it yet: the atoms collected so far go into
   // the set, sorted, before anything else reads or changes the set. Many unordered facts
   // are placed faster so than one by one.
-  void insertLater(ATOM&& atom) { pending.push_back(std::move(atom)); }
+  void insertLater(ATOM&& atom) {
+    if (pending.size() == pendingLimit) placePendingAtoms(true);
+    pending.push_back(std::move(atom));
+  }
   // Removes an equal atom; the number removed (0 or 1).
   std::size_t erase(const ATOM& atom) {
     placePending();
@@ -134,9 +137,14 @@ class ATOMSET {
   // Puts the atoms of insertLater into the set, as one-by-one insertion in their order
   // would (an atom equal to one already there is dropped).
   void placePending() const {
-    if (!pending.empty()) placePendingAtoms();
+    if (!pending.empty()) placePendingAtoms(false);
   }
-  void placePendingAtoms() const;
+  // keepRoom: more atoms are on their way, so the buffer stays allocated.
+  void placePendingAtoms(bool keepRoom) const;
+
+  // At most this many atoms wait, so that waiting costs little memory; sorted runs of this
+  // length already follow neighbouring paths through the tree.
+  static constexpr std::size_t pendingLimit = 65536;
 
   // Both change in const readers too, which place the pending atoms first.
   mutable SET atoms;

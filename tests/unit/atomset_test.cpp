@@ -308,3 +308,18 @@ TEST(AtomSet, AtomsPlacedLaterAreSeenByEveryReader) {
   facts.addLater(atom("as_l/1", {num(2)}));
   EXPECT_TRUE(facts.contains(atom("as_l/1", {num(2)})));
 }
+
+TEST(AtomSet, ManyAtomsPlacedLaterInSeveralRuns) {
+  // More atoms than wait at once: the runs placed while reading go in among each other.
+  ATOMSET direct, later;
+  unsigned x = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    x = x * 1103515245u + 12345u;
+    int v = static_cast<int>((x >> 8) % 150000);
+    direct.insert(atom("as_many/1", {num(v)}));
+    later.insertLater(atom("as_many/1", {num(v)}));
+  }
+  ASSERT_EQ(later.size(), direct.size());
+  auto a = direct.begin();
+  for (auto b = later.begin(); b != later.end(); ++a, ++b) ASSERT_EQ(show(*a), show(*b));
+}
