@@ -259,15 +259,16 @@ void storeRules(Rules* rules, bool strict) {
     }
   }
   auxLiteralsForExpressions.clear();
+  // The rules are deleted after storing, so the stored copies may take their parts.
   for (Rule& rule : *rules) {
     if (strict) {
       unsigned current = CurrentOID;
       CurrentOID = 0;
-      newRule(rule);
+      newRule(std::move(rule));
       CurrentOID = current;
       StrictRulesExist = true;
     } else {
-      newRule(rule);
+      newRule(std::move(rule));
     }
   }
   delete rules;

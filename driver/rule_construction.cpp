@@ -4,6 +4,7 @@
 #include "driver/rule_construction.h"
 
 #include <string>
+#include <utility>
 
 #include "driver/equality.h"
 #include "driver/exit.h"
@@ -95,8 +96,13 @@ bool getAtomMaxVar(const ATOM& atom, unsigned& max) {
   return found;
 }
 
-void newRule(TRULE<ATOM, TLITERAL<ATOM> >& rule) {
+namespace {
+
+// newRule; with take, a stored rule without body or fact takes its parts from rule instead
+// of copying. A body is always copied: the copy finds its sign split again, as it always has.
+void storeRule(RULE& rule, bool take) {
   if (!rule.hasHead() || rule.getHead()->empty()) InternalError("rule without head");
+  if (rule.hasBody()) take = false;
 
   // A rule whose equalities can never hold is dropped without a message.
   if (rule.hasBody() && !bindTermOfBuiltinEquality(rule.getHead(), *rule.getBody())) {
@@ -109,24 +115,40 @@ void newRule(TRULE<ATOM, TLITERAL<ATOM> >& rule) {
   } else if (rule.getHead()->size() >= 2 || rule.hasBody()) {
     for (const ATOM& atom : *rule.getHead()) makeRuleDefined(atom.getIndex());
     if (LocalVariables.getCount() > 0) IsIDBGround = false;
-    rulesOfCurrent().push_back(rule);
-    for (const ATOM& atom : *rule.getHead()) markComplementary(atom);
+    std::vector<RULE>& rules = rulesOfCurrent();
+    if (take)
+      rules.push_back(std::move(rule));
+    else
+      rules.push_back(rule);
+    for (const ATOM& atom : *rules.back().getHead()) markComplementary(atom);
   } else {
-    const ATOM& fact = (*rule.getHead())[0];
+    ATOM& fact = (*rule.getHead())[0];
     unsigned predicate = fact.getIndex();
     PREDICATE_NAMES::TYPE type = ATOM::Predicates.getType(predicate);
     if (type == PREDICATE_NAMES::typeUndef || type == PREDICATE_NAMES::typeEDB) {
       ATOM::Predicates.setType(predicate, PREDICATE_NAMES::typeEDB);
-      factsOfCurrent().add(fact);
+      // The marks go to other objects' containers, so they may come before the store.
+      markComplementary(fact);
+      factsOfCurrent().addLater(take ? std::move(fact) : ATOM(fact));
     } else {
       // A fact of a rule-defined predicate is one more rule of its object.
       ATOM::Predicates.setType(predicate, PREDICATE_NAMES::typeIDB);
-      rulesOfCurrent().push_back(rule);
+      std::vector<RULE>& rules = rulesOfCurrent();
+      if (take)
+        rules.push_back(std::move(rule));
+      else
+        rules.push_back(rule);
+      markComplementary((*rules.back().getHead())[0]);
     }
-    markComplementary(fact);
   }
   LocalVariables.clear();
 }
+
+}  // namespace
+
+void newRule(TRULE<ATOM, TLITERAL<ATOM> >& rule) { storeRule(rule, false); }
+
+void newRule(TRULE<ATOM, TLITERAL<ATOM> >&& rule) { storeRule(rule, true); }
 
 void newConstraint(TCONJUNCTION<TLITERAL<ATOM> >& body) {
   if (!bindTermOfBuiltinEquality(nullptr, body)) {
@@ -164,7 +186,9 @@ void set_defeasible(const ATOM& atom, const std::vector<unsigned>* parents) {
 }
 
 ATOM* newNegativeATOM(const char* name, const std::vector<TERM>* params) {
-  std::string negative = name[0] == '-' ? std::string(name) : "-" + std::string(name);
+  std::string negative;
+  if (name[0] != '-') negative += '-';
+  negative += name;
   ATOM* atom = new ATOM(negative.c_str(), params, PREDICATE_NAMES::typeUndef);
   NegativeAtoms.insert(atom->getIndex());
   return atom;

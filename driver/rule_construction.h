@@ -14,6 +14,9 @@
 // safety check ("Rule is not safe", counted); copies go into the containers, the caller
 // keeps its rule (changed in place by the equality elimination). Clears LocalVariables.
 void newRule(TRULE<ATOM, TLITERAL<ATOM> >& rule);
+// The same for a rule the caller gives up: what is stored takes its parts, and the rule is
+// left in a valid but unspecified state.
+void newRule(TRULE<ATOM, TLITERAL<ATOM> >&& rule);
 // Stores an integrity constraint after equality elimination and the safety check
 // ("Constraint is not safe", counted). Clears LocalVariables.
 void newConstraint(TCONJUNCTION<TLITERAL<ATOM> >& body);

@@ -2,12 +2,30 @@
 // functors that list facts.
 #include "model/atomset.h"
 
+#include <algorithm>
 #include <sstream>
+#include <utility>
 
 bool ObjectsExist = false;
 
+void ATOMSET::placePendingAtoms(bool keepRoom) const {
+  // Equal atoms are alike in every part, so which of them stays does not matter. Sorted,
+  // each atom's place is next to the one before; the hint makes that a constant step
+  // wherever it holds (the set checks it and searches otherwise).
+  std::sort(pending.begin(), pending.end(), ORDER());
+  const_iterator hint = atoms.end();
+  for (ATOM& atom : pending) {
+    hint = atoms.insert(hint, std::move(atom));
+    ++hint;
+  }
+  if (keepRoom)
+    pending.clear();
+  else
+    std::vector<ATOM>().swap(pending);
+}
+
 bool ATOMSET::printCensored(std::ostream& out, bool written) const {
-  for (const ATOM& atom : atoms) {
+  for (const ATOM& atom : *this) {
     if (atom.isCensored()) continue;
     if (written) out << ", ";
     if (ObjectsExist)
@@ -19,12 +37,22 @@ bool ATOMSET::printCensored(std::ostream& out, bool written) const {
   return written;
 }
 
-std::pair<ATOMSET::const_iterator, bool> VATOMSET::add(const ATOM& atom) {
+ATOMSET& VATOMSET::setFor(unsigned predicate) {
   std::size_t wanted = ATOM::Predicates.size();
-  if (wanted <= atom.getIndex()) wanted = atom.getIndex() + 1;
+  if (wanted <= predicate) wanted = predicate + 1;
   while (sets.size() < wanted) sets.emplace_back();
-  return sets[atom.getIndex()].insert(atom);
+  return sets[predicate];
 }
+
+std::pair<ATOMSET::const_iterator, bool> VATOMSET::add(const ATOM& atom) {
+  return setFor(atom.getIndex()).insert(atom);
+}
+
+std::pair<ATOMSET::const_iterator, bool> VATOMSET::add(ATOM&& atom) {
+  return setFor(atom.getIndex()).insert(std::move(atom));
+}
+
+void VATOMSET::addLater(ATOM&& atom) { setFor(atom.getIndex()).insertLater(std::move(atom)); }
 
 bool VATOMSET::printCensored(std::ostream& out, bool written) const {
   for (const ATOMSET& set : sets) written = set.printCensored(out, written);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <iterator>
 #include <ostream>
 #include <set>
 #include <string>
@@ -20,7 +21,13 @@ class ATOMSET {
   // which finds the first atom of a predicate by a tree search.
   struct ORDER {
     using is_transparent = void;
-    bool operator()(const ATOM& a, const ATOM& b) const { return (a != b) < 0; }
+    bool operator()(const ATOM& a, const ATOM& b) const {
+      // The order of ATOM's operator!=, with the usual case (two non-aggregate atoms of one
+      // predicate) done inline.
+      if (a.getIndex() != b.getIndex()) return a.getIndex() < b.getIndex();
+      if (a.isAggregate() || b.isAggregate()) return (a != b) < 0;
+      return compare(a.getParams(), b.getParams()) < 0;
+    }
     bool operator()(const ATOM& a, unsigned predicate) const { return a.getIndex() < predicate; }
     bool operator()(unsigned predicate, const ATOM& a) const { return predicate < a.getIndex(); }
   };
@@ -54,21 +61,48 @@ class ATOMSET {
     const_iterator setEnd;
   };
 
-  // Inserts a copy; the position of the atom in the set and whether it was new.
-  std::pair<const_iterator, bool> insert(const ATOM& atom) { return atoms.insert(atom); }
+  // Inserts a copy; the position of the atom in the set and whether it was new. An atom
+  // that orders after every atom of the set (facts read in ascending order) is appended at
+  // the end without a tree search.
+  std::pair<const_iterator, bool> insert(const ATOM& atom) { return insertAtom(atom); }
+  // The same, taking the atom's payload when it is new; a known atom is left as it was.
+  std::pair<const_iterator, bool> insert(ATOM&& atom) { return insertAtom(std::move(atom)); }
+  // Takes the atom for the set without placing it yet: the atoms collected so far go into
+  // the set, sorted, before anything else reads or changes the set. Many unordered facts
+  // are placed faster so than one by one.
+  void insertLater(ATOM&& atom) {
+    if (pending.size() == pendingLimit) placePendingAtoms(true);
+    pending.push_back(std::move(atom));
+  }
   // Removes an equal atom; the number removed (0 or 1).
-  std::size_t erase(const ATOM& atom) { return atoms.erase(atom); }
+  std::size_t erase(const ATOM& atom) {
+    placePending();
+    return atoms.erase(atom);
+  }
   const_iterator erase(const_iterator position) { return atoms.erase(position); }
-  bool contains(const ATOM& atom) const { return atoms.find(atom) != atoms.end(); }
-  void clear() { atoms.clear(); }
-  std::size_t size() const { return atoms.size(); }
-  bool empty() const { return atoms.empty(); }
-  const_iterator begin() const { return atoms.begin(); }
+  bool contains(const ATOM& atom) const {
+    placePending();
+    return atoms.find(atom) != atoms.end();
+  }
+  void clear() {
+    pending.clear();
+    atoms.clear();
+  }
+  std::size_t size() const {
+    placePending();
+    return atoms.size();
+  }
+  bool empty() const { return pending.empty() && atoms.empty(); }
+  const_iterator begin() const {
+    placePending();
+    return atoms.begin();
+  }
   const_iterator end() const { return atoms.end(); }
 
   // The enumerator over the atoms of a's predicate (a's arguments are ignored). A set of
   // one predicate starts on its first atom at once; otherwise a tree search finds it.
   FIND_RESULT find(const ATOM& a) const {
+    placePending();
     unsigned p = a.getIndex();
     const_iterator first = atoms.begin();
     if (first != atoms.end() && first->getIndex() != p) {
@@ -88,7 +122,33 @@ class ATOMSET {
   bool printCensored(std::ostream& out, bool written) const;
 
  private:
-  SET atoms;
+  template <class A>
+  std::pair<const_iterator, bool> insertAtom(A&& atom) {
+    placePending();
+    if (!atoms.empty()) {
+      const_iterator last = std::prev(atoms.end());
+      int order = *last != atom;
+      if (order < 0) return {atoms.emplace_hint(atoms.end(), std::forward<A>(atom)), true};
+      if (order == 0) return {last, false};
+    }
+    return atoms.insert(std::forward<A>(atom));
+  }
+
+  // Puts the atoms of insertLater into the set, as one-by-one insertion in their order
+  // would (an atom equal to one already there is dropped).
+  void placePending() const {
+    if (!pending.empty()) placePendingAtoms(false);
+  }
+  // keepRoom: more atoms are on their way, so the buffer stays allocated.
+  void placePendingAtoms(bool keepRoom) const;
+
+  // At most this many atoms wait, so that waiting costs little memory; sorted runs of this
+  // length already follow neighbouring paths through the tree.
+  static constexpr std::size_t pendingLimit = 65536;
+
+  // Both change in const readers too, which place the pending atoms first.
+  mutable SET atoms;
+  mutable std::vector<ATOM> pending;
 };
 
 class VATOMSET {
@@ -96,6 +156,10 @@ class VATOMSET {
   // Inserts a copy of the atom into its predicate's set, first adding empty sets for every
   // predicate interned so far; the position in that set and whether the atom was new.
   std::pair<ATOMSET::const_iterator, bool> add(const ATOM& atom);
+  // The same, taking the atom's payload when it is new; a known atom is left as it was.
+  std::pair<ATOMSET::const_iterator, bool> add(ATOM&& atom);
+  // ATOMSET::insertLater into the atom's set (added as in add).
+  void addLater(ATOM&& atom);
   bool contains(const ATOM& atom) const {
     unsigned p = atom.getIndex();
     return p < sets.size() && sets[p].contains(atom);
@@ -132,6 +196,9 @@ class VATOMSET {
   }
 
  private:
+  // The set of a predicate, after adding empty sets for every predicate interned so far.
+  ATOMSET& setFor(unsigned predicate);
+
   // The permanently empty set that enumerators of set-less predicates point into.
   static const ATOMSET& emptySet();
 

@@ -7,7 +7,7 @@
 #include "model/complex_term.h"
 
 NAMESTABLE<NAMES_ITEM> TERM::Strings;
-NAMESTABLE<int> TERM::Integers;
+INTEGER_TABLE TERM::Integers;
 char TERM::varPrefix = '_';
 int MaxInteger = -1;
 
@@ -48,7 +48,8 @@ std::ostream& operator<<(std::ostream& out, const std::vector<TERM>& terms) {
   return out;
 }
 
-int compare(const std::vector<TERM>* a, const std::vector<TERM>* b) {
+// The lengths differ or a list is null: compared by length first.
+int compareSlow(const std::vector<TERM>* a, const std::vector<TERM>* b) {
   std::size_t la = a ? a->size() : 0, lb = b ? b->size() : 0;
   if (la != lb) {
     // The length difference, clamped to the int range so that it cannot overflow.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/integer_table.h"
 #include "model/names_table.h"
 
 class COMPLEX_TERM;
@@ -73,7 +74,7 @@ class TERM {
   }
 
   static NAMESTABLE<NAMES_ITEM> Strings;
-  static NAMESTABLE<int> Integers;
+  static INTEGER_TABLE Integers;
   static NAMESTABLE<COMPLEX_TERM> Complexes;  // defined with COMPLEX_TERM
   // Written before a variable's number.
   static char varPrefix;
@@ -93,9 +94,19 @@ std::ostream& operator<<(std::ostream& out, const TERM& t);
 // The terms joined by ",", nothing before or after.
 std::ostream& operator<<(std::ostream& out, const std::vector<TERM>& terms);
 
+// The full three-way order of term lists, out of line; compare below does the common case
+// (two lists of one length) inline and hands every other case to it.
+int compareSlow(const std::vector<TERM>* a, const std::vector<TERM>* b);
 // Three-way order of term lists (null counts as empty): the signed length difference when
 // the lengths differ, otherwise the first differing pair decides.
-int compare(const std::vector<TERM>* a, const std::vector<TERM>* b);
+inline int compare(const std::vector<TERM>* a, const std::vector<TERM>* b) {
+  if (a == nullptr || b == nullptr || a->size() != b->size()) return compareSlow(a, b);
+  const TERM* x = a->data();
+  const TERM* y = b->data();
+  for (std::size_t i = 0, n = a->size(); i < n; ++i)
+    if (int c = x[i] != y[i]) return c;
+  return 0;
+}
 
 // The variable numbering of the rule being read: 0, 1, 2, ... in order of first occurrence.
 class LOCAL_VARIABLES {

@@ -228,3 +228,98 @@ TEST(VAtomSet, PrintCensoredOneList) {
   EXPECT_TRUE(written);
   EXPECT_EQ(out.str(), "pc_p(1), pc_q");
 }
+
+TEST(AtomSet, InsertionAtTheEndAndInTheMiddleKeepsOneOrder) {
+  // Ascending runs take the append path, the others the tree search; duplicates of the
+  // last and of an inner atom are refused, copied or moved in alike.
+  ATOMSET set;
+  std::vector<std::pair<int, bool>> steps{{1, true},  {2, true}, {2, false}, {5, true},
+                                          {3, true},  {5, false}, {3, false}, {-4, true},
+                                          {9, true},  {10, true}, {0, true},  {10, false}};
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    ATOM a = atom("as_o/2", {num(steps[i].first), str("x")});
+    auto result = i % 2 ? set.insert(std::move(a)) : set.insert(a);
+    EXPECT_EQ(result.second, steps[i].second) << "step " << i;
+    EXPECT_EQ(show(*result.first), "as_o(" + std::to_string(steps[i].first) + ",x)");
+    // A refused atom is left as it was, also when it was offered for moving.
+    if (!result.second) {
+      EXPECT_EQ(show(a), show(*result.first));
+    }
+  }
+  EXPECT_EQ(drain(set.find(atom("as_o/2", {num(0), str("x")}))),
+            "as_o(-4,x) as_o(0,x) as_o(1,x) as_o(2,x) as_o(3,x) as_o(5,x) as_o(9,x) as_o(10,x)");
+
+  VATOMSET facts;
+  ATOM b = atom("as_o/2", {num(7), str("y")});
+  EXPECT_TRUE(facts.add(ATOM(b)).second);
+  auto again = facts.add(std::move(b));
+  EXPECT_FALSE(again.second);
+  EXPECT_EQ(show(b), "as_o(7,y)");
+}
+
+TEST(AtomSet, AtomsPlacedLaterAreSeenByEveryReader) {
+  // Unordered, repeated among themselves and of atoms already in the set; each reader
+  // places them first, and the set ends as one-by-one insertion leaves it.
+  std::vector<int> values{7, 3, 9, 3, 1, 12, 7, 0, 5};
+  ATOMSET direct;
+  for (int v : values) direct.insert(atom("as_l/1", {num(v)}));
+
+  auto later = [&](int upTo) {
+    ATOMSET set;
+    set.insert(atom("as_l/1", {num(3)}));
+    set.insert(atom("as_l/1", {num(8)}));
+    for (int i = 0; i < upTo; ++i) set.insertLater(atom("as_l/1", {num(values[i])}));
+    return set;
+  };
+  ATOMSET a = later(9);
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a.size(), direct.size() + 1);
+  ATOMSET b = later(9);
+  EXPECT_TRUE(b.contains(atom("as_l/1", {num(12)})));
+  EXPECT_FALSE(b.contains(atom("as_l/1", {num(2)})));
+  ATOMSET c = later(9);
+  EXPECT_EQ(drain(c.find(atom("as_l/1", {num(0)}))),
+            "as_l(0) as_l(1) as_l(3) as_l(5) as_l(7) as_l(8) as_l(9) as_l(12)");
+  ATOMSET d = later(9);
+  auto known = d.insert(atom("as_l/1", {num(9)}));
+  EXPECT_FALSE(known.second);
+  EXPECT_EQ(d.erase(atom("as_l/1", {num(8)})), 1u);
+  std::string listed;
+  for (const ATOM& x : d) listed += show(x) + " ";
+  EXPECT_EQ(listed, "as_l(0) as_l(1) as_l(3) as_l(5) as_l(7) as_l(9) as_l(12) ");
+
+  // Copies carry the atoms not yet placed; clearing drops them.
+  ATOMSET e = later(4);
+  ATOMSET copy = e;
+  EXPECT_EQ(copy.size(), 4u);
+  e.clear();
+  EXPECT_TRUE(e.empty());
+  EXPECT_EQ(e.size(), 0u);
+
+  // An enumerator taken before stays valid when the atoms are placed.
+  ATOMSET f = later(0);
+  ATOMSET::FIND_RESULT it = f.find(atom("as_l/1", {num(0)}));
+  f.insertLater(atom("as_l/1", {num(4)}));
+  f.insertLater(atom("as_l/1", {num(20)}));
+  EXPECT_EQ(f.size(), 4u);
+  EXPECT_EQ(drain(it), "as_l(3) as_l(4) as_l(8) as_l(20)");
+
+  VATOMSET facts;
+  facts.addLater(atom("as_l/1", {num(2)}));
+  EXPECT_TRUE(facts.contains(atom("as_l/1", {num(2)})));
+}
+
+TEST(AtomSet, ManyAtomsPlacedLaterInSeveralRuns) {
+  // More atoms than wait at once: the runs placed while reading go in among each other.
+  ATOMSET direct, later;
+  unsigned x = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    x = x * 1103515245u + 12345u;
+    int v = static_cast<int>((x >> 8) % 150000);
+    direct.insert(atom("as_many/1", {num(v)}));
+    later.insertLater(atom("as_many/1", {num(v)}));
+  }
+  ASSERT_EQ(later.size(), direct.size());
+  auto a = direct.begin();
+  for (auto b = later.begin(); b != later.end(); ++a, ++b) ASSERT_EQ(show(*a), show(*b));
+}

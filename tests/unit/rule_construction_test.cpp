@@ -318,3 +318,24 @@ TEST_F(RuleConstructionTest, GetMaxVarReadsAggregateSetsAndGuards) {
   EXPECT_TRUE(getMaxVar(max));
   EXPECT_EQ(max, 8u);
 }
+
+TEST_F(RuleConstructionTest, GivenUpStatementsAreStoredAsCopiesWouldBe) {
+  // Facts into EDB (a repeat kept once), then a rule, a fact and a disjunctive fact going
+  // to IDB: the stored program is the one the copying form stores.
+  ATOM p1 = atom("gu_p", {num(1)});
+  newRule(fact(p1));
+  newRule(fact(atom("gu_p", {num(1)})));
+  newRule(fact(atom("gu_p", {num(0)})));
+  EXPECT_EQ(EDB[p1.getIndex()].size(), 2u);
+  EXPECT_TRUE(EDB.contains(p1));
+
+  LocalVariables.record("X");
+  newRule(rule({atom("gu_p", {var(0)})}, {pos(atom("gu_q", {var(0)}))}));
+  newRule(fact(atom("gu_p", {num(2)})));
+  HEAD h = headOf({atom("gu_a"), atom("gu_b")});
+  newRule(RULE(&h, nullptr));
+  EXPECT_EQ(idbTexts(), (std::vector<std::string>{"gu_p(0).", "gu_p(1).",
+                                                  "gu_p(_0) :- gu_q(_0).", "gu_p(2).",
+                                                  "gu_a v gu_b."}));
+  EXPECT_EQ(parser_errors, 0);
+}
