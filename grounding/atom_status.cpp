@@ -29,7 +29,7 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
   const std::size_t mask = slots.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     Slot& slot = slots[i];
-    if (slot.entry == 0) {
+    if (slot.id == 0) {
       if (!insert) return nullptr;
       if (entryCount == std::numeric_limits<std::uint32_t>::max() - 1)
         InternalError("too many ground atoms");
@@ -47,29 +47,17 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
         pool.insert(pool.end(), values, values + arity);
       }
       slot = Slot{hash, index + 1};
-      if (++table.count * 2 > slots.size()) grow(slots);
+      if (++table.count * 2 > slots.size()) resizeSlots(slots, 2 * slots.size());
       return &e;
     }
     if (slot.hash != hash) continue;
-    Entry& e = entry(slot.entry - 1);
+    Entry& e = entry(slot.id - 1);
     if (e.arity != arity) continue;
     const TERM* stored = e.args(pool);
     std::size_t j = 0;
     while (j < arity && stored[j] == values[j]) ++j;
     if (j == arity) return &e;
   }
-}
-
-void ATOM_STATUS::grow(std::vector<Slot>& slots) {
-  std::vector<Slot> larger(slots.size() * 2, Slot{0, 0});
-  const std::size_t mask = larger.size() - 1;
-  for (const Slot& slot : slots) {
-    if (slot.entry == 0) continue;
-    std::size_t i = slot.hash & mask;
-    while (larger[i].entry != 0) i = (i + 1) & mask;
-    larger[i] = slot;
-  }
-  slots.swap(larger);
 }
 
 ATOM_STATUS::BITS ATOM_STATUS::get(const ATOM& atom) const {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "grounding/hash_slots.h"
 #include "model/atom.h"
 #include "model/term.h"
 
@@ -39,10 +40,7 @@ class ATOM_STATUS {
   std::size_t size() const { return entryCount + aggregates.size(); }
 
  private:
-  struct Slot {
-    std::uint32_t hash;
-    std::uint32_t entry;  // index + 1; 0 for a free slot
-  };
+  using Slot = HASH_SLOT;  // id: the entry's index + 1
   struct Entry {
     unsigned arity;
     std::uint32_t output;  // the ground program's id of the atom, 0 while not known
@@ -63,7 +61,6 @@ class ATOM_STATUS {
   static std::uint32_t hashOf(const ATOM& atom);
   // The entry of the atom, or null; with insert, a new entry with bits 0 when absent.
   Entry* lookup(const ATOM& atom, bool insert);
-  static void grow(std::vector<Slot>& slots);
 
   struct Table {
     std::vector<Slot> slots;

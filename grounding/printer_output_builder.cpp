@@ -199,30 +199,13 @@ void PrinterOutputBuilder::pushNameEnd() {
 }
 
 void PrinterOutputBuilder::growSlots(std::vector<NameSlot>& slots) {
-  std::vector<NameSlot> old(slots.empty() ? 1024 : 2 * slots.size(), NameSlot{0, 0});
-  old.swap(slots);
-  std::size_t mask = slots.size() - 1;
-  for (const NameSlot& slot : old) {
-    if (slot.id == 0) continue;
-    std::size_t i = slot.hash & mask;
-    while (slots[i].id != 0) i = (i + 1) & mask;
-    slots[i] = slot;
-  }
+  resizeSlots(slots, slots.empty() ? 1024 : 2 * slots.size());
 }
 
 void PrinterOutputBuilder::reserveSlots(std::vector<NameSlot>& slots, std::size_t count) {
   std::size_t size = slots.empty() ? 1024 : slots.size();
   while (2 * (count + 1) > size) size *= 2;
-  if (size == slots.size()) return;
-  std::vector<NameSlot> old(size, NameSlot{0, 0});
-  old.swap(slots);
-  std::size_t mask = slots.size() - 1;
-  for (const NameSlot& slot : old) {
-    if (slot.id == 0) continue;
-    std::size_t i = slot.hash & mask;
-    while (slots[i].id != 0) i = (i + 1) & mask;
-    slots[i] = slot;
-  }
+  if (size != slots.size()) resizeSlots(slots, size);
 }
 
 std::pair<bool, unsigned> PrinterOutputBuilder::internArenaTail(std::size_t begin) {

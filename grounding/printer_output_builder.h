@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "grounding/hash_slots.h"
 #include "grounding/output_builder.h"
 #include "model/atom.h"
 #include "model/literal.h"
@@ -171,10 +172,7 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   // kept in 32 bits; nameWraps lists, for every multiple of 2^32 the text has grown past,
   // the first id ending beyond it. nameSlots is an open-addressing table of ids (0 for a
   // free slot) with a part of each name's hash, at most half full.
-  struct NameSlot {
-    std::uint32_t hash;
-    std::uint32_t id;
-  };
+  using NameSlot = HASH_SLOT;
   std::string nameArena;
   std::vector<std::uint32_t> nameEnds;
   std::vector<unsigned> nameWraps;
