@@ -59,7 +59,7 @@ void appendLiteralTokens(const LITERAL& literal, std::string& name, LOCAL_VARIAB
   if (literal.isAggregate()) {
     if (const AGGREGATEATOM* aggregate = literal.getAggregate())
       appendAggregateTokens(*aggregate, name, renumbering);
-  } else if (const std::vector<TERM>* params = literal.getParams()) {
+  } else if (const TERMS* params = literal.getParams()) {
     for (const TERM& t : *params) identToToken(t, name, renumbering);
   }
 }
@@ -102,7 +102,7 @@ bool checkForAddition(const TERM& var, const std::vector<TERM>& chosen,
     if (it->isAggregate()) {
       const AGGREGATEATOM* other = it->getAggregate();
       if (other != nullptr && other->assignment && other->lowerGuard.first == var) return true;
-    } else if (const std::vector<TERM>* params = it->getParams()) {
+    } else if (const TERMS* params = it->getParams()) {
       for (const TERM& arg : *params)
         if (occursIn(arg, var)) return true;
     }
@@ -118,7 +118,7 @@ void buildAuxRule(LITERAL& aggregate, const BODY& ruleBody, const BODY& auxBody)
   // Globals first, in order of first occurrence in the set, then the aggregated terms.
   std::vector<TERM> args;
   for (const LITERAL& literal : function->conjunction) {
-    const std::vector<TERM>* params = literal.getParams();
+    const TERMS* params = literal.getParams();
     if (params == nullptr) continue;
     for (const TERM& param : *params) {
       if (param.isVar()) {

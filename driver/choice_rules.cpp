@@ -49,12 +49,12 @@ ATOM generatedAtom(const std::string& name, const std::vector<TERM>& args) {
 // The term naming an element: p/1(args) for an atom with arguments, the constant a/0 for
 // one without.
 TERM elementTerm(const ATOM& atom) {
-  const std::vector<TERM>* args = atom.getParams();
+  const TERMS* args = atom.getParams();
   if (args == nullptr || args->empty()) return TERM(atom.getName());
   bool ground = true;
   for (const TERM& arg : *args)
     if (!isGround(arg)) ground = false;
-  std::unique_ptr<TERM> term(newFTERM(atom.getName(), *args, ground));
+  std::unique_ptr<TERM> term(newFTERM(atom.getName(), std::vector<TERM>(args->begin(), args->end()), ground));
   return *term;
 }
 
@@ -76,7 +76,7 @@ std::vector<TERM>* computeBodyVariablesInChoiceRule(const CHOICE& choice, const 
         collectVariables(aggregate->lowerGuard.first, vars);
         collectVariables(aggregate->upperGuard.first, vars);
       }
-    } else if (const std::vector<TERM>* params = literal.getParams()) {
+    } else if (const TERMS* params = literal.getParams()) {
       for (const TERM& arg : *params) collectVariables(arg, vars);
     }
   }
@@ -128,8 +128,8 @@ void newChoiceRule(const CHOICE& choice, const BODY& body) {
     TDISJUNCTION<ATOM> head;
     head.add(atom);
     std::string outName = std::string("#choice-out_") + atom.getName();
-    const std::vector<TERM>* args = atom.getParams();
-    head.add(generatedAtom(outName, args ? *args : std::vector<TERM>()));
+    const TERMS* args = atom.getParams();
+    head.add(generatedAtom(outName, args ? std::vector<TERM>(args->begin(), args->end()) : std::vector<TERM>()));
     storeRule(head, &elementBody, numbering);
   }
 

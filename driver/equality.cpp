@@ -57,8 +57,8 @@ TERM substituteTerm(const TERM& t, const TERM& replacement, const TERM& replaced
 }
 
 void substituteAtom(ATOM& atom, const TERM& replacement, const TERM& replaced) {
-  if (std::vector<TERM>* params = atom.getParams()) {
-    substitute(*params, replacement, replaced);
+  if (TERMS* params = atom.getParams()) {
+    for (TERM& term : *params) term = substituteTerm(term, replacement, replaced);
     return;
   }
   AGGREGATEATOM* aggregate = atom.getAggregate();

@@ -53,7 +53,7 @@ class ESTIMATES {
 // Records the variables inside the complex arguments of the atom; the deepest level.
 unsigned recordAtom(const ATOM& atom, NESTED_VARS& vars) {
   unsigned deepest = 0;
-  if (const std::vector<TERM>* args = atom.getParams())
+  if (const TERMS* args = atom.getParams())
     for (unsigned i = 0; i < args->size(); ++i)
       if ((*args)[i].isComplex())
         deepest = std::max(deepest, NESTED_VARS::addNestedVars((*args)[i], vars, 0,
@@ -92,7 +92,7 @@ BODY_BOUND bodyBound(unsigned variable, const RULE_VARS& info, const ESTIMATES& 
   if (const auto* body = info.rule->getBody())
     for (auto literal = body->posBegin(); literal != body->posEnd(); ++literal) {
       if (!isOrdinary(*literal)) continue;
-      const std::vector<TERM>* args = literal->getParams();
+      const TERMS* args = literal->getParams();
       if (!args) continue;
       for (unsigned j = 0; j < args->size(); ++j)
         if ((*args)[j] == TERM(TERM::KIND::VARIABLE, variable)) {
@@ -163,7 +163,7 @@ bool checkComponentNesting(const DEPGRAPH<ATOM>& graph, unsigned c, ESTIMATES& e
       const auto* head = info.rule->getHead();
       if (!head) continue;
       for (const ATOM& atom : *head) {
-        const std::vector<TERM>* args = atom.getParams();
+        const TERMS* args = atom.getParams();
         if (!args) continue;
         for (unsigned i = 0; i < args->size(); ++i) {
           const TERM& arg = (*args)[i];
@@ -205,7 +205,7 @@ bool checkRuleBuiltins(const DEPGRAPH<ATOM>& graph, const RULE& rule, std::ostre
     if (!unbounded) continue;
 
     bool blocked = true;
-    if (const std::vector<TERM>* args = literal->getParams())
+    if (const TERMS* args = literal->getParams())
       for (const TERM& arg : *args) {
         if (arg.isVar()) {
           if (!literal->isBuiltinOutputVar(arg) && !isBlocked(arg, rule, graph)) blocked = false;
@@ -253,7 +253,7 @@ bool isBlocked(const TERM& X, const RULE& rule, const DEPGRAPH<ATOM>& graph) {
       const AGGREGATEATOM* aggregate = literal->getAggregate();
       if (!aggregate || !aggregate->assignment) continue;
       holds = aggregate->lowerGuard.first == X || aggregate->upperGuard.first == X;
-    } else if (const std::vector<TERM>* args = literal->getParams()) {
+    } else if (const TERMS* args = literal->getParams()) {
       holds = std::find(args->begin(), args->end(), X) != args->end();
     }
     if (!holds) continue;

@@ -90,7 +90,7 @@ bool aggregateMaxVar(const AGGREGATEATOM* aggregate, unsigned& max) {
 bool getAtomMaxVar(const ATOM& atom, unsigned& max) {
   if (atom.isAggregate()) return aggregateMaxVar(atom.getAggregate(), max);
   bool found = false;
-  if (const std::vector<TERM>* args = atom.getParams())
+  if (const TERMS* args = atom.getParams())
     for (const TERM& arg : *args)
       if (arg.getMaxVar(max)) found = true;
   return found;

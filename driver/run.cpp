@@ -43,7 +43,12 @@ bool termsMaxVar(const std::vector<TERM>& terms, unsigned& max) {
 bool conjunctionMaxVar(const TCONJUNCTION<TLITERAL<ATOM> >& body, unsigned& max);
 
 bool atomMaxVar(const ATOM& atom, unsigned& max) {
-  if (const std::vector<TERM>* args = atom.getParams()) return termsMaxVar(*args, max);
+  if (const TERMS* args = atom.getParams()) {
+    bool found = false;
+    for (const TERM& t : *args)
+      if (t.getMaxVar(max)) found = true;
+    return found;
+  }
   const AGGREGATEATOM* aggregate = atom.getAggregate();
   if (aggregate == nullptr) return false;
   bool found = false;

@@ -46,7 +46,7 @@ bool occursIn(const TERM& arg, const TERM& x) {
 }
 
 bool savesOne(const LITERAL& literal, const TERM& x) {
-  const std::vector<TERM>* args = literal.getParams();
+  const TERMS* args = literal.getParams();
   if (bindsLikeAtom(literal)) {
     if (args)
       for (const TERM& arg : *args)
@@ -89,7 +89,7 @@ bool argumentBound(const TERM& arg, F bound) {
 
 // Every variable of the arguments [0, count) is bound by the literals.
 bool argumentsBound(const LITERAL& literal, std::size_t count, const BOUND& bound) {
-  const std::vector<TERM>* args = literal.getParams();
+  const TERMS* args = literal.getParams();
   if (args == nullptr) return true;
   if (count > args->size()) count = args->size();
   for (std::size_t i = 0; i < count; ++i)
@@ -113,7 +113,7 @@ bool aggregateReady(const LITERAL& literal, const BOUND& bound) {
   auto bySet = [&](const TERM& v) { return Saves(set, v); };
   for (const LITERAL& element : set) {
     if (!element.isNegative() && !isBuiltin(element)) continue;
-    if (const std::vector<TERM>* args = element.getParams())
+    if (const TERMS* args = element.getParams())
       for (const TERM& arg : *args)
         if (!argumentBound(arg, byBound) && !argumentBound(arg, bySet)) return false;
   }
@@ -122,7 +122,7 @@ bool aggregateReady(const LITERAL& literal, const BOUND& bound) {
 
 bool ready(const LITERAL& literal, const BOUND& bound) {
   if (isAggregate(literal)) return aggregateReady(literal, bound);
-  const std::vector<TERM>* args = literal.getParams();
+  const TERMS* args = literal.getParams();
   std::size_t arity = args ? args->size() : 0;
   if (isBuiltin(literal)) {
     const BUILTIN_TYPE* builtin = builtinOf(literal);
@@ -147,7 +147,7 @@ bool bindsFromStart(const LITERAL& literal) {
 // Calls f on every variable of the atom's arguments, at any depth.
 template <class F>
 void foreachAtomVar(const ATOM& atom, F f) {
-  if (const std::vector<TERM>* args = atom.getParams())
+  if (const TERMS* args = atom.getParams())
     for (const TERM& arg : *args) {
       if (arg.isVar())
         f(arg);

@@ -53,7 +53,7 @@ bool occursIn(const TERM& arg, const TERM& x) {
 }
 
 bool occursInParams(const LITERAL& literal, const TERM& x) {
-  if (const std::vector<TERM>* params = literal.getParams())
+  if (const TERMS* params = literal.getParams())
     for (const TERM& arg : *params)
       if (occursIn(arg, x)) return true;
   return false;
@@ -109,7 +109,7 @@ void orderedInsert(BODY& conjunction, const LITERAL& literal) {
 // A single set literal needs an auxiliary atom when it holds a variable that is not
 // aggregated over, or a function term or list.
 bool needsAuxiliary(const LITERAL& literal, const std::vector<TERM>& aggregated) {
-  if (const std::vector<TERM>* params = literal.getParams())
+  if (const TERMS* params = literal.getParams())
     for (const TERM& arg : *params)
       if ((arg.isVar() && !contains(aggregated, arg)) || arg.isComplex()) return true;
   return false;
@@ -152,7 +152,7 @@ bool saveTerm(const TERM& term, const BODY& body, BODY& saved, unsigned i,
   const LITERAL& builtin = body[candidate];
   std::vector<TERM> unbound = unboundTermsInConjunction(builtin, saved);
   if (!unbound.empty()) {
-    const std::vector<TERM>& params = *builtin.getParams();
+    const TERMS& params = *builtin.getParams();
     int k = needToBeBound(builtin);
     std::size_t inputs = inputCount(k, params.size());
     resolving[candidate] = true;
@@ -176,7 +176,7 @@ bool saveTerm(const TERM& term, const BODY& body, BODY& saved, unsigned i,
 
 std::vector<TERM> unboundTermsInConjunction(const LITERAL& literal, const BODY& conjunction) {
   std::vector<TERM> result;
-  const std::vector<TERM>* params = literal.getParams();
+  const TERMS* params = literal.getParams();
   if (params == nullptr || params->empty()) return result;
   std::size_t examined = params->size();
   if (isBuiltin(literal)) {

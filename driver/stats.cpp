@@ -33,7 +33,7 @@ std::uint64_t saturatingPower(std::uint64_t base, std::size_t exponent) {
 // The variables standing directly as arguments of an atom (not inside function terms).
 void collectArgumentVariables(const ATOM& atom, std::set<unsigned>& variables) {
   if (atom.isAggregate()) return;
-  if (const std::vector<TERM>* args = atom.getParams())
+  if (const TERMS* args = atom.getParams())
     for (const TERM& t : *args)
       if (t.isVar()) variables.insert(t.getIndex());
 }

@@ -22,7 +22,7 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
     if (!insert) return nullptr;
     slots.assign(16, Slot{0, 0});
   }
-  const std::vector<TERM>* args = atom.getParams();
+  const TERMS* args = atom.getParams();
   const std::size_t arity = args ? args->size() : 0;
   const TERM* values = arity ? args->data() : nullptr;
   const std::uint32_t hash = hashOf(atom);

@@ -55,7 +55,7 @@ void BACKJUMPING::collectLiteralVars(const OrderedBody& orderedBody) {
     if (isAggregateLiteral(literal)) {
       for (unsigned v : orderedBody.getGlobalVariables(orderedBody.getOldIdxFromNewIdx(p)))
         add(static_cast<int>(v));
-    } else if (const std::vector<TERM>* args = literal.getParams()) {
+    } else if (const TERMS* args = literal.getParams()) {
       for (const TERM& t : *args) {
         if (t.isVar())
           add(static_cast<int>(t.getIndex()));

@@ -67,7 +67,7 @@ cell::cell(const TLITERAL<ATOM>& literal, const TERM* substitution, const INTERP
 void cell::initializeStatus(const TLITERAL<ATOM>& literal, const TERM* substitution) {
   allBound = true;
   unboundArguments.clear();
-  const std::vector<TERM>* args = literal.getParams();
+  const TERMS* args = literal.getParams();
   if (predicateType == PREDICATE_NAMES::typeAggregate || !args) return;
   for (const TERM& t : *args) {
     bool unbound;

@@ -202,7 +202,7 @@ bool GROUNDING::trueHead(const TDISJUNCTION<ATOM>& head, const INTERPRET& d,
 bool GROUNDING::invalidMatchOfComplexTermInHead(const TDISJUNCTION<ATOM>& head,
                                                 const TERM* subst) const {
   for (const ATOM& atom : head) {
-    const std::vector<TERM>* args = atom.getParams();
+    const TERMS* args = atom.getParams();
     if (!args) continue;
     for (const TERM& arg : *args) {
       if (!arg.isComplex()) continue;

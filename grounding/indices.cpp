@@ -166,7 +166,7 @@ void INDEX_TYPE::print(std::ostream& out) const {
 void INDEX_TYPE::insertIntoIndexedArguments(const ATOMSET::FIND_RESULT& enumerator,
                                             PART_OF_INTERPRET part) {
   if (enumerator.atEnd()) return;
-  const std::vector<TERM>* args = enumerator->getParams();
+  const TERMS* args = enumerator->getParams();
   if (!args) return;
   unsigned n = std::min<unsigned>(arity, static_cast<unsigned>(args->size()));
   for (unsigned i = 0; i < n; ++i)
@@ -174,7 +174,7 @@ void INDEX_TYPE::insertIntoIndexedArguments(const ATOMSET::FIND_RESULT& enumerat
 }
 
 void INDEX_TYPE::eraseFromIndexedArguments(const ATOM& atom, PART_OF_INTERPRET part) {
-  const std::vector<TERM>* args = atom.getParams();
+  const TERMS* args = atom.getParams();
   if (!args) return;
   unsigned n = std::min<unsigned>(arity, static_cast<unsigned>(args->size()));
   for (unsigned i = 0; i < n; ++i)
@@ -340,7 +340,7 @@ bool complexBoundBefore(const COMPLEX_TERM& term, int position, const int* binde
 
 int chooseParameter(const ATOM& atom, int position, const int* binders, bool considerDelta,
                     const INTERPRET* delta) {
-  const std::vector<TERM>* args = atom.getParams();
+  const TERMS* args = atom.getParams();
   if (!args || args->empty()) return -1;
   int best = -1;
   double bestSelectivity = -1.0;
@@ -370,7 +370,7 @@ int chooseParameter(const ATOM& atom, int position, const int* binders, bool con
 void fillIndex(INDEX_TYPE& index, unsigned argument, ATOMSET::FIND_RESULT enumerator,
                PART_OF_INTERPRET part) {
   for (; !enumerator.atEnd(); enumerator++) {
-    const std::vector<TERM>* args = enumerator->getParams();
+    const TERMS* args = enumerator->getParams();
     if (args && argument < args->size()) index.insert(argument, (*args)[argument], enumerator, part);
   }
 }

@@ -19,9 +19,9 @@ const GROUNDING::LITERAL& GROUNDING::instance(const ATOM& atom, const TERM* subs
   unsigned p = atom.getIndex();
   if (p >= instances.size()) instances.resize(p + 1);
   std::unique_ptr<LITERAL>& slot = instances[p];
-  const std::vector<TERM>* in = atom.getParams();
+  const TERMS* in = atom.getParams();
   if (!slot) slot = std::make_unique<LITERAL>(ATOM(p, in), false);
-  std::vector<TERM>* out = slot->getParams();
+  TERMS* out = slot->getParams();
   if ((in == nullptr) != (out == nullptr) || (in && in->size() != out->size())) {
     slot->setParams(in);
     out = slot->getParams();
@@ -39,7 +39,7 @@ void GROUNDING::unwind(std::size_t mark, TERM* subst) {
 }
 
 void GROUNDING::recordUnbound(const LITERAL& literal, const TERM* subst) {
-  const std::vector<TERM>* args = literal.getParams();
+  const TERMS* args = literal.getParams();
   if (!args) return;
   auto record = [&](const TERM& v) {
     if (subst[v.getIndex()].isNull()) trail.push_back(v.getIndex());
@@ -66,7 +66,7 @@ void GROUNDING::computeHeadVars(const RULE& rule, HEAD_VARIABLES& set) {
   if (!rule.hasHead()) return;
   std::set<TERM> inside;
   for (const ATOM& atom : *rule.getHead()) {
-    const std::vector<TERM>* args = atom.getParams();
+    const TERMS* args = atom.getParams();
     if (!args) continue;
     for (const TERM& t : *args) {
       if (t.isVar())
@@ -124,12 +124,12 @@ bool GROUNDING::matchBoundLiteral(const LITERAL& literal, int consider) const {
 
 bool GROUNDING::Match(const LITERAL& literal, cell& c, TERM* subst, int, const int*) {
   if (c.isAllBound()) return matchBoundLiteral(literal, c.getConsider());
-  const std::vector<TERM>& args = *literal.getParams();
+  const TERMS& args = *literal.getParams();
   const ARGUMENT_BITS& unbound = c.getUnboundArguments();
   const INDEX_TYPE* index = literal.getIndex() < indices.size() ? indices[literal.getIndex()]
                                                                  : nullptr;
   while (!c.atEnd()) {
-    const std::vector<TERM>& values = *(*c.getSubstAtom())->getParams();
+    const TERMS& values = *(*c.getSubstAtom())->getParams();
     std::size_t mark = trail.size();
     bool matched = true;
     for (std::size_t j = 0; j < args.size() && matched; ++j) {
@@ -195,7 +195,7 @@ bool GROUNDING::MatchComplexTermArg(const TERM& pattern, const TERM& value, TERM
 
 void GROUNDING::Restore(const LITERAL& literal, const ARGUMENT_BITS& bits, TERM* subst,
                         int position, const int* binders) {
-  const std::vector<TERM>* args = literal.getParams();
+  const TERMS* args = literal.getParams();
   if (!args) return;
   for (unsigned j = 0; j < bits.size() && j < args->size(); ++j) {
     if (!bits[j]) continue;

@@ -49,7 +49,7 @@ bool evaluateAggregate(const AGGREGATEATOM& aggregate, bool negative, const TERM
 int setLookupArgument(const TLITERAL<ATOM>& literal, const TERM* subst, const INDEX_TYPE* index,
                       bool& fresh) {
   fresh = false;
-  const std::vector<TERM>* args = literal.getParams();
+  const TERMS* args = literal.getParams();
   if (!args) return -1;
   int first = -1;
   bool open = false;

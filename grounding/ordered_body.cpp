@@ -190,7 +190,7 @@ bool complexIsolated(const COMPLEX_TERM& term, const std::vector<unsigned>& occu
 }  // namespace
 
 bool OrderedBody::isIsolated(const LITERAL& literal) const {
-  const std::vector<TERM>* args = literal.getParams();
+  const TERMS* args = literal.getParams();
   if (!args) return true;
   for (const TERM& arg : *args) {
     if (arg.isVar()) {

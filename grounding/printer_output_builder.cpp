@@ -288,7 +288,7 @@ void PrinterOutputBuilder::appendAtomText(std::string& out, const ATOM& atom,
   if (atom.isCensored()) out.push_back('#');
   unsigned predicate = atom.getIndex();
   out.append(ATOM::Predicates.getName(predicate), ATOM::Predicates.getPrintLength(predicate));
-  const std::vector<TERM>* args = atom.getParams();
+  const TERMS* args = atom.getParams();
   if (args == nullptr || args->empty()) return;
   out.push_back('(');
   for (std::size_t i = 0; i < args->size(); ++i) {
@@ -317,7 +317,7 @@ std::string PrinterOutputBuilder::getFullNameAggregate(unsigned id) {
 
 unsigned PrinterOutputBuilder::atomId(const ATOM& atom) {
   if (atom.isAggregate()) return insertAtom(getName(atom)).second;
-  const std::vector<TERM>* args = atom.getParams();
+  const TERMS* args = atom.getParams();
   if (args == nullptr || args->empty()) {
     // Propositional atoms: one slot per predicate (0, the id of "#false", marks none yet).
     unsigned predicate = atom.getIndex();
@@ -333,7 +333,7 @@ unsigned PrinterOutputBuilder::atomId(const ATOM& atom) {
   return argumentAtomId(atom, *args);
 }
 
-unsigned PrinterOutputBuilder::argumentAtomId(const ATOM& atom, const std::vector<TERM>& args) {
+unsigned PrinterOutputBuilder::argumentAtomId(const ATOM& atom, const TERMS& args) {
   std::uint32_t hash = static_cast<std::uint32_t>(ATOM_hasher()(atom));
   unsigned predicate = atom.getIndex();
   std::size_t arity = args.size();
@@ -457,7 +457,7 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     nameEnds.reserve(nameCount() + factCount + 1);
     factIds.reserve(factIds.size() + factCount + 1);
     auto addFact = [this](const ATOM& atom) {
-      const std::vector<TERM>* args = atom.getParams();
+      const TERMS* args = atom.getParams();
       if (args == nullptr || args->empty()) {
         factIds.push_back(atomId(atom));
         return;

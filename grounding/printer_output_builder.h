@@ -202,7 +202,7 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   std::vector<NameSlot> keySlots;
   std::size_t keyCount = 0;
   // The id of an atom with arguments, by its key.
-  unsigned argumentAtomId(const ATOM& atom, const std::vector<TERM>& args);
+  unsigned argumentAtomId(const ATOM& atom, const TERMS& args);
   // Appends the output text of an atom (not an aggregate) to nameArena.
   void appendNameToArena(const ATOM& atom) { appendAtomText(nameArena, atom, &integerValues); }
   // The output text of an atom or term appended to out; values, when given, caches the

@@ -44,7 +44,7 @@ double OrderedBody::selectivityOf(const ATOM& atom, unsigned argument, bool cons
 }
 
 unsigned OrderedBody::getNumberBound(const LITERAL& literal, const bool* bound) const {
-  const std::vector<TERM>* args = literal.getParams();
+  const TERMS* args = literal.getParams();
   if (literal.getType() == PN::typeAggregate || !args) return 0;
   unsigned count = 0;
   for (const TERM& arg : *args)
@@ -54,7 +54,7 @@ unsigned OrderedBody::getNumberBound(const LITERAL& literal, const bool* bound) 
 
 bool OrderedBody::isEnoughBound(const LITERAL& literal, const bool* bound, int needed) const {
   if (needed == 0) return true;
-  const std::vector<TERM>* args = literal.getParams();
+  const TERMS* args = literal.getParams();
   if (!args) return false;
   std::size_t n = args->size();
   std::size_t checked;
@@ -97,7 +97,7 @@ PRIORITY OrderedBody::assignPriority(const LITERAL& literal, const bool* bound) 
   PN::TYPE type = literal.getType();
   if (type == PN::typeAggregate)
     return aggrCanBePlaced(literal, bound) ? PRIORITY_AGGREGATE : PRIORITY_AGGREGATE_BLOCKED;
-  const std::vector<TERM>* args = literal.getParams();
+  const TERMS* args = literal.getParams();
   unsigned n = args ? static_cast<unsigned>(args->size()) : 0;
   if (type != PN::typeBuiltin && args && (args->empty() || isIsolated(literal)))
     return PRIORITY_ISOLATED;
@@ -124,7 +124,7 @@ double OrderedBody::priorityPosStdLiteral(const LITERAL& literal, unsigned size,
                                           const double* initialDomains,
                                           const unsigned* argumentOccurrences) const {
   double estimate = static_cast<double>(size);
-  const std::vector<TERM>* args = literal.getParams();
+  const TERMS* args = literal.getParams();
   if (!args) return estimate;
   for (unsigned j = 0; j < args->size(); ++j) {
     const TERM& arg = (*args)[j];
@@ -165,7 +165,7 @@ void OrderedBody::computeDomainsAndOccurrences(double* initialDomains,
                                                unsigned* argumentOccurrences) const {
   for (unsigned i = 0; i < literalCount; ++i) {
     const LITERAL& literal = (*body)[i];
-    const std::vector<TERM>* args = literal.getParams();
+    const TERMS* args = literal.getParams();
     if (literal.getType() == PN::typeAggregate || !args) continue;
     bool domainSource = !literal.isNegative() && literal.getType() != PN::typeBuiltin;
     for (unsigned j = 0; j < args->size(); ++j) {
@@ -228,7 +228,7 @@ void OrderedBody::AdvancedReordering() {
     swapPositions(d, best);
     const LITERAL& placed = literalAt(d);
     PN::TYPE type = placed.getType();
-    const std::vector<TERM>* args = placed.getParams();
+    const TERMS* args = placed.getParams();
     if (type == PN::typeAggregate) {
       const ATOM* aux = auxiliaryAtom(placed);
       if (aux && dictionary && !dictionary->isComputed(aux->getIndex()))

@@ -31,7 +31,7 @@ void DBDICTIONARY::computeSelectivity(const ATOM& atom, bool considerDelta,
   if (atom.getType() == PREDICATE_NAMES::typeEDB) {
     computeSelectivity(atom, EDB.find(atom));
   } else if (tracking && (!considerDelta || !delta || delta == tracked[0] || delta == tracked[1])) {
-    const std::vector<TERM>* pattern = atom.getParams();
+    const TERMS* pattern = atom.getParams();
     if (!pattern) return;
     double* entries = selectivity.data() + offsets[p];
     std::size_t width = std::min<std::size_t>(pattern->size(), arities[p]);
@@ -64,7 +64,7 @@ void DBDICTIONARY::forgetSeen() {
 
 void DBDICTIONARY::computeSelectivity(const ATOM& atom, ATOMSET::FIND_RESULT enumerator) {
   unsigned p = atom.getIndex();
-  const std::vector<TERM>* pattern = atom.getParams();
+  const TERMS* pattern = atom.getParams();
   if (p >= predicateCount || !pattern) return;
   double* entries = selectivity.data() + offsets[p];
   std::size_t width = std::min<std::size_t>(pattern->size(), arities[p]);
@@ -77,7 +77,7 @@ void DBDICTIONARY::computeSelectivity(const ATOM& atom, ATOMSET::FIND_RESULT enu
   if (positions.empty()) return;
   if (seenIn.size() < width) seenIn.resize(width);
   for (; !enumerator.atEnd(); enumerator++) {
-    const std::vector<TERM>* values = enumerator->getParams();
+    const TERMS* values = enumerator->getParams();
     if (!values) continue;
     std::size_t n = values->size();
     for (std::size_t i : positions) {
@@ -103,7 +103,7 @@ void DBDICTIONARY::track(const INTERPRET& i, const INTERPRET* a, const INTERPRET
 }
 
 void DBDICTIONARY::count(int where, const ATOM& atom, bool insert) {
-  const std::vector<TERM>* values = atom.getParams();
+  const TERMS* values = atom.getParams();
   unsigned p = atom.getIndex();
   if (!values || p >= predicateCount) return;
   std::size_t width = std::min<std::size_t>(values->size(), arities[p]);

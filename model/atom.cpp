@@ -26,10 +26,28 @@ std::string complementaryName(const char* name) {
 }  // namespace
 
 ATOM::ATOM(const char* name, const std::vector<TERM>* args, PREDICATE_NAMES::TYPE type)
-    : payloadIsAggregate(false), params(nullptr) {
-  unsigned arity = args ? static_cast<unsigned>(args->size()) : 0;
+    : predicate(intern(name, args ? args->size() : 0, type)),
+      payloadIsAggregate(false),
+      params(nullptr) {
+  if (Predicates.getType(predicate) == PREDICATE_NAMES::typeAggregate)
+    payloadIsAggregate = true;
+  else
+    params = newArgs(args);
+}
+
+ATOM::ATOM(const char* name, const TERMS* args, PREDICATE_NAMES::TYPE type)
+    : predicate(intern(name, args ? args->size() : 0, type)),
+      payloadIsAggregate(false),
+      params(nullptr) {
+  if (Predicates.getType(predicate) == PREDICATE_NAMES::typeAggregate)
+    payloadIsAggregate = true;
+  else
+    params = newArgs(args);
+}
+
+unsigned ATOM::intern(const char* name, std::size_t count, PREDICATE_NAMES::TYPE type) {
+  unsigned arity = static_cast<unsigned>(count);
   auto [index, ok] = Predicates.add(name, arity, type);
-  predicate = index;
   if (!ok && type != PREDICATE_NAMES::typeQuery) {
     if (Predicates.getArity(index) != arity) {
       std::cerr << name << ", first used with arity " << Predicates.getArity(index)
@@ -38,13 +56,18 @@ ATOM::ATOM(const char* name, const std::vector<TERM>* args, PREDICATE_NAMES::TYP
     }
     InternalError("ATOM constructor");
   }
+  return index;
+}
+
+ATOM::ATOM(unsigned index, const std::vector<TERM>* args)
+    : predicate(index), payloadIsAggregate(false), params(nullptr) {
   if (Predicates.getType(index) == PREDICATE_NAMES::typeAggregate)
     payloadIsAggregate = true;
   else
     params = newArgs(args);
 }
 
-ATOM::ATOM(unsigned index, const std::vector<TERM>* args)
+ATOM::ATOM(unsigned index, const TERMS* args)
     : predicate(index), payloadIsAggregate(false), params(nullptr) {
   if (Predicates.getType(index) == PREDICATE_NAMES::typeAggregate)
     payloadIsAggregate = true;
@@ -57,9 +80,10 @@ ATOM::ATOM(const ATOM& atom, const TERM* subst)
   if (payloadIsAggregate) {
     aggregate = atom.aggregate ? new AGGREGATEATOM(*atom.aggregate, subst) : nullptr;
   } else if (atom.params) {
-    params = new ARGS{1, {}};
-    params->terms.reserve(atom.params->terms.size());
-    for (const TERM& t : atom.params->terms) params->terms.push_back(COMPLEX_TERM::bindTerm(t, subst));
+    std::size_t n = atom.params->size();
+    params = TERMS::make(nullptr, n);
+    for (std::size_t i = 0; i < n; ++i)
+      (*params)[i] = COMPLEX_TERM::bindTerm((*atom.params)[i], subst);
   }
 }
 
@@ -96,13 +120,9 @@ ATOM& ATOM::operator=(ATOM&& other) noexcept {
 
 ATOM::~ATOM() { freePayload(); }
 
-ATOM::ARGS* ATOM::newArgs(const std::vector<TERM>* terms) {
-  return terms ? new ARGS{1, *terms} : nullptr;
-}
-
 void ATOM::unshare() {
-  ARGS* copy = new ARGS{1, params->terms};
-  --params->refs;
+  TERMS* copy = TERMS::make(*params);
+  params->release();
   params = copy;
 }
 
@@ -112,21 +132,27 @@ void ATOM::copyPayload(const ATOM& other) {
     aggregate = other.aggregate ? new AGGREGATEATOM(*other.aggregate) : nullptr;
   } else {
     params = other.params;
-    if (params) ++params->refs;
+    if (params) params->retain();
   }
 }
 
 void ATOM::freePayload() {
   if (payloadIsAggregate)
     delete aggregate;
-  else if (params && --params->refs == 0)
-    delete params;
+  else if (params)
+    params->release();
   payloadIsAggregate = false;
   params = nullptr;
 }
 
 void ATOM::setParams(const std::vector<TERM>* args) {
-  ARGS* copy = newArgs(args);
+  TERMS* copy = newArgs(args);
+  freePayload();
+  params = copy;
+}
+
+void ATOM::setParams(const TERMS* args) {
+  TERMS* copy = newArgs(args);
   freePayload();
   params = copy;
 }
@@ -145,7 +171,18 @@ bool ATOM::getAtomByPredName(const char* name, const std::vector<TERM>* args, AT
   return true;
 }
 
+bool ATOM::getAtomByPredName(const char* name, const TERMS* args, ATOM& out) {
+  auto [index, found] = Predicates.find(name);
+  if (!found) return false;
+  out = ATOM(index, args);
+  return true;
+}
+
 bool ATOM::getComplementary(const std::vector<TERM>* args, ATOM& out) const {
+  return getAtomByPredName(complementaryName(getName()).c_str(), args, out);
+}
+
+bool ATOM::getComplementary(const TERMS* args, ATOM& out) const {
   return getAtomByPredName(complementaryName(getName()).c_str(), args, out);
 }
 
@@ -179,7 +216,7 @@ int ATOM::getBuiltinID() const { return builtinOf(predicate).getId(); }
 bool ATOM::isFunctionalBuiltin() const { return builtinOf(predicate).isFunctional(); }
 
 bool ATOM::isBuiltinOutputVar(const TERM& var) const {
-  const std::vector<TERM>* args = getParams();
+  const TERMS* args = getParams();
   if (!args) return false;
   std::size_t position = 0;
   for (; position < args->size(); ++position) {
@@ -209,7 +246,7 @@ std::size_t ATOM_hasher::operator()(const ATOM& atom) const {
   // linear combination maps onto few buckets; every argument is mixed in by a multiply and
   // a shift, and the result goes through a final avalanche.
   std::uint64_t h = ATOM::Predicates.getNameHash(atom.getIndex());
-  if (const std::vector<TERM>* args = atom.getParams()) {
+  if (const TERMS* args = atom.getParams()) {
     for (const TERM& t : *args) {
       h = (h + t.hashValue()) * 0x9E3779B97F4A7C15ull;
       h ^= h >> 32;
@@ -235,14 +272,14 @@ std::ostream& operator<<(std::ostream& out, const ATOM& atom) {
     return out;
   }
   writeName(out, atom.getIndex());
-  const std::vector<TERM>* args = atom.getParams();
+  const TERMS* args = atom.getParams();
   if (args && !args->empty()) out << '(' << *args << ')';
   return out;
 }
 
 void ATOM::printWithoutObjectID(std::ostream& out) const {
   writeName(out, predicate);
-  const std::vector<TERM>* args = getParams();
+  const TERMS* args = getParams();
   if (!args || args->empty()) return;
   std::size_t first = occursComplementary() ? 1 : 0;
   if (first >= args->size()) return;

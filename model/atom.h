@@ -8,6 +8,7 @@
 
 #include "model/predicates.h"
 #include "model/term.h"
+#include "model/terms.h"
 
 class AGGREGATEATOM;
 
@@ -17,8 +18,13 @@ class ATOM {
   // of another arity ends the run with status 1 and a known name of another non-zero type
   // is an internal error, both unless type is typeQuery. Holds a copy of the arguments.
   ATOM(const char* name, const std::vector<TERM>* args, PREDICATE_NAMES::TYPE type);
+  ATOM(const char* name, const TERMS* args, PREDICATE_NAMES::TYPE type);
+  ATOM(const char* name, std::nullptr_t, PREDICATE_NAMES::TYPE type)
+      : ATOM(name, static_cast<const TERMS*>(nullptr), type) {}
   // An atom of a known predicate; nothing is interned or checked.
   ATOM(unsigned index, const std::vector<TERM>* args);
+  ATOM(unsigned index, const TERMS* args);
+  ATOM(unsigned index, std::nullptr_t) : ATOM(index, static_cast<const TERMS*>(nullptr)) {}
   // The instance under a substitution: bound variables take their values, complex terms are
   // instantiated, an aggregate makes its instantiating copy.
   ATOM(const ATOM& atom, const TERM* subst);
@@ -30,20 +36,20 @@ class ATOM {
 
   // Replaces the payload by a copy of the arguments (null for null).
   void setParams(const std::vector<TERM>* args);
+  void setParams(const TERMS* args);
+  void setParams(std::nullptr_t) { setParams(static_cast<const TERMS*>(nullptr)); }
   // Replaces the payload by a deep copy of the aggregate (null for null).
   void setAggregate(const AGGREGATEATOM* aggregate);
 
   unsigned getIndex() const { return predicate; }
   bool isAggregate() const { return payloadIsAggregate; }
   // The arguments (null when none, and for an aggregate atom).
-  const std::vector<TERM>* getParams() const {
-    return payloadIsAggregate || !params ? nullptr : &params->terms;
-  }
+  const TERMS* getParams() const { return payloadIsAggregate ? nullptr : params; }
   // Writable arguments: a list shared with copies of the atom is copied first.
-  std::vector<TERM>* getParams() {
+  TERMS* getParams() {
     if (payloadIsAggregate || !params) return nullptr;
-    if (params->refs > 1) unshare();
-    return &params->terms;
+    if (params->isShared()) unshare();
+    return params;
   }
   // Whether two atoms share one argument list (then their arguments are equal).
   bool sharesParams(const ATOM& other) const {
@@ -60,8 +66,16 @@ class ATOM {
   // An atom of the named predicate with a copy of the arguments, into out; false (out
   // untouched) when the name is not interned. Never interns.
   static bool getAtomByPredName(const char* name, const std::vector<TERM>* args, ATOM& out);
+  static bool getAtomByPredName(const char* name, const TERMS* args, ATOM& out);
+  static bool getAtomByPredName(const char* name, std::nullptr_t, ATOM& out) {
+    return getAtomByPredName(name, static_cast<const TERMS*>(nullptr), out);
+  }
   // The same for the complementary name (a leading '-' removed, or added).
   bool getComplementary(const std::vector<TERM>* args, ATOM& out) const;
+  bool getComplementary(const TERMS* args, ATOM& out) const;
+  bool getComplementary(std::nullptr_t, ATOM& out) const {
+    return getComplementary(static_cast<const TERMS*>(nullptr), out);
+  }
   // Whether the complementary name is interned.
   bool occursComplementary() const;
   // Whether the ground-program writer hides the atom: hidden predicates and the output
@@ -81,13 +95,15 @@ class ATOM {
   static PREDICATE_NAMES Predicates;
 
  private:
-  // The argument list: copies of an atom share it (a ground atom is copied into several
-  // sets, maps and tables), and a writer copies it before changing a shared one.
-  struct ARGS {
-    unsigned refs;
-    std::vector<TERM> terms;
-  };
-  static ARGS* newArgs(const std::vector<TERM>* terms);
+  // The argument list is one block (count and terms inline): copies of an atom share it (a
+  // ground atom is copied into several sets, maps and tables), and a writer copies it before
+  // changing a shared one.
+  static TERMS* newArgs(const std::vector<TERM>* terms) {
+    return terms ? TERMS::make(*terms) : nullptr;
+  }
+  static TERMS* newArgs(const TERMS* terms) { return terms ? TERMS::make(*terms) : nullptr; }
+  // The predicate index for a constructor by name, with the checks above.
+  static unsigned intern(const char* name, std::size_t arity, PREDICATE_NAMES::TYPE type);
   void unshare();
   void copyPayload(const ATOM& other);
   void freePayload();
@@ -95,7 +111,7 @@ class ATOM {
   unsigned predicate;
   bool payloadIsAggregate;
   union {
-    ARGS* params;
+    TERMS* params;
     AGGREGATEATOM* aggregate;
   };
 };

@@ -46,7 +46,7 @@ int compareValues(const TERM& a, const TERM& b) {
 
 template <class HOLDS>
 bool evaluateComparison(const ATOM& atom, const TERM* substitution, HOLDS holds) {
-  const std::vector<TERM>* args = builtinArguments(atom, 2);
+  const TERMS* args = builtinArguments(atom, 2);
   if (!args) return false;
   TERM a, b;
   if (!builtinArgumentValue((*args)[0], substitution, a) ||
@@ -138,7 +138,7 @@ struct ABSDIFF_OP {
 template <class OP>
 bool evaluateArithmetic(const ATOM& atom, TERM* substitution) {
   constexpr unsigned n = OP::arity;
-  const std::vector<TERM>* args = builtinArguments(atom, n);
+  const TERMS* args = builtinArguments(atom, n);
   if (!args) return false;
   WIDE in[n - 1];
   for (unsigned i = 0; i + 1 < n; ++i) {
@@ -162,7 +162,7 @@ bool evaluateArithmetic(const ATOM& atom, TERM* substitution) {
 // Reads (L, U, X): L and U integers, X an integer or an unbound variable.
 bool readRange(const ATOM& atom, const TERM* substitution, int& lower, int& upper,
                const TERM*& output, const TERM*& outputValue) {
-  const std::vector<TERM>* args = builtinArguments(atom, 3);
+  const TERMS* args = builtinArguments(atom, 3);
   if (!args) return false;
   const TERM& l = builtinPlainValue((*args)[0], substitution);
   const TERM& u = builtinPlainValue((*args)[1], substitution);

@@ -81,7 +81,7 @@ bool outputList(const TERM& parameter, TERM* substitution) {
 }  // namespace
 
 bool HEAD_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
-  const std::vector<TERM>* args = builtinArguments(literal, 2);
+  const TERMS* args = builtinArguments(literal, 2);
   if (!args) return false;
   const std::vector<TERM>* list = listValue((*args)[0], substitution);
   if (!list || list->empty()) return false;
@@ -89,7 +89,7 @@ bool HEAD_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) c
 }
 
 bool TAIL_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
-  const std::vector<TERM>* args = builtinArguments(literal, 2);
+  const TERMS* args = builtinArguments(literal, 2);
   if (!args) return false;
   const std::vector<TERM>* list = listValue((*args)[0], substitution);
   if (!list || list->empty()) return false;
@@ -98,7 +98,7 @@ bool TAIL_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) c
 }
 
 bool LAST_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
-  const std::vector<TERM>* args = builtinArguments(literal, 2);
+  const TERMS* args = builtinArguments(literal, 2);
   if (!args) return false;
   const std::vector<TERM>* list = listValue((*args)[0], substitution);
   if (!list || list->empty()) return false;
@@ -106,7 +106,7 @@ bool LAST_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) c
 }
 
 bool LENGTH_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
-  const std::vector<TERM>* args = builtinArguments(literal, 2);
+  const TERMS* args = builtinArguments(literal, 2);
   if (!args) return false;
   const std::vector<TERM>* list = listValue((*args)[0], substitution);
   if (!list) return false;
@@ -114,7 +114,7 @@ bool LENGTH_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution)
 }
 
 bool MEMBER_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
-  const std::vector<TERM>* args = builtinArguments(literal, 2);
+  const TERMS* args = builtinArguments(literal, 2);
   if (!args) return false;
   TERM element;
   if (!elementValue((*args)[0], substitution, element)) return false;
@@ -123,7 +123,7 @@ bool MEMBER_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution)
 }
 
 bool SUBLIST_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
-  const std::vector<TERM>* args = builtinArguments(literal, 2);
+  const TERMS* args = builtinArguments(literal, 2);
   if (!args) return false;
   const std::vector<TERM>* part = listValue((*args)[0], substitution);
   const std::vector<TERM>* list = part ? listValue((*args)[1], substitution) : nullptr;
@@ -134,7 +134,7 @@ bool SUBLIST_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution
 }
 
 bool APPEND_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
-  const std::vector<TERM>* args = builtinArguments(literal, 3);
+  const TERMS* args = builtinArguments(literal, 3);
   if (!args) return false;
   const std::vector<TERM>* first = listValue((*args)[0], substitution);
   const std::vector<TERM>* second = first ? listValue((*args)[1], substitution) : nullptr;
@@ -145,7 +145,7 @@ bool APPEND_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution)
 }
 
 bool INSLAST_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
-  const std::vector<TERM>* args = builtinArguments(literal, 3);
+  const TERMS* args = builtinArguments(literal, 3);
   if (!args) return false;
   const std::vector<TERM>* list = listValue((*args)[0], substitution);
   TERM element;
@@ -156,7 +156,7 @@ bool INSLAST_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution
 }
 
 bool INSNTH_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
-  const std::vector<TERM>* args = builtinArguments(literal, 4);
+  const TERMS* args = builtinArguments(literal, 4);
   if (!args) return false;
   const std::vector<TERM>* list = listValue((*args)[0], substitution);
   TERM element;
@@ -171,7 +171,7 @@ bool INSNTH_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution)
 }
 
 bool GETNTH_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
-  const std::vector<TERM>* args = builtinArguments(literal, 3);
+  const TERMS* args = builtinArguments(literal, 3);
   if (!args) return false;
   const std::vector<TERM>* list = listValue((*args)[0], substitution);
   long long n;
@@ -181,7 +181,7 @@ bool GETNTH_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution)
 }
 
 bool DELNTH_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
-  const std::vector<TERM>* args = builtinArguments(literal, 3);
+  const TERMS* args = builtinArguments(literal, 3);
   if (!args) return false;
   const std::vector<TERM>* list = listValue((*args)[0], substitution);
   long long n;
@@ -193,7 +193,7 @@ bool DELNTH_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution)
 }
 
 bool REVERSE_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
-  const std::vector<TERM>* args = builtinArguments(literal, 2);
+  const TERMS* args = builtinArguments(literal, 2);
   if (!args) return false;
   const std::vector<TERM>* list = listValue((*args)[0], substitution);
   if (!list) return false;
@@ -202,7 +202,7 @@ bool REVERSE_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution
 }
 
 bool FLATTEN_BUILTIN::evaluate(const TLITERAL<ATOM>& literal, TERM* substitution) const {
-  const std::vector<TERM>* args = builtinArguments(literal, 2);
+  const TERMS* args = builtinArguments(literal, 2);
   if (!args) return false;
   const std::vector<TERM>* list = listValue((*args)[0], substitution);
   if (!list) return false;

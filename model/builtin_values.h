@@ -36,7 +36,7 @@ inline const TERM& builtinPlainValue(const TERM& arg, const TERM* substitution) 
 }
 
 // The arguments of a built-in atom when it has exactly n of them, otherwise null.
-inline const std::vector<TERM>* builtinArguments(const ATOM& atom, std::size_t n) {
-  const std::vector<TERM>* args = atom.getParams();
+inline const TERMS* builtinArguments(const ATOM& atom, std::size_t n) {
+  const TERMS* args = atom.getParams();
   return args && args->size() == n ? args : nullptr;
 }

@@ -43,7 +43,7 @@ void TCHOICE<ATOM, TLITERAL<ATOM> >::collect(const TERM& term) {
 
 // Only argument lists contribute: an aggregate literal of a condition adds nothing.
 void TCHOICE<ATOM, TLITERAL<ATOM> >::collect(const ATOM& atom) {
-  if (const std::vector<TERM>* args = atom.getParams())
+  if (const TERMS* args = atom.getParams())
     for (const TERM& term : *args) collect(term);
 }
 

@@ -93,8 +93,8 @@ std::ostream& operator<<(std::ostream& out, const COMPLEX_TERM& term);
 
 // Calls f(variable) for every variable occurrence among the terms, inside function terms and
 // lists at any depth, in argument order.
-template <class F>
-void forEachVariable(const std::vector<TERM>& terms, F f) {
+template <class LIST, class F>
+void forEachVariable(const LIST& terms, F f) {
   for (const TERM& t : terms) {
     if (t.isVar())
       f(t);

@@ -49,8 +49,7 @@ std::ostream& operator<<(std::ostream& out, const std::vector<TERM>& terms) {
 }
 
 // The lengths differ or a list is null: compared by length first.
-int compareSlow(const std::vector<TERM>* a, const std::vector<TERM>* b) {
-  std::size_t la = a ? a->size() : 0, lb = b ? b->size() : 0;
+int compareSlow(const TERM* a, std::size_t la, const TERM* b, std::size_t lb) {
   if (la != lb) {
     // The length difference, clamped to the int range so that it cannot overflow.
     std::size_t diff = la > lb ? la - lb : lb - la;
@@ -58,7 +57,7 @@ int compareSlow(const std::vector<TERM>* a, const std::vector<TERM>* b) {
     return la > lb ? magnitude : -magnitude;
   }
   for (std::size_t i = 0; i < la; ++i)
-    if (int c = (*a)[i] != (*b)[i]) return c;
+    if (int c = a[i] != b[i]) return c;
   return 0;
 }
 

@@ -94,18 +94,21 @@ std::ostream& operator<<(std::ostream& out, const TERM& t);
 // The terms joined by ",", nothing before or after.
 std::ostream& operator<<(std::ostream& out, const std::vector<TERM>& terms);
 
-// The full three-way order of term lists, out of line; compare below does the common case
-// (two lists of one length) inline and hands every other case to it.
-int compareSlow(const std::vector<TERM>* a, const std::vector<TERM>* b);
-// Three-way order of term lists (null counts as empty): the signed length difference when
-// the lengths differ, otherwise the first differing pair decides.
-inline int compare(const std::vector<TERM>* a, const std::vector<TERM>* b) {
-  if (a == nullptr || b == nullptr || a->size() != b->size()) return compareSlow(a, b);
-  const TERM* x = a->data();
-  const TERM* y = b->data();
-  for (std::size_t i = 0, n = a->size(); i < n; ++i)
+// The full three-way order of term lists, out of line; compareTerms below does the common
+// case (two lists of one length) inline and hands every other case to it.
+int compareSlow(const TERM* a, std::size_t la, const TERM* b, std::size_t lb);
+// Three-way order of term lists given as start and length: the signed length difference
+// when the lengths differ, otherwise the first differing pair decides.
+inline int compareTerms(const TERM* x, std::size_t la, const TERM* y, std::size_t lb) {
+  if (la != lb) return compareSlow(x, la, y, lb);
+  for (std::size_t i = 0; i < la; ++i)
     if (int c = x[i] != y[i]) return c;
   return 0;
+}
+// The same for term vectors (null counts as empty).
+inline int compare(const std::vector<TERM>* a, const std::vector<TERM>* b) {
+  return compareTerms(a ? a->data() : nullptr, a ? a->size() : 0, b ? b->data() : nullptr,
+                      b ? b->size() : 0);
 }
 
 // The variable numbering of the rule being read: 0, 1, 2, ... in order of first occurrence.

@@ -17,7 +17,7 @@ using LITERAL = MagicSets::LITERAL;
 using TYPE = PREDICATE_NAMES::TYPE;
 
 bool hasArguments(const ATOM& atom) {
-  const std::vector<TERM>* args = atom.getParams();
+  const TERMS* args = atom.getParams();
   return args && !args->empty();
 }
 
@@ -26,7 +26,7 @@ bool isIDBOrQuery(TYPE type) {
 }
 
 bool isArgument(const ATOM& atom, const TERM& t) {
-  const std::vector<TERM>* args = atom.getParams();
+  const TERMS* args = atom.getParams();
   if (!args) return false;
   for (const TERM& arg : *args)
     if (arg == t) return true;
@@ -34,7 +34,7 @@ bool isArgument(const ATOM& atom, const TERM& t) {
 }
 
 bool allArgumentsGround(const ATOM& atom) {
-  if (const std::vector<TERM>* args = atom.getParams())
+  if (const TERMS* args = atom.getParams())
     for (const TERM& t : *args)
       if (t.isVar() || (t.isComplex() && !t.getComplex().isGround())) return false;
   return true;
@@ -47,7 +47,7 @@ ATOM MagicSets::magic(const ATOM& atom) {
   std::vector<TERM> args;
   if (hasArguments(atom)) {
     const std::string& adornment = adornmentOf(atom.getIndex());
-    const std::vector<TERM>& params = *atom.getParams();
+    const TERMS& params = *atom.getParams();
     for (std::size_t i = 0; i < params.size() && i < adornment.size(); ++i)
       if (adornment[i] == 'b') args.push_back(params[i]);
   }
@@ -107,7 +107,7 @@ std::vector<MagicSets::RULE> MagicSets::generate(const RULE& adornedRule) {
     std::set<TERM> needed;
     if (hasArguments(p)) {
       const std::string& adornment = adornmentOf(p.getIndex());
-      const std::vector<TERM>& args = *p.getParams();
+      const TERMS& args = *p.getParams();
       for (std::size_t i = 0; i < args.size() && i < adornment.size(); ++i)
         if (adornment[i] == 'b' && args[i].isVar()) needed.insert(args[i]);
     }
@@ -123,7 +123,7 @@ std::vector<MagicSets::RULE> MagicSets::generate(const RULE& adornedRule) {
       const LITERAL& L = body[l];
       if (!hasArguments(L)) continue;
       TYPE type = L.getType();
-      const std::vector<TERM>& args = *L.getParams();
+      const TERMS& args = *L.getParams();
       bool taken = false;
       for (const TERM& v : needed) {
         if (type == PREDICATE_NAMES::typeUndef || type == PREDICATE_NAMES::typeEDB ||

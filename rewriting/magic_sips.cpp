@@ -14,7 +14,7 @@ using LITERAL = MagicSets::LITERAL;
 using TYPE = PREDICATE_NAMES::TYPE;
 
 bool hasArguments(const ATOM& atom) {
-  const std::vector<TERM>* args = atom.getParams();
+  const TERMS* args = atom.getParams();
   return args && !args->empty();
 }
 
@@ -34,7 +34,7 @@ bool isEDBOrBuiltin(TYPE type) {
 // Arguments that are not variables or are bound variables.
 unsigned boundCount(const LITERAL& literal, const std::set<TERM>& bound) {
   unsigned count = 0;
-  if (const std::vector<TERM>* args = literal.getParams())
+  if (const TERMS* args = literal.getParams())
     for (const TERM& t : *args)
       if (!t.isVar() || bound.count(t)) ++count;
   return count;
@@ -138,7 +138,7 @@ MagicSets::RULE MagicSets::adornRule(const RULE& rule, const NAMES_ITEM& name, A
   std::set<TERM> bound;
   if (hasArguments(headAtom)) {
     const std::string& adornment = adornmentOf(headAtom.getIndex());
-    const std::vector<TERM>& args = *headAtom.getParams();
+    const TERMS& args = *headAtom.getParams();
     for (std::size_t i = 0; i < args.size() && i < adornment.size(); ++i)
       if (adornment[i] == 'b' && args[i].isVar()) bound.insert(args[i]);
   }

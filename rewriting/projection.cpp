@@ -3,6 +3,7 @@
 #include "rewriting/projection.h"
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -28,10 +29,9 @@ bool isPositiveOrdinary(const LITERAL& literal) {
 }
 
 // The arguments of an atom; empty for none and for an aggregate.
-const std::vector<TERM>& argumentsOf(const ATOM& atom) {
-  static const std::vector<TERM> none;
-  const std::vector<TERM>* args = atom.getParams();
-  return args ? *args : none;
+std::span<const TERM> argumentsOf(const ATOM& atom) {
+  const TERMS* args = atom.getParams();
+  return args ? std::span<const TERM>(args->data(), args->size()) : std::span<const TERM>();
 }
 
 // The first literal of an aggregate's set (the only one the grounder reads), or null.
@@ -52,7 +52,7 @@ void appendConstant(std::string& name, const TERM& t) {
 }
 
 // The 1-based position of the last occurrence of the variable in the arguments, 0 if none.
-std::size_t lastPosition(const std::vector<TERM>& args, const TERM& var, std::size_t before) {
+std::size_t lastPosition(std::span<const TERM> args, const TERM& var, std::size_t before) {
   for (std::size_t i = before; i > 0; --i)
     if (args[i - 1] == var) return i;
   return 0;
@@ -72,17 +72,17 @@ class Projector {
  private:
   bool scan();
   void growTables(const TERM& var);
-  void markNeeded(const std::vector<TERM>& args);
+  void markNeeded(std::span<const TERM> args);
   bool isFree(const TERM& var) const {
     unsigned v = var.getIndex();
     return !needed[v] && occurrences[v] == 1;
   }
-  bool allVariablesIn(const ATOM& builtin, const std::vector<TERM>& args) const;
-  void appendLiteralPieces(const std::vector<TERM>& args, std::string& name,
+  bool allVariablesIn(const ATOM& builtin, std::span<const TERM> args) const;
+  void appendLiteralPieces(std::span<const TERM> args, std::string& name,
                            std::vector<TERM>* kept) const;
-  void appendBuiltinPieces(const LITERAL& builtin, const std::vector<TERM>& args,
+  void appendBuiltinPieces(const LITERAL& builtin, std::span<const TERM> args,
                            std::string& name) const;
-  void define(const std::string& name, const std::vector<TERM>& args, std::size_t literal,
+  void define(const std::string& name, std::span<const TERM> args, std::size_t literal,
               const std::vector<std::size_t>& builtins, std::vector<RULE>& definitions);
 
   const HEAD* head;
@@ -104,7 +104,7 @@ void Projector::growTables(const TERM& var) {
   }
 }
 
-void Projector::markNeeded(const std::vector<TERM>& args) {
+void Projector::markNeeded(std::span<const TERM> args) {
   for (const TERM& t : args) {
     if (!t.isVar()) continue;
     growTables(t);
@@ -115,7 +115,7 @@ void Projector::markNeeded(const std::vector<TERM>& args) {
 // Fills the tables; false at the first function term or list where variables are looked
 // for, whose inner variables the tables do not follow.
 bool Projector::scan() {
-  auto hasComplex = [](const std::vector<TERM>& args) {
+  auto hasComplex = [](std::span<const TERM> args) {
     for (const TERM& t : args)
       if (t.isComplex()) return true;
     return false;
@@ -130,14 +130,14 @@ bool Projector::scan() {
     const LITERAL& literal = body[i];
     if (literal.isAggregate()) {
       if (const AGGREGATEATOM* aggregate = literal.getAggregate())
-        markNeeded({aggregate->lowerGuard.first, aggregate->upperGuard.first});
+        markNeeded(std::vector<TERM>{aggregate->lowerGuard.first, aggregate->upperGuard.first});
       if (const LITERAL* first = firstSetLiteral(literal)) {
         if (hasComplex(argumentsOf(*first))) return false;
         markNeeded(argumentsOf(*first));
       }
       continue;
     }
-    const std::vector<TERM>& args = argumentsOf(literal);
+    std::span<const TERM> args = argumentsOf(literal);
     if (hasComplex(args)) return false;
     if (!isPositiveOrdinary(literal)) {
       markNeeded(args);
@@ -155,7 +155,7 @@ bool Projector::scan() {
   return true;
 }
 
-bool Projector::allVariablesIn(const ATOM& builtin, const std::vector<TERM>& args) const {
+bool Projector::allVariablesIn(const ATOM& builtin, std::span<const TERM> args) const {
   for (const TERM& t : argumentsOf(builtin))
     if (t.isVar() && lastPosition(args, t, args.size()) == 0) return false;
   return true;
@@ -163,38 +163,53 @@ bool Projector::allVariablesIn(const ATOM& builtin, const std::vector<TERM>& arg
 
 // The pieces of a literal's arguments; kept, when given, receives the arguments that stay.
 // A variable stays unless it is free; constants and free variables are named instead.
-void Projector::appendLiteralPieces(const std::vector<TERM>& args, std::string& name,
+void Projector::appendLiteralPieces(std::span<const TERM> args, std::string& name,
                                     std::vector<TERM>* kept) const {
   for (std::size_t n = 1; n <= args.size(); ++n) {
     const TERM& t = args[n - 1];
     if (!t.isVar()) {
-      name += ",[" + std::to_string(n) + "=";
+      name += ",[";
+      name += std::to_string(n);
+      name += '=';
       appendConstant(name, t);
       name += "]";
       continue;
     }
     std::size_t earlier = lastPosition(args, t, n - 1);
     if (isFree(t)) {
-      name += "," + std::to_string(n);
-      if (earlier) name += "=" + std::to_string(earlier);
+      name += ',';
+      name += std::to_string(n);
+      if (earlier) {
+        name += '=';
+        name += std::to_string(earlier);
+      }
       continue;
     }
     if (kept) kept->push_back(t);
-    if (earlier) name += ",[" + std::to_string(n) + "=" + std::to_string(earlier) + "]";
+    if (earlier) {
+      name += ",[";
+      name += std::to_string(n);
+      name += '=';
+      name += std::to_string(earlier);
+      name += ']';
+    }
   }
 }
 
-void Projector::appendBuiltinPieces(const LITERAL& builtin, const std::vector<TERM>& args,
+void Projector::appendBuiltinPieces(const LITERAL& builtin, std::span<const TERM> args,
                                     std::string& name) const {
   if (builtin.isNegative()) name += "_";
   name += builtin.getName();
-  const std::vector<TERM>& own = argumentsOf(builtin);
+  std::span<const TERM> own = argumentsOf(builtin);
   for (std::size_t n = 1; n <= own.size(); ++n) {
     const TERM& t = own[n - 1];
     if (t.isVar()) {
-      name += "," + std::to_string(lastPosition(args, t, args.size()));
+      name += ',';
+      name += std::to_string(lastPosition(args, t, args.size()));
     } else {
-      name += ",[" + std::to_string(n) + "=";
+      name += ",[";
+      name += std::to_string(n);
+      name += '=';
       appendConstant(name, t);
       name += "]";
     }
@@ -203,11 +218,12 @@ void Projector::appendBuiltinPieces(const LITERAL& builtin, const std::vector<TE
 
 // Makes the atom of the named predicate over args for the replacement body; a name not yet
 // interned also gets its rule: the built-ins moved with it, then the literal it stands for.
-void Projector::define(const std::string& name, const std::vector<TERM>& args,
+void Projector::define(const std::string& name, std::span<const TERM> args,
                        std::size_t literal, const std::vector<std::size_t>& builtins,
                        std::vector<RULE>& definitions) {
   bool known = ATOM::Predicates.find(name.c_str()).second;
-  ATOM atom(name.c_str(), args.empty() ? nullptr : &args, PREDICATE_NAMES::typeIDB);
+  std::vector<TERM> terms(args.begin(), args.end());
+  ATOM atom(name.c_str(), terms.empty() ? nullptr : &terms, PREDICATE_NAMES::typeIDB);
   if (!known) {
     HEAD newHead;
     newHead.add(atom);
@@ -238,7 +254,7 @@ bool Projector::run(BODY& result, std::vector<RULE>& definitions) {
     if (!isFree(var) || projected[owner[v]]) continue;
     std::size_t at = owner[v];
     projected[at] = true;
-    const std::vector<TERM>& args = argumentsOf(body[at]);
+    std::span<const TERM> args = argumentsOf(body[at]);
     std::string name = "\"_";
     name += body[at].getName();
     std::vector<TERM> kept;
@@ -258,7 +274,7 @@ bool Projector::run(BODY& result, std::vector<RULE>& definitions) {
   for (std::size_t at = 0; at < body.size(); ++at) {
     const LITERAL& literal = body[at];
     if (!isPositiveOrdinary(literal) || literal.isAggregate() || projected[at]) continue;
-    const std::vector<TERM>& args = argumentsOf(literal);
+    std::span<const TERM> args = argumentsOf(literal);
     if (args.empty()) continue;
     std::string name = "\"_";
     name += literal.getName();

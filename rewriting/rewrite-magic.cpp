@@ -104,7 +104,7 @@ ATOM MagicSets::buildAdornedAtom(const ATOM& atom, const char* adornment) {
 
 ATOM MagicSets::adornQueryAtom(const ATOM& atom) {
   std::string adornment;
-  if (const std::vector<TERM>* args = atom.getParams())
+  if (const TERMS* args = atom.getParams())
     for (const TERM& t : *args) {
       bool free = t.isVar() || (t.isComplex() && !t.getComplex().isGround());
       adornment += free ? 'f' : 'b';
@@ -171,14 +171,14 @@ ATOM MagicSets::getAtomByPos(const HEAD& head, const BODY& body, unsigned positi
 }
 
 bool MagicSets::fullyBound(const LITERAL& literal, const std::set<TERM>& bound) {
-  if (const std::vector<TERM>* args = literal.getParams())
+  if (const TERMS* args = literal.getParams())
     for (const TERM& t : *args)
       if (t.isVar() && !bound.count(t)) return false;
   return true;
 }
 
 bool MagicSets::hasBoundTerms(const ATOM& atom, const std::set<TERM>& bound) {
-  const std::vector<TERM>* args = atom.getParams();
+  const TERMS* args = atom.getParams();
   if (!args) return false;
   for (const TERM& t : *args)
     if (!t.isVar() || bound.count(t)) return true;
@@ -186,7 +186,7 @@ bool MagicSets::hasBoundTerms(const ATOM& atom, const std::set<TERM>& bound) {
 }
 
 void MagicSets::updateBoundVars(std::set<TERM>& bound, const LITERAL& literal) {
-  if (const std::vector<TERM>* args = literal.getParams())
+  if (const TERMS* args = literal.getParams())
     for (const TERM& t : *args)
       if (t.isVar()) bound.insert(t);
 }

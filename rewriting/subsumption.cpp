@@ -53,8 +53,8 @@ bool matchTerm(const TERM& a, const TERM& b, SUBST& s) {
 bool matchAtom(const ATOM& a, bool aNegative, const ATOM& b, bool bNegative, SUBST& s) {
   if (a.isAggregate() || b.isAggregate()) return false;
   if (a.getIndex() != b.getIndex() || aNegative != bNegative) return false;
-  const std::vector<TERM>* x = a.getParams();
-  const std::vector<TERM>* y = b.getParams();
+  const TERMS* x = a.getParams();
+  const TERMS* y = b.getParams();
   std::size_t n = x ? x->size() : 0;
   if (n != (y ? y->size() : 0)) return false;
   if (n == 0) return true;
@@ -75,7 +75,7 @@ bool isSymmetricBuiltin(const ATOM& a) {
 // Both ways are tried under s as it was on entry, so that the count is the number of ways
 // in which a maps onto b under that substitution.
 unsigned matchCount(const ATOM& a, bool aNegative, const ATOM& b, bool bNegative, SUBST& s) {
-  const std::vector<TERM>* args = b.getParams();
+  const TERMS* args = b.getParams();
   bool exchangeable =
       a.getIndex() == b.getIndex() && args && args->size() >= 2 && isSymmetricBuiltin(a);
   SUBST entry;
@@ -83,7 +83,7 @@ unsigned matchCount(const ATOM& a, bool aNegative, const ATOM& b, bool bNegative
   unsigned count = 0;
   if (matchAtom(a, aNegative, b, bNegative, s)) ++count;
   if (exchangeable) {
-    std::vector<TERM> exchanged = *args;
+    std::vector<TERM> exchanged(args->begin(), args->end());
     std::swap(exchanged[0], exchanged[1]);
     ATOM swapped(b.getIndex(), &exchanged);
     if (matchAtom(a, aNegative, swapped, bNegative, entry)) {

@@ -85,8 +85,9 @@ TEST_F(ArithmeticTest, ZeroDivisorsAndOverflowsAreNotFolded) {
     TERM result = apply(num(c.a), op(c.op), num(c.b));
     EXPECT_EQ(result, var(0));
     ASSERT_EQ(auxLiteralsForExpressions.size(), 1u);
-    const std::vector<TERM>& params = *auxLiteralsForExpressions[0].getParams();
-    EXPECT_EQ(params, (std::vector<TERM>{num(c.a), num(c.b), var(0)}));
+    const TERMS& params = *auxLiteralsForExpressions[0].getParams();
+    EXPECT_EQ(std::vector<TERM>(params.begin(), params.end()),
+              (std::vector<TERM>{num(c.a), num(c.b), var(0)}));
   }
   EXPECT_EQ(parser_errors, 0);
 }
@@ -125,7 +126,7 @@ TEST_F(ArithmeticTest, FirstBuiltinObjectOfAPredicateIsKept) {
   std::unique_ptr<ATOM> b(newBuiltinATOM(new ADD_BUILTIN, &args));
   EXPECT_EQ(a->getIndex(), b->getIndex());
   EXPECT_EQ(BUILTIN_TYPE::index_builtin_map.at(a->getIndex()), first);
-  EXPECT_EQ(*a->getParams(), args);
+  EXPECT_EQ(std::vector<TERM>(a->getParams()->begin(), a->getParams()->end()), args);
   EXPECT_EQ(a->getType(), PREDICATE_NAMES::typeBuiltin);
 }
 

@@ -84,8 +84,8 @@ TEST(Atom, ConstructionInternsOnce) {
   EXPECT_EQ(ATOM::Predicates.size(), count);
   EXPECT_EQ(first.getArity(), 2u);
   EXPECT_EQ(first.getType(), P::typeEDB);
-  EXPECT_NE(first.getParams(), &args);  // a copy
-  EXPECT_EQ(*first.getParams(), args);
+  EXPECT_NE(first.getParams()->data(), args.data());  // a copy
+  EXPECT_EQ(std::vector<TERM>(first.getParams()->begin(), first.getParams()->end()), args);
 
   ATOM typed0("atom_t/0", nullptr, P::typeUndef);
   ATOM typed2("atom_t/0", nullptr, P::typeIDB);
