@@ -80,6 +80,11 @@ ATOM_STATUS::BITS ATOM_STATUS::entryFor(const ATOM& atom, std::uint32_t*& output
   return e->bits;
 }
 
+ATOM_STATUS::BITS& ATOM_STATUS::bitsFor(const ATOM& atom) {
+  if (atom.isAggregate()) return aggregates[atom];
+  return lookup(atom, true)->bits;
+}
+
 void ATOM_STATUS::set(const ATOM& atom, BITS b) {
   if (atom.isAggregate()) {
     aggregates[atom] |= b;

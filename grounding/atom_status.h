@@ -33,6 +33,9 @@ class ATOM_STATUS {
   // The bits of the atom and the place of its remembered output id (0 until one is
   // stored there), its entry made when absent; an aggregate atom has no such place (null).
   BITS entryFor(const ATOM& atom, std::uint32_t*& output);
+  // The bits of the atom for reading and changing in place, its entry made when absent;
+  // valid until the table is cleared.
+  BITS& bitsFor(const ATOM& atom);
   void set(const ATOM& atom, BITS b);
   void unset(const ATOM& atom, BITS b);
   void clear();

@@ -34,13 +34,19 @@ struct GROUNDING::UpdateIpositive {
     ++g.atomCountsI[p];
     atomCountsDelta[p] = 0;
     INDEX_TYPE* index = p < indices.size() ? indices[p] : nullptr;
-    if (index) index->eraseFromIndexedArguments(atom, PART_UNDEFINED_I);
-    if (p < I.undefined.size() && I.undefined[p].erase(atom)) {
-      g.known.unset(atom, ATOM_STATUS::UNDEFINED_I);
-      if (dictionary) dictionary->noteErase(-1, atom);
+    // The status bits tell exactly which parts of I hold the atom, which spares the tree
+    // searches of the parts that cannot.
+    ATOM_STATUS::BITS& bits = g.known.bitsFor(atom);
+    if (bits & ATOM_STATUS::UNDEFINED_I) {
+      if (index) index->eraseFromIndexedArguments(atom, PART_UNDEFINED_I);
+      if (p < I.undefined.size() && I.undefined[p].erase(atom)) {
+        bits = static_cast<ATOM_STATUS::BITS>(bits & ~ATOM_STATUS::UNDEFINED_I);
+        if (dictionary) dictionary->noteErase(-1, atom);
+      }
     }
+    if (bits & ATOM_STATUS::TRUE_I) return;
     auto [position, isNew] = I.positive.add(atom);
-    g.known.set(atom, ATOM_STATUS::TRUE_I);
+    bits |= ATOM_STATUS::TRUE_I;
     if (isNew && dictionary) dictionary->noteInsert(-1, atom);
     if (isNew && index)
       index->insertIntoIndexedArguments(I.positive[p].enumeratorAt(position), PART_TRUE_I);
@@ -57,8 +63,10 @@ struct GROUNDING::UpdateIundefined {
     unsigned p = atom.getIndex();
     ++g.atomCountsI[p];
     atomCountsDelta[p] = 0;
+    ATOM_STATUS::BITS& bits = g.known.bitsFor(atom);
+    if (bits & ATOM_STATUS::UNDEFINED_I) return;
     auto [position, isNew] = I.undefined.add(atom);
-    g.known.set(atom, ATOM_STATUS::UNDEFINED_I);
+    bits |= ATOM_STATUS::UNDEFINED_I;
     if (isNew && dictionary) dictionary->noteInsert(-1, atom);
     INDEX_TYPE* index = p < indices.size() ? indices[p] : nullptr;
     if (isNew && index)
@@ -142,25 +150,29 @@ void GROUNDING::clearInterpretation(INTERPRET* interpretation) {
   interpretation->clear();
 }
 
+// The status bits of a slot tell exactly which parts of its interpretation hold an atom.
 void GROUNDING::addUndefined(INTERPRET* interpretation, const ATOM& atom) {
   unsigned slot = slotOf(interpretation);
+  ATOM_STATUS::BITS& bits = known.bitsFor(atom);
+  if (bits & ATOM_STATUS::undefinedIn(slot)) return;
   bool isNew = interpretation->undefined.add(atom).second;
-  known.set(atom, ATOM_STATUS::undefinedIn(slot));
+  bits |= ATOM_STATUS::undefinedIn(slot);
   if (isNew && dictionary) dictionary->noteInsert(static_cast<int>(slot), atom);
 }
 
 void GROUNDING::addTrue(INTERPRET* interpretation, const ATOM& atom) {
   unsigned slot = slotOf(interpretation);
-  bool isNew;
-  if (known.get(atom) & ATOM_STATUS::undefinedIn(slot)) {
+  ATOM_STATUS::BITS& bits = known.bitsFor(atom);
+  bool isNew = false;
+  if (bits & ATOM_STATUS::undefinedIn(slot)) {
     // The atom leaves the undefined part; the copy in the true part keeps it alive.
     if (dictionary) dictionary->noteErase(static_cast<int>(slot), atom);
     isNew = interpretation->addPositive(atom).second;
-    known.unset(atom, ATOM_STATUS::undefinedIn(slot));
-  } else {
+    bits = static_cast<ATOM_STATUS::BITS>(bits & ~ATOM_STATUS::undefinedIn(slot));
+  } else if (!(bits & ATOM_STATUS::trueIn(slot))) {
     isNew = interpretation->positive.add(atom).second;
   }
-  known.set(atom, ATOM_STATUS::trueIn(slot));
+  bits |= ATOM_STATUS::trueIn(slot);
   if (isNew && dictionary) dictionary->noteInsert(static_cast<int>(slot), atom);
 }
 
