@@ -154,8 +154,9 @@ void PrinterOutputBuilder::startBuilding() {
   // A builder serves one grounding; everything of an earlier one is dropped.
   headAtoms.clear();
   bodyLiterals.clear();
-  ruleRecords.clear();
-  ruleLiterals.clear();
+  ruleLines.clear();
+  singleLiteralRules.clear();
+  ruleCount = 0;
   weakRecords.clear();
   weakLiterals.clear();
   aggregateRecords.clear();
@@ -386,11 +387,27 @@ void PrinterOutputBuilder::add2Body(unsigned, bool negative, const TLITERAL<ATOM
 
 void PrinterOutputBuilder::addRuleRecord(const int* heads, std::size_t headCount,
                                          const int* body, std::size_t bodyCount) {
-  std::size_t begin = ruleLiterals.size();
-  for (std::size_t i = headCount; i > 0; --i) ruleLiterals.push_back(-heads[i - 1]);
-  ruleLiterals.insert(ruleLiterals.end(), body, body + bodyCount);
-  ruleRecords.push_back(ZorvRule{begin, static_cast<int>(headCount),
-                                 static_cast<int>(headCount + bodyCount)});
+  ++ruleCount;
+  std::size_t literalCount = headCount + bodyCount;
+  if (literalCount == 1) {
+    singleLiteralRules.emplace_back(headCount ? -heads[0] : body[0], headCount != 0);
+    return;
+  }
+  std::string& text = ruleLines.text();
+  auto number = [&text](long long v) {
+    char digits[24];
+    auto result = std::to_chars(digits, digits + sizeof digits, v);
+    text.append(digits, result.ptr);
+    text += ZORV_SEPARATOR;
+  };
+  text += '1';
+  text += ZORV_SEPARATOR;
+  number(static_cast<long long>(literalCount));
+  number(static_cast<long long>(headCount));
+  for (std::size_t i = headCount; i > 0; --i) number(-heads[i - 1]);
+  for (std::size_t i = 0; i < bodyCount; ++i) number(body[i]);
+  text += '\n';
+  ruleLines.spill();
 }
 
 void PrinterOutputBuilder::stopRule(unsigned) {
@@ -441,7 +458,7 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     writeFixedNamesTable(out);
     out.text("3 1 1\n");
     if (hasQuery) out.text("-6").sep().text("1").line();
-  } else if (hasQuery && ruleRecords.empty() && weakRecords.empty() &&
+  } else if (hasQuery && ruleCount == 0 && weakRecords.empty() &&
              aggregateRecords.empty() && levels.empty() && !hasAtoms(EDB) &&
              !hasAtoms(I.positive)) {
     // A query over nothing at all: a single fake fact keeps the program non-empty.
@@ -509,21 +526,14 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     out.line().text(ProgramLine).line();
 
     // Rules and constraints; one-literal records become facts and must-be lines.
-    for (const ZorvRule& rule : ruleRecords) {
-      const int* lits = ruleLiterals.data() + rule.begin;
-      if (rule.literalCount == 1) {
-        int v = lits[0];
-        if (rule.headCount != 0)
-          factIds.push_back(magnitude(v));
-        else if (v < 0)
-          mustBeTrueIds.push_back(magnitude(v));
-        else
-          mustBeFalseIds.push_back(static_cast<unsigned>(v));
-        continue;
-      }
-      out.text("1").sep().num(rule.literalCount).sep().num(rule.headCount).sep();
-      for (int i = 0; i < rule.literalCount; ++i) out.num(lits[i]).sep();
-      out.line();
+    ruleLines.drain([&out](std::string_view text) { out.text(text); });
+    for (auto [v, fromHead] : singleLiteralRules) {
+      if (fromHead)
+        factIds.push_back(magnitude(v));
+      else if (v < 0)
+        mustBeTrueIds.push_back(magnitude(v));
+      else
+        mustBeFalseIds.push_back(static_cast<unsigned>(v));
     }
 
     // Weak constraints, then one line per level for its constant cost.
@@ -560,8 +570,9 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     if (hasQuery) out.text("-6").sep().text("1").line();
   }
 
-  ruleRecords.clear();
-  ruleLiterals.clear();
+  ruleLines.clear();
+  singleLiteralRules.clear();
+  ruleCount = 0;
   weakRecords.clear();
   weakLiterals.clear();
   aggregateRecords.clear();

@@ -15,6 +15,7 @@
 
 #include "grounding/hash_slots.h"
 #include "grounding/output_builder.h"
+#include "grounding/rule_spool.h"
 #include "model/atom.h"
 #include "model/literal.h"
 #include "model/term.h"
@@ -52,14 +53,6 @@ class AtomsSet {
   void updateHash(unsigned x);
 
   std::vector<int> elements;
-};
-
-// A rule or constraint record: literals[begin, begin + literalCount) of the builder's rule
-// literal store, the head atoms first (negated, latest added first), then the body.
-struct ZorvRule {
-  std::size_t begin;
-  int headCount;
-  int literalCount;
 };
 
 // A weak-constraint record over the builder's weak literal store.
@@ -156,8 +149,12 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
 
   AtomsSet headAtoms;
   AtomsSet bodyLiterals;
-  std::vector<ZorvRule> ruleRecords;
-  std::vector<int> ruleLiterals;
+  // Rules and constraints: the lines of those with two or more literals (the head atoms
+  // first, negated, latest added first, then the body), and the literal of the others,
+  // which become facts and must-be entries (with whether it came from a head).
+  RULE_SPOOL ruleLines;
+  std::vector<std::pair<int, bool> > singleLiteralRules;
+  std::size_t ruleCount = 0;
   std::vector<ZorvWeakConstraint> weakRecords;
   std::vector<int> weakLiterals;
   std::vector<ZorvAggregate> aggregateRecords;
