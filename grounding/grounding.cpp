@@ -101,6 +101,7 @@ GROUNDING::~GROUNDING() { deleteIndices(indices); }
 void GROUNDING::init() {
   substitution.reset(new TERM[numberVars ? numberVars : 1]);
   builder.startBuilding();
+  builder.rememberIdsIn(&known);
 
   interpretations[0] = std::make_unique<INTERPRET>();
   interpretations[1] = std::make_unique<INTERPRET>();
@@ -219,6 +220,8 @@ void GROUNDING::cleanMemory() {
   dictionary = nullptr;
   substitution.reset();
   deleteIndices(indices);
+  // The builder's own key table serves any later lookup (its name table knows the ids).
+  builder.rememberIdsIn(nullptr);
   known.clear();
   instances.clear();
   BUILTIN_TYPE::clearIndexBuiltinMap();

@@ -335,6 +335,18 @@ unsigned PrinterOutputBuilder::atomId(const ATOM& atom) {
 }
 
 unsigned PrinterOutputBuilder::argumentAtomId(const ATOM& atom, const TERMS& args) {
+  if (idCache) {
+    std::uint32_t* remembered = nullptr;
+    idCache->entryFor(atom, remembered);
+    if (remembered) {
+      if (*remembered == 0) {
+        std::size_t begin = nameArena.size();
+        appendNameToArena(atom);
+        *remembered = internArenaTail(begin).second;
+      }
+      return *remembered;
+    }
+  }
   std::uint32_t hash = static_cast<std::uint32_t>(ATOM_hasher()(atom));
   unsigned predicate = atom.getIndex();
   std::size_t arity = args.size();

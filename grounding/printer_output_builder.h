@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "grounding/atom_status.h"
 #include "grounding/hash_slots.h"
 #include "grounding/output_builder.h"
 #include "grounding/rule_spool.h"
@@ -102,6 +103,10 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   void stopBody(unsigned) override {}
   void add2Body(unsigned statement, bool negative, const TLITERAL<ATOM>& literal) override;
   bool hasBody(unsigned) override { return !bodyLiterals.empty(); }
+  // From now on the ids of atoms with arguments are remembered in the status entries of
+  // table (which must outlive the building) instead of the builder's own key table: the
+  // grounder keeps an entry for every ground atom anyway. Null: the key table again.
+  void rememberIdsIn(ATOM_STATUS* table) { idCache = table; }
   // add2Head and add2Body for an atom (not an aggregate) whose atomId the caller has.
   void add2HeadId(unsigned, unsigned id) { headAtoms.add(static_cast<int>(id)); }
   void add2BodyId(unsigned, bool negative, unsigned id) {
@@ -216,4 +221,5 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   std::vector<unsigned char> atomKinds;
   bool aggregateAtomsExist = false;
   QUERY_TYPE queryType = QUERY_NONE;
+  ATOM_STATUS* idCache = nullptr;
 };
