@@ -1,5 +1,5 @@
 // ATOM_STATUS: the open-addressing table of ground atoms and their membership bits, with the
-// node map for aggregate atoms.
+// node map for aggregate atoms and atoms of very many arguments.
 #include "grounding/atom_status.h"
 
 #include <limits>
@@ -36,7 +36,7 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
       const std::uint32_t index = entryCount++;
       if ((index & (ChunkSize - 1)) == 0) chunks.push_back(std::make_unique<Entry[]>(ChunkSize));
       Entry& e = entry(index);
-      e.arity = static_cast<unsigned>(arity);
+      e.arity = static_cast<std::uint16_t>(arity);
       e.output = 0;
       e.bits = 0;
       if (arity <= 2) {
@@ -61,9 +61,9 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
 }
 
 ATOM_STATUS::BITS ATOM_STATUS::get(const ATOM& atom) const {
-  if (atom.isAggregate()) {
-    auto it = aggregates.find(atom);
-    return it == aggregates.end() ? 0 : it->second;
+  if (inMap(atom)) {
+    auto it = others.find(atom);
+    return it == others.end() ? 0 : it->second;
   }
   // lookup without insert changes nothing.
   const Entry* e = const_cast<ATOM_STATUS*>(this)->lookup(atom, false);
@@ -71,7 +71,7 @@ ATOM_STATUS::BITS ATOM_STATUS::get(const ATOM& atom) const {
 }
 
 ATOM_STATUS::BITS ATOM_STATUS::entryFor(const ATOM& atom, std::uint32_t*& output) {
-  if (atom.isAggregate()) {
+  if (inMap(atom)) {
     output = nullptr;
     return get(atom);
   }
@@ -81,22 +81,22 @@ ATOM_STATUS::BITS ATOM_STATUS::entryFor(const ATOM& atom, std::uint32_t*& output
 }
 
 ATOM_STATUS::BITS& ATOM_STATUS::bitsFor(const ATOM& atom) {
-  if (atom.isAggregate()) return aggregates[atom];
+  if (inMap(atom)) return others[atom];
   return lookup(atom, true)->bits;
 }
 
 void ATOM_STATUS::set(const ATOM& atom, BITS b) {
-  if (atom.isAggregate()) {
-    aggregates[atom] |= b;
+  if (inMap(atom)) {
+    others[atom] |= b;
     return;
   }
   lookup(atom, true)->bits |= b;
 }
 
 void ATOM_STATUS::unset(const ATOM& atom, BITS b) {
-  if (atom.isAggregate()) {
-    auto it = aggregates.find(atom);
-    if (it != aggregates.end()) it->second = static_cast<BITS>(it->second & ~b);
+  if (inMap(atom)) {
+    auto it = others.find(atom);
+    if (it != others.end()) it->second = static_cast<BITS>(it->second & ~b);
     return;
   }
   if (Entry* e = lookup(atom, false)) e->bits = static_cast<BITS>(e->bits & ~b);
@@ -107,5 +107,5 @@ void ATOM_STATUS::clear() {
   std::vector<std::unique_ptr<Entry[]> >().swap(chunks);
   entryCount = 0;
   std::vector<TERM>().swap(pool);
-  aggregates.clear();
+  others.clear();
 }

@@ -17,7 +17,8 @@
 // slots stay. Each predicate has its own slot table, so the lookups of one body literal stay
 // within the table of its predicate. An entry holds a copy of the atom's argument terms, up
 // to two inline and more in a pool, so a lookup touches the slot and the entry; entries lie
-// in fixed-size chunks, which never move. Aggregate atoms, rare here, go to a node map.
+// in fixed-size chunks, which never move. Aggregate atoms and atoms of more than 65535
+// arguments, rare here, go to a node map.
 class ATOM_STATUS {
  public:
   using BITS = std::uint8_t;
@@ -31,7 +32,8 @@ class ATOM_STATUS {
 
   BITS get(const ATOM& atom) const;
   // The bits of the atom and the place of its remembered output id (0 until one is
-  // stored there), its entry made when absent; an aggregate atom has no such place (null).
+  // stored there), its entry made when absent; an atom of the node map has no such place
+  // (null).
   BITS entryFor(const ATOM& atom, std::uint32_t*& output);
   // The bits of the atom for reading and changing in place, its entry made when absent;
   // valid until the table is cleared.
@@ -40,19 +42,19 @@ class ATOM_STATUS {
   void unset(const ATOM& atom, BITS b);
   void clear();
   // Atoms with an entry (bits may be 0 after unset).
-  std::size_t size() const { return entryCount + aggregates.size(); }
+  std::size_t size() const { return entryCount + others.size(); }
 
  private:
   using Slot = HASH_SLOT;  // id: the entry's index + 1
   struct Entry {
-    unsigned arity;
     std::uint32_t output;  // the ground program's id of the atom, 0 while not known
+    std::uint16_t arity;
+    BITS bits;
     union {
       TERM inlined[2];    // arity <= 2
       std::size_t begin;  // arity > 2: first argument in pool
     };
-    BITS bits;
-    Entry() : arity(0), output(0), begin(0), bits(0) {}
+    Entry() : output(0), arity(0), bits(0), begin(0) {}
     const TERM* args(const std::vector<TERM>& pool) const {
       return arity <= 2 ? inlined : pool.data() + begin;
     }
@@ -73,5 +75,12 @@ class ATOM_STATUS {
   std::vector<std::unique_ptr<Entry[]> > chunks;
   std::uint32_t entryCount = 0;
   std::vector<TERM> pool;
-  std::unordered_map<ATOM, BITS, ATOM_hasher> aggregates;
+  // Aggregate atoms and atoms with more arguments than an entry records.
+  static bool inMap(const ATOM& atom) {
+    if (atom.isAggregate()) return true;
+    const TERMS* args = atom.getParams();
+    return args && args->size() > MaxEntryArity;
+  }
+  static constexpr std::size_t MaxEntryArity = 65535;
+  std::unordered_map<ATOM, BITS, ATOM_hasher> others;
 };

@@ -1,0 +1,68 @@
+// Tests of the grounder's atom status table: bits per atom across arities and table growth,
+// remembered output ids, and the node map for atoms of very many arguments.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "grounding/atom_status.h"
+
+namespace {
+
+using P = PREDICATE_NAMES;
+
+ATOM atom(const char* name, const std::vector<TERM>& args) {
+  return ATOM(name, args.empty() ? nullptr : &args, P::typeIDB);
+}
+
+TEST(AtomStatus, BitsPerAtomAcrossAritiesAndGrowth) {
+  ATOM_STATUS status;
+  std::vector<ATOM> atoms;
+  for (int i = 0; i < 3000; ++i) {
+    atoms.push_back(atom("as_p/1", {TERM(i, 0)}));
+    atoms.push_back(atom("as_q/3", {TERM(i, 0), TERM("c"), TERM(-i, 0)}));
+  }
+  atoms.push_back(atom("as_r", {}));
+  for (std::size_t i = 0; i < atoms.size(); ++i)
+    if (i % 3 != 0) status.set(atoms[i], static_cast<ATOM_STATUS::BITS>(1u << (i % 7)));
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    ATOM_STATUS::BITS expected = i % 3 != 0 ? static_cast<ATOM_STATUS::BITS>(1u << (i % 7)) : 0;
+    ASSERT_EQ(status.get(atoms[i]), expected) << i;
+  }
+  // Equal atoms built anew find the same entry; unset clears only the given bits.
+  ATOM again = atom("as_q/3", {TERM(5, 0), TERM("c"), TERM(-5, 0)});
+  status.set(again, ATOM_STATUS::TRUE_I | ATOM_STATUS::UNDEFINED_I);
+  status.unset(again, ATOM_STATUS::UNDEFINED_I);
+  EXPECT_EQ(status.get(atoms[11]), static_cast<ATOM_STATUS::BITS>((1u << 4) | ATOM_STATUS::TRUE_I));
+
+  std::uint32_t* id = nullptr;
+  status.entryFor(atoms[0], id);
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(*id, 0u);
+  *id = 42;
+  std::uint32_t* same = nullptr;
+  status.entryFor(atom("as_p/1", {TERM(0, 0)}), same);
+  EXPECT_EQ(same, id);
+  EXPECT_EQ(*same, 42u);
+
+  status.clear();
+  EXPECT_EQ(status.get(atoms[1]), 0);
+  EXPECT_EQ(status.size(), 0u);
+}
+
+TEST(AtomStatus, AtomsOfVeryManyArgumentsUseTheNodeMap) {
+  ATOM_STATUS status;
+  std::vector<TERM> args(70000, TERM(1, 0));
+  ATOM wide = atom("as_w/70000", args);
+  status.set(wide, ATOM_STATUS::IN_EDB);
+  args.back() = TERM(2, 0);
+  ATOM other = atom("as_w/70000", args);
+  EXPECT_EQ(status.get(wide), ATOM_STATUS::IN_EDB);
+  EXPECT_EQ(status.get(other), 0);
+  std::uint32_t unused = 0;
+  std::uint32_t* id = &unused;
+  EXPECT_EQ(status.entryFor(wide, id), ATOM_STATUS::IN_EDB);
+  EXPECT_EQ(id, nullptr);
+}
+
+}  // namespace
