@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "driver/exit.h"
 #include "driver/program.h"
 #include "grounding/ordered_body.h"
 #include "grounding/selectivity.h"
@@ -68,15 +69,22 @@ void INDEX_MULTIMAP::insert(const TERM& key, const ATOMSET::FIND_RESULT& enumera
     slot.occupied = true;
     ++usedSlots;
   }
+  if (!haveSet) {
+    predicate = enumerator.predicate;
+    setEnd = enumerator.setEnd;
+    haveSet = true;
+  } else if (enumerator.setEnd != setEnd || enumerator.predicate != predicate) {
+    InternalError("index entries from two atom sets");
+  }
   int e;
   if (freeList != -1) {
     e = freeList;
     freeList = entries[e].next;
-    entries[e].enumerator = enumerator;
+    entries[e].cursor = enumerator.cursor;
     entries[e].next = -1;
   } else {
     e = static_cast<int>(entries.size());
-    entries.push_back(ENTRY{enumerator, -1});
+    entries.push_back(ENTRY{enumerator.cursor, -1});
   }
   if (slot.last == -1)
     slot.first = e;
@@ -92,8 +100,8 @@ bool INDEX_MULTIMAP::erase(const TERM& key, const ATOM& atom) {
   if (!slot.occupied) return false;
   int previous = -1;
   for (int e = slot.first; e != -1; previous = e, e = entries[e].next) {
-    const ATOMSET::FIND_RESULT& enumerator = entries[e].enumerator;
-    if (enumerator.atEnd() || (*enumerator != atom) != 0) continue;
+    const ATOMSET::const_iterator& cursor = entries[e].cursor;
+    if (cursor == setEnd || (*cursor != atom) != 0) continue;
     int next = entries[e].next;
     if (previous == -1)
       slot.first = next;
@@ -109,6 +117,7 @@ bool INDEX_MULTIMAP::erase(const TERM& key, const ATOM& atom) {
 }
 
 void INDEX_MULTIMAP::clear() {
+  haveSet = false;
   if (usedSlots == 0 && entries.empty()) return;
   for (SLOT& slot : slots) slot.occupied = false;
   usedSlots = 0;

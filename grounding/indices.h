@@ -41,8 +41,7 @@ class INDEX_MULTIMAP {
   class const_iterator {
    public:
     const_iterator() = default;
-    const ATOMSET::FIND_RESULT& operator*() const { return map->entries[entry].enumerator; }
-    const ATOMSET::FIND_RESULT* operator->() const { return &map->entries[entry].enumerator; }
+    ATOMSET::FIND_RESULT operator*() const { return map->enumeratorOf(entry); }
     // The next entry with the same key, or the end of the range.
     const_iterator& operator++() {
       entry = map->entries[entry].next;
@@ -77,7 +76,7 @@ class INDEX_MULTIMAP {
   void foreach(F f) const {
     for (const SLOT& slot : slots)
       if (slot.occupied)
-        for (int e = slot.first; e != -1; e = entries[e].next) f(entries[e].enumerator);
+        for (int e = slot.first; e != -1; e = entries[e].next) f(enumeratorOf(e));
   }
 
  private:
@@ -87,10 +86,15 @@ class INDEX_MULTIMAP {
     int last = -1;
     bool occupied = false;
   };
+  // The entries of one map come from one atom set (a part of one predicate's atoms), so an
+  // entry keeps only its position; the predicate and the set's end are the map's.
   struct ENTRY {
-    ATOMSET::FIND_RESULT enumerator;
+    ATOMSET::const_iterator cursor;
     int next;  // the next entry of the same key (or of the free list), -1 at the end
   };
+  ATOMSET::FIND_RESULT enumeratorOf(int e) const {
+    return ATOMSET::FIND_RESULT(predicate, entries[e].cursor, setEnd);
+  }
 
   // The slot holding key, or the empty slot where it would go; slots must not be empty.
   std::size_t probe(const TERM& key) const;
@@ -99,6 +103,9 @@ class INDEX_MULTIMAP {
   std::vector<SLOT> slots;  // a power of two in size, or empty
   std::size_t usedSlots = 0;
   std::vector<ENTRY> entries;
+  unsigned predicate = 0;
+  ATOMSET::const_iterator setEnd{};
+  bool haveSet = false;  // predicate and setEnd are those of the entries since the last clear
   int freeList = -1;
   std::size_t count = 0;
 };
