@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/atom.h"
+#include "model/node_pool.h"
 
 // True when the program declares objects; atoms then print without their object argument.
 // Set by the driver after parsing.
@@ -31,7 +32,8 @@ class ATOMSET {
     bool operator()(const ATOM& a, unsigned predicate) const { return a.getIndex() < predicate; }
     bool operator()(unsigned predicate, const ATOM& a) const { return predicate < a.getIndex(); }
   };
-  using SET = std::set<ATOM, ORDER>;
+  // Nodes from a pool: a set holds millions of small nodes.
+  using SET = std::set<ATOM, ORDER, NODE_POOL_ALLOCATOR<ATOM> >;
 
  public:
   using const_iterator = SET::const_iterator;
