@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "driver/exit.h"
+#include "model/node_pool.h"
 #include "model/term.h"
 
 class TERMS {
  public:
   // A new list with one reference holding copies of the n terms (n default terms for null).
   static TERMS* make(const TERM* source, std::size_t n) {
-    void* block = ::operator new(sizeof(TERMS) + n * sizeof(TERM));
+    void* block = allocateBlock(n);
     TERMS* list = new (block) TERMS(static_cast<unsigned>(n));
     TERM* out = list->data();
     for (std::size_t i = 0; i < n; ++i) new (out + i) TERM(source ? source[i] : TERM());
@@ -27,11 +28,47 @@ class TERMS {
   void retain() { ++refs; }
   void release() {
     if (--refs == 0) {
+      std::size_t n = count;
       this->~TERMS();
-      ::operator delete(this);
+      freeBlock(this, n);
     }
   }
   bool isShared() const { return refs > 1; }
+
+ private:
+  // Lists of up to three terms, nearly every atom's, come from pools of their size (plain
+  // heap in sanitizer builds, as for every pool).
+  static constexpr std::size_t PooledTerms = 3;
+  template <std::size_t N>
+  static NODE_POOL& poolOf() {
+    return NODE_POOL::of<sizeof(TERMS) + N * sizeof(TERM)>();
+  }
+  static NODE_POOL* poolFor(std::size_t n) {
+#ifndef OSTREL_FREE_AT_EXIT
+    switch (n) {
+      case 0: return &poolOf<0>();
+      case 1: return &poolOf<1>();
+      case 2: return &poolOf<2>();
+      case 3: return &poolOf<3>();
+      default: break;
+    }
+#else
+    (void)n;
+#endif
+    return nullptr;
+  }
+  static void* allocateBlock(std::size_t n) {
+    if (NODE_POOL* pool = poolFor(n)) return pool->take();
+    return ::operator new(sizeof(TERMS) + n * sizeof(TERM));
+  }
+  static void freeBlock(void* block, std::size_t n) {
+    if (NODE_POOL* pool = poolFor(n))
+      pool->give(block);
+    else
+      ::operator delete(block);
+  }
+
+ public:
 
   std::size_t size() const { return count; }
   bool empty() const { return count == 0; }
