@@ -177,9 +177,71 @@ void GROUNDING::addTrue(INTERPRET* interpretation, const ATOM& atom) {
   if (isNew && dictionary) dictionary->noteInsert(static_cast<int>(slot), atom);
 }
 
-void GROUNDING::UpdateI(const INTERPRET& d, unsigned* countsDelta, INDEX_TABLE& table) {
-  d.positive.foreach(UpdateIpositive{*this, countsDelta, table});
-  d.undefined.foreach(UpdateIundefined{*this, countsDelta, table});
+void GROUNDING::UpdateI(INTERPRET& d, unsigned* countsDelta, INDEX_TABLE& table) {
+  if (&d != interpretations[0].get() && &d != interpretations[1].get()) {
+    d.positive.foreach(UpdateIpositive{*this, countsDelta, table});
+    d.undefined.foreach(UpdateIundefined{*this, countsDelta, table});
+    return;
+  }
+  // Moving the atoms saves a copy of each; the atoms leave the delta in its set order.
+  unsigned slot = slotOf(&d);
+  for (unsigned p = 0; p < d.positive.size(); ++p)
+    for (ATOMSET& set = d.positive[p]; !set.empty();)
+      moveToTrueI(set, set.begin(), countsDelta, table, slot);
+  for (unsigned p = 0; p < d.undefined.size(); ++p)
+    for (ATOMSET& set = d.undefined[p]; !set.empty();)
+      moveToUndefinedI(set, set.begin(), countsDelta, table, slot);
+}
+
+void GROUNDING::moveToTrueI(ATOMSET& from, ATOMSET::const_iterator position,
+                            unsigned* countsDelta, INDEX_TABLE& table, unsigned slot) {
+  const ATOM& atom = *position;
+  unsigned p = atom.getIndex();
+  ++atomCountsI[p];
+  countsDelta[p] = 0;
+  INDEX_TYPE* index = p < table.size() ? table[p] : nullptr;
+  ATOM_STATUS::BITS& bits = known.bitsFor(atom);
+  bits = static_cast<ATOM_STATUS::BITS>(
+      bits & ~(ATOM_STATUS::trueIn(slot) | ATOM_STATUS::undefinedIn(slot)));
+  if (dictionary) dictionary->noteErase(static_cast<int>(slot), atom);
+  if (bits & ATOM_STATUS::UNDEFINED_I) {
+    if (index) index->eraseFromIndexedArguments(atom, PART_UNDEFINED_I);
+    if (p < I.undefined.size() && I.undefined[p].erase(atom)) {
+      bits = static_cast<ATOM_STATUS::BITS>(bits & ~ATOM_STATUS::UNDEFINED_I);
+      if (dictionary) dictionary->noteErase(-1, atom);
+    }
+  }
+  if (bits & ATOM_STATUS::TRUE_I) {
+    from.erase(position);
+    return;
+  }
+  auto [at, isNew] = I.positive.moveIn(from, position);
+  bits |= ATOM_STATUS::TRUE_I;
+  if (!isNew) return;
+  if (dictionary) dictionary->noteInsert(-1, *at);
+  if (index) index->insertIntoIndexedArguments(I.positive[p].enumeratorAt(at), PART_TRUE_I);
+}
+
+void GROUNDING::moveToUndefinedI(ATOMSET& from, ATOMSET::const_iterator position,
+                                 unsigned* countsDelta, INDEX_TABLE& table, unsigned slot) {
+  const ATOM& atom = *position;
+  unsigned p = atom.getIndex();
+  ++atomCountsI[p];
+  countsDelta[p] = 0;
+  ATOM_STATUS::BITS& bits = known.bitsFor(atom);
+  bits = static_cast<ATOM_STATUS::BITS>(
+      bits & ~(ATOM_STATUS::trueIn(slot) | ATOM_STATUS::undefinedIn(slot)));
+  if (dictionary) dictionary->noteErase(static_cast<int>(slot), atom);
+  if (bits & ATOM_STATUS::UNDEFINED_I) {
+    from.erase(position);
+    return;
+  }
+  auto [at, isNew] = I.undefined.moveIn(from, position);
+  bits |= ATOM_STATUS::UNDEFINED_I;
+  if (!isNew) return;
+  if (dictionary) dictionary->noteInsert(-1, *at);
+  INDEX_TYPE* index = p < table.size() ? table[p] : nullptr;
+  if (index) index->insertIntoIndexedArguments(I.undefined[p].enumeratorAt(at), PART_UNDEFINED_I);
 }
 
 bool GROUNDING::hasUnstratifiedAggregates(const RULE& rule, unsigned component) const {

@@ -64,7 +64,9 @@ class GROUNDING {
   // depends on its own component.
   bool Ground(bool& invalid);
   // Merges a delta interpretation into I, keeping counts and indices current.
-  void UpdateI(const INTERPRET& delta, unsigned* atomCountsDelta, INDEX_TABLE& indices);
+  // The delta's atoms move into I when it is one of the grounder's interpretations (it is
+  // not read again before it is cleared); another one is copied and kept.
+  void UpdateI(INTERPRET& delta, unsigned* atomCountsDelta, INDEX_TABLE& indices);
   // Writes the error and returns true when an aggregate of the rule depends on component
   // c or a later one.
   bool hasUnstratifiedAggregates(const RULE& rule, unsigned component) const;
@@ -136,6 +138,13 @@ class GROUNDING {
  private:
   struct UpdateIpositive;
   struct UpdateIundefined;
+  // One atom of a delta entering I's true or undefined part (taken out of its set when
+  // from is given, the delta's slot bits cleared as clearing it would); from and position
+  // are the atom's set in the delta and its place there.
+  void moveToTrueI(ATOMSET& from, ATOMSET::const_iterator position, unsigned* atomCountsDelta,
+                   INDEX_TABLE& indices, unsigned slot);
+  void moveToUndefinedI(ATOMSET& from, ATOMSET::const_iterator position,
+                        unsigned* atomCountsDelta, INDEX_TABLE& indices, unsigned slot);
 
   // The instance of an atom under a substitution, built in place in a buffer kept per
   // predicate (valid until the next instance of the same predicate is asked for).

@@ -24,6 +24,19 @@ void ATOMSET::placePendingAtoms(bool keepRoom) const {
     std::vector<ATOM>().swap(pending);
 }
 
+std::pair<ATOMSET::const_iterator, bool> ATOMSET::moveInto(ATOMSET& target,
+                                                           const_iterator position) {
+  target.placePending();
+  SET::node_type node = atoms.extract(position);
+  if (!target.atoms.empty()) {
+    const_iterator last = std::prev(target.atoms.end());
+    if ((*last != node.value()) < 0)
+      return {target.atoms.insert(target.atoms.end(), std::move(node)), true};
+  }
+  auto result = target.atoms.insert(std::move(node));
+  return {result.position, result.inserted};
+}
+
 bool ATOMSET::printCensored(std::ostream& out, bool written) const {
   for (const ATOM& atom : *this) {
     if (atom.isCensored()) continue;

@@ -76,6 +76,10 @@ class ATOMSET {
     if (pending.size() == pendingLimit) placePendingAtoms(true);
     pending.push_back(std::move(atom));
   }
+  // Moves the atom at position (of this set) into target without copying it: its position
+  // there and whether it was new (a target that holds an equal atom keeps its own, and the
+  // moved one is dropped). Enumerators at the moved atom are invalidated.
+  std::pair<const_iterator, bool> moveInto(ATOMSET& target, const_iterator position);
   // Removes an equal atom; the number removed (0 or 1).
   std::size_t erase(const ATOM& atom) {
     placePending();
@@ -158,6 +162,10 @@ class VATOMSET {
   // Inserts a copy of the atom into its predicate's set, first adding empty sets for every
   // predicate interned so far; the position in that set and whether the atom was new.
   std::pair<ATOMSET::const_iterator, bool> add(const ATOM& atom);
+  // ATOMSET::moveInto from a set into the set of the atom's predicate here.
+  std::pair<ATOMSET::const_iterator, bool> moveIn(ATOMSET& from, ATOMSET::const_iterator position) {
+    return from.moveInto(setFor(position->getIndex()), position);
+  }
   // The same, taking the atom's payload when it is new; a known atom is left as it was.
   std::pair<ATOMSET::const_iterator, bool> add(ATOM&& atom);
   // ATOMSET::insertLater into the atom's set (added as in add).

@@ -323,3 +323,22 @@ TEST(AtomSet, ManyAtomsPlacedLaterInSeveralRuns) {
   auto a = direct.begin();
   for (auto b = later.begin(); b != later.end(); ++a, ++b) ASSERT_EQ(show(*a), show(*b));
 }
+
+namespace {
+
+// Moving atoms between sets: the atom leaves its set, arrives in order, and an atom the
+// target already holds is dropped.
+TEST(AtomSet, MoveIntoKeepsOrderAndDropsKnownAtoms) {
+  ATOMSET from, target;
+  for (int v : {5, 1, 3}) from.insert(atom("as_mv/1", {num(v)}));
+  for (int v : {2, 3}) target.insert(atom("as_mv/1", {num(v)}));
+  std::vector<bool> fresh;
+  while (!from.empty()) fresh.push_back(from.moveInto(target, from.begin()).second);
+  EXPECT_EQ(fresh, (std::vector<bool>{true, false, true}));  // 1 new, 3 known, 5 new
+  std::vector<int> values;
+  for (const ATOM& a : target) values.push_back((*a.getParams())[0].getInt());
+  EXPECT_EQ(values, (std::vector<int>{1, 2, 3, 5}));
+  EXPECT_EQ(from.size(), 0u);
+}
+
+}  // namespace
