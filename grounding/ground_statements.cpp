@@ -52,7 +52,18 @@ void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, INTERPRET* d, I
                                unsigned* countsNext, unsigned component) {
   const TDISJUNCTION<ATOM>& head = *rule.getHead();
   const TERM* subst = substitution.get();
-  if (invalidMatchOfComplexTermInHead(head, subst) || trueHead(head, *d, *nx, subst)) return;
+  if (invalidMatchOfComplexTermInHead(head, subst)) return;
+  // A single head atom's status entry serves every question below (the entry stays where
+  // it is; the instance buffer may be rebuilt by the body in between).
+  ATOM_STATUS::BITS* single = nullptr;
+  if (head.size() == 1) {
+    single = &known.bitsFor(instance(head[0], subst));
+    ATOM_STATUS::BITS truth = static_cast<ATOM_STATUS::BITS>(
+        ATOM_STATUS::TRUE_I | ATOM_STATUS::trueIn(slotOf(d)) | ATOM_STATUS::trueIn(slotOf(nx)));
+    if (*single & truth) return;
+  } else if (trueHead(head, *d, *nx, subst)) {
+    return;
+  }
 
   unsigned n = builder.startRule();
   postponedLiterals.clear();
@@ -81,11 +92,11 @@ void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, INTERPRET* d, I
 
   const LITERAL& a = instance(head[0], subst);
   if (postponedLiterals.empty()) {
-    if (!(statusOf(a) & ATOM_STATUS::undefinedIn(slotOf(nx)))) {
+    if (!(*single & ATOM_STATUS::undefinedIn(slotOf(nx)))) {
       newAtoms = true;
       ++countsNext[a.getIndex()];
     }
-    addTrue(nx, a);
+    addTrue(nx, a, *single);
     builder.stopRule(n);
     return;
   }
@@ -94,7 +105,7 @@ void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, INTERPRET* d, I
   groundHead.add(GATOM(a));
   TCONJUNCTION<TLITERAL<GATOM> > emptyBody;
   recursiveAggrRules.emplace_back(GRULE(&groundHead, &emptyBody), postponedLiterals, subst);
-  if (!(statusOf(a) & undefinedSomewhere)) {
+  if (!(*single & undefinedSomewhere)) {
     newAtoms = true;
     addUndefined(nx, a);
     complete[a.getIndex()] = false;

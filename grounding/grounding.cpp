@@ -162,8 +162,11 @@ void GROUNDING::addUndefined(INTERPRET* interpretation, const ATOM& atom) {
 }
 
 void GROUNDING::addTrue(INTERPRET* interpretation, const ATOM& atom) {
+  addTrue(interpretation, atom, known.bitsFor(atom));
+}
+
+void GROUNDING::addTrue(INTERPRET* interpretation, const ATOM& atom, ATOM_STATUS::BITS& bits) {
   unsigned slot = slotOf(interpretation);
-  ATOM_STATUS::BITS& bits = known.bitsFor(atom);
   bool isNew = false;
   if (bits & ATOM_STATUS::undefinedIn(slot)) {
     // The atom leaves the undefined part; the copy in the true part keeps it alive.

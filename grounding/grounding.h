@@ -166,6 +166,8 @@ class GROUNDING {
   void clearInterpretation(INTERPRET* interpretation);
   void addUndefined(INTERPRET* interpretation, const ATOM& atom);
   void addTrue(INTERPRET* interpretation, const ATOM& atom);
+  // The same with the atom's status bits at hand.
+  void addTrue(INTERPRET* interpretation, const ATOM& atom, ATOM_STATUS::BITS& bits);
   // A negative literal other than a built-in or aggregate holds.
   bool negativeLiteralHolds(const LITERAL& literal);
   // The search needs a cell for the literal.
