@@ -196,17 +196,23 @@ void GROUNDING::UpdateI(INTERPRET& d, unsigned* countsDelta, INDEX_TABLE& table)
       moveToUndefinedI(set, set.begin(), countsDelta, table, slot);
 }
 
-void GROUNDING::moveToTrueI(ATOMSET& from, ATOMSET::const_iterator position,
-                            unsigned* countsDelta, INDEX_TABLE& table, unsigned slot) {
-  const ATOM& atom = *position;
+ATOM_STATUS::BITS& GROUNDING::leaveDelta(const ATOM& atom, unsigned* countsDelta, unsigned slot) {
   unsigned p = atom.getIndex();
   ++atomCountsI[p];
   countsDelta[p] = 0;
-  INDEX_TYPE* index = p < table.size() ? table[p] : nullptr;
   ATOM_STATUS::BITS& bits = known.bitsFor(atom);
   bits = static_cast<ATOM_STATUS::BITS>(
       bits & ~(ATOM_STATUS::trueIn(slot) | ATOM_STATUS::undefinedIn(slot)));
   if (dictionary) dictionary->noteErase(static_cast<int>(slot), atom);
+  return bits;
+}
+
+void GROUNDING::moveToTrueI(ATOMSET& from, ATOMSET::const_iterator position,
+                            unsigned* countsDelta, INDEX_TABLE& table, unsigned slot) {
+  const ATOM& atom = *position;
+  unsigned p = atom.getIndex();
+  INDEX_TYPE* index = p < table.size() ? table[p] : nullptr;
+  ATOM_STATUS::BITS& bits = leaveDelta(atom, countsDelta, slot);
   if (bits & ATOM_STATUS::UNDEFINED_I) {
     if (index) index->eraseFromIndexedArguments(atom, PART_UNDEFINED_I);
     if (p < I.undefined.size() && I.undefined[p].erase(atom)) {
@@ -214,37 +220,32 @@ void GROUNDING::moveToTrueI(ATOMSET& from, ATOMSET::const_iterator position,
       if (dictionary) dictionary->noteErase(-1, atom);
     }
   }
-  if (bits & ATOM_STATUS::TRUE_I) {
-    from.erase(position);
-    return;
-  }
-  auto [at, isNew] = I.positive.moveIn(from, position);
-  bits |= ATOM_STATUS::TRUE_I;
-  if (!isNew) return;
-  if (dictionary) dictionary->noteInsert(-1, *at);
-  if (index) index->insertIntoIndexedArguments(I.positive[p].enumeratorAt(at), PART_TRUE_I);
+  enterPartOfI(from, position, bits, ATOM_STATUS::TRUE_I, I.positive, PART_TRUE_I, index);
 }
 
 void GROUNDING::moveToUndefinedI(ATOMSET& from, ATOMSET::const_iterator position,
                                  unsigned* countsDelta, INDEX_TABLE& table, unsigned slot) {
   const ATOM& atom = *position;
   unsigned p = atom.getIndex();
-  ++atomCountsI[p];
-  countsDelta[p] = 0;
-  ATOM_STATUS::BITS& bits = known.bitsFor(atom);
-  bits = static_cast<ATOM_STATUS::BITS>(
-      bits & ~(ATOM_STATUS::trueIn(slot) | ATOM_STATUS::undefinedIn(slot)));
-  if (dictionary) dictionary->noteErase(static_cast<int>(slot), atom);
-  if (bits & ATOM_STATUS::UNDEFINED_I) {
+  ATOM_STATUS::BITS& bits = leaveDelta(atom, countsDelta, slot);
+  INDEX_TYPE* index = p < table.size() ? table[p] : nullptr;
+  enterPartOfI(from, position, bits, ATOM_STATUS::UNDEFINED_I, I.undefined, PART_UNDEFINED_I,
+               index);
+}
+
+void GROUNDING::enterPartOfI(ATOMSET& from, ATOMSET::const_iterator position,
+                             ATOM_STATUS::BITS& bits, ATOM_STATUS::BITS bit, VATOMSET& part,
+                             PART_OF_INTERPRET which, INDEX_TYPE* index) {
+  if (bits & bit) {
     from.erase(position);
     return;
   }
-  auto [at, isNew] = I.undefined.moveIn(from, position);
-  bits |= ATOM_STATUS::UNDEFINED_I;
+  unsigned p = position->getIndex();
+  auto [at, isNew] = part.moveIn(from, position);
+  bits |= bit;
   if (!isNew) return;
   if (dictionary) dictionary->noteInsert(-1, *at);
-  INDEX_TYPE* index = p < table.size() ? table[p] : nullptr;
-  if (index) index->insertIntoIndexedArguments(I.undefined[p].enumeratorAt(at), PART_UNDEFINED_I);
+  if (index) index->insertIntoIndexedArguments(part[p].enumeratorAt(at), which);
 }
 
 bool GROUNDING::hasUnstratifiedAggregates(const RULE& rule, unsigned component) const {

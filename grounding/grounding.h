@@ -141,6 +141,14 @@ class GROUNDING {
   // One atom of a delta entering I's true or undefined part (taken out of its set when
   // from is given, the delta's slot bits cleared as clearing it would); from and position
   // are the atom's set in the delta and its place there.
+  // The bookkeeping of an atom leaving the delta of the slot for I: the counts, and the
+  // slot's bits and statistics as clearing the delta would change them; its status bits.
+  ATOM_STATUS::BITS& leaveDelta(const ATOM& atom, unsigned* atomCountsDelta, unsigned slot);
+  // The atom at position enters the part of I (bit: its status bit, which: its index
+  // part), unless that holds it already; either way it leaves from.
+  void enterPartOfI(ATOMSET& from, ATOMSET::const_iterator position, ATOM_STATUS::BITS& bits,
+                    ATOM_STATUS::BITS bit, VATOMSET& part, PART_OF_INTERPRET which,
+                    INDEX_TYPE* index);
   void moveToTrueI(ATOMSET& from, ATOMSET::const_iterator position, unsigned* atomCountsDelta,
                    INDEX_TABLE& indices, unsigned slot);
   void moveToUndefinedI(ATOMSET& from, ATOMSET::const_iterator position,

@@ -25,24 +25,26 @@ std::string complementaryName(const char* name) {
 
 }  // namespace
 
-ATOM::ATOM(const char* name, const std::vector<TERM>* args, PREDICATE_NAMES::TYPE type)
-    : predicate(intern(name, args ? args->size() : 0, type)),
-      payloadIsAggregate(false),
-      params(nullptr) {
+template <class LIST>
+void ATOM::startPayload(const LIST* args) {
   if (Predicates.getType(predicate) == PREDICATE_NAMES::typeAggregate)
     payloadIsAggregate = true;
   else
     params = newArgs(args);
 }
 
+ATOM::ATOM(const char* name, const std::vector<TERM>* args, PREDICATE_NAMES::TYPE type)
+    : predicate(intern(name, args ? args->size() : 0, type)),
+      payloadIsAggregate(false),
+      params(nullptr) {
+  startPayload(args);
+}
+
 ATOM::ATOM(const char* name, const TERMS* args, PREDICATE_NAMES::TYPE type)
     : predicate(intern(name, args ? args->size() : 0, type)),
       payloadIsAggregate(false),
       params(nullptr) {
-  if (Predicates.getType(predicate) == PREDICATE_NAMES::typeAggregate)
-    payloadIsAggregate = true;
-  else
-    params = newArgs(args);
+  startPayload(args);
 }
 
 unsigned ATOM::intern(const char* name, std::size_t count, PREDICATE_NAMES::TYPE type) {
@@ -61,18 +63,12 @@ unsigned ATOM::intern(const char* name, std::size_t count, PREDICATE_NAMES::TYPE
 
 ATOM::ATOM(unsigned index, const std::vector<TERM>* args)
     : predicate(index), payloadIsAggregate(false), params(nullptr) {
-  if (Predicates.getType(index) == PREDICATE_NAMES::typeAggregate)
-    payloadIsAggregate = true;
-  else
-    params = newArgs(args);
+  startPayload(args);
 }
 
 ATOM::ATOM(unsigned index, const TERMS* args)
     : predicate(index), payloadIsAggregate(false), params(nullptr) {
-  if (Predicates.getType(index) == PREDICATE_NAMES::typeAggregate)
-    payloadIsAggregate = true;
-  else
-    params = newArgs(args);
+  startPayload(args);
 }
 
 ATOM::ATOM(const ATOM& atom, const TERM* subst)

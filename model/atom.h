@@ -98,6 +98,10 @@ class ATOM {
   // The argument list is one block (count and terms inline): copies of an atom share it (a
   // ground atom is copied into several sets, maps and tables), and a writer copies it before
   // changing a shared one.
+  // An aggregate predicate's atom gets the aggregate flag (and no aggregate yet), any other
+  // a copy of the arguments.
+  template <class LIST>
+  void startPayload(const LIST* args);
   static TERMS* newArgs(const std::vector<TERM>* terms) {
     return terms ? TERMS::make(*terms) : nullptr;
   }
