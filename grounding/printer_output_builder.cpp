@@ -205,12 +205,12 @@ void PrinterOutputBuilder::growSlots(std::vector<NameSlot>& slots) {
 
 void PrinterOutputBuilder::reserveSlots(std::vector<NameSlot>& slots, std::size_t count) {
   std::size_t size = slots.empty() ? 1024 : slots.size();
-  while (2 * (count + 1) > size) size *= 2;
+  while (4 * (count + 1) > 3 * size) size *= 2;
   if (size != slots.size()) resizeSlots(slots, size);
 }
 
 std::pair<bool, unsigned> PrinterOutputBuilder::internArenaTail(std::size_t begin) {
-  if (2 * (nameEnds.size() + 1) > nameSlots.size()) growSlots(nameSlots);
+  if (4 * (nameEnds.size() + 1) > 3 * nameSlots.size()) growSlots(nameSlots);
   std::size_t length = nameArena.size() - begin;
   const char* text = nameArena.data() + begin;
   std::uint32_t hash = hashText(text, length);

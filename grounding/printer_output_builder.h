@@ -173,7 +173,8 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   // where id i - 1 ends (id 0 is "#false", which the table does not hold). The ends are
   // kept in 32 bits; nameWraps lists, for every multiple of 2^32 the text has grown past,
   // the first id ending beyond it. nameSlots is an open-addressing table of ids (0 for a
-  // free slot) with a part of each name's hash, at most half full.
+  // free slot) with a part of each name's hash, at most three quarters full (its slots are
+  // small and probed in a row).
   using NameSlot = HASH_SLOT;
   std::string nameArena;
   std::vector<std::uint32_t> nameEnds;
@@ -193,7 +194,7 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   std::pair<bool, unsigned> internArenaTail(std::size_t begin);
   // Doubles an open-addressing slot table (1024 slots at first) and reinserts its entries.
   static void growSlots(std::vector<NameSlot>& slots);
-  // Makes room in a slot table for count entries without growing on the way.
+  // Makes room in the name table for count entries without growing on the way.
   static void reserveSlots(std::vector<NameSlot>& slots, std::size_t count);
   // Atom to id in front of the name map (the name is a function of the atom), without a
   // copy of the atom. Each key lies in keyData as predicate, arity, id and two words (kind,
