@@ -23,58 +23,6 @@ const char* const StatsIndent = "               ";
 
 }  // namespace
 
-// The true part of a delta interpretation enters I's true part, leaving I's undefined part.
-struct GROUNDING::UpdateIpositive {
-  GROUNDING& g;
-  unsigned* atomCountsDelta;
-  INDEX_TABLE& indices;
-
-  void operator()(const ATOM& atom) const {
-    unsigned p = atom.getIndex();
-    ++g.atomCountsI[p];
-    atomCountsDelta[p] = 0;
-    INDEX_TYPE* index = p < indices.size() ? indices[p] : nullptr;
-    // The status bits tell exactly which parts of I hold the atom, which spares the tree
-    // searches of the parts that cannot.
-    ATOM_STATUS::BITS& bits = g.known.bitsFor(atom);
-    if (bits & ATOM_STATUS::UNDEFINED_I) {
-      if (index) index->eraseFromIndexedArguments(atom, PART_UNDEFINED_I);
-      if (p < I.undefined.size() && I.undefined[p].erase(atom)) {
-        bits = static_cast<ATOM_STATUS::BITS>(bits & ~ATOM_STATUS::UNDEFINED_I);
-        if (dictionary) dictionary->noteErase(-1, atom);
-      }
-    }
-    if (bits & ATOM_STATUS::TRUE_I) return;
-    auto [position, isNew] = I.positive.add(atom);
-    bits |= ATOM_STATUS::TRUE_I;
-    if (isNew && dictionary) dictionary->noteInsert(-1, atom);
-    if (isNew && index)
-      index->insertIntoIndexedArguments(I.positive[p].enumeratorAt(position), PART_TRUE_I);
-  }
-};
-
-// The undefined part of a delta interpretation enters I's undefined part.
-struct GROUNDING::UpdateIundefined {
-  GROUNDING& g;
-  unsigned* atomCountsDelta;
-  INDEX_TABLE& indices;
-
-  void operator()(const ATOM& atom) const {
-    unsigned p = atom.getIndex();
-    ++g.atomCountsI[p];
-    atomCountsDelta[p] = 0;
-    ATOM_STATUS::BITS& bits = g.known.bitsFor(atom);
-    if (bits & ATOM_STATUS::UNDEFINED_I) return;
-    auto [position, isNew] = I.undefined.add(atom);
-    bits |= ATOM_STATUS::UNDEFINED_I;
-    if (isNew && dictionary) dictionary->noteInsert(-1, atom);
-    INDEX_TYPE* index = p < indices.size() ? indices[p] : nullptr;
-    if (isNew && index)
-      index->insertIntoIndexedArguments(I.undefined[p].enumeratorAt(position),
-                                        PART_UNDEFINED_I);
-  }
-};
-
 GROUNDING::RecursiveAggrRule::RecursiveAggrRule(const GRULE& rule,
                                                 std::vector<LITERAL> postponed,
                                                 const TERM* subst)
@@ -181,13 +129,10 @@ void GROUNDING::addTrue(INTERPRET* interpretation, const ATOM& atom, ATOM_STATUS
 }
 
 void GROUNDING::UpdateI(INTERPRET& d, unsigned* countsDelta, INDEX_TABLE& table) {
-  if (&d != interpretations[0].get() && &d != interpretations[1].get()) {
-    d.positive.foreach(UpdateIpositive{*this, countsDelta, table});
-    d.undefined.foreach(UpdateIundefined{*this, countsDelta, table});
-    return;
-  }
   // Moving the atoms saves a copy of each; the atoms leave the delta in its set order.
-  unsigned slot = slotOf(&d);
+  // Only the grounder's own interpretations have status bits of their own.
+  bool own = &d == interpretations[0].get() || &d == interpretations[1].get();
+  unsigned slot = own ? slotOf(&d) : NoSlot;
   for (unsigned p = 0; p < d.positive.size(); ++p)
     for (ATOMSET& set = d.positive[p]; !set.empty();)
       moveToTrueI(set, set.begin(), countsDelta, table, slot);
@@ -201,6 +146,7 @@ ATOM_STATUS::BITS& GROUNDING::leaveDelta(const ATOM& atom, unsigned* countsDelta
   ++atomCountsI[p];
   countsDelta[p] = 0;
   ATOM_STATUS::BITS& bits = known.bitsFor(atom);
+  if (slot == NoSlot) return bits;
   bits = static_cast<ATOM_STATUS::BITS>(
       bits & ~(ATOM_STATUS::trueIn(slot) | ATOM_STATUS::undefinedIn(slot)));
   if (dictionary) dictionary->noteErase(static_cast<int>(slot), atom);

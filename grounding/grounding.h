@@ -64,8 +64,8 @@ class GROUNDING {
   // depends on its own component.
   bool Ground(bool& invalid);
   // Merges a delta interpretation into I, keeping counts and indices current.
-  // The delta's atoms move into I when it is one of the grounder's interpretations (it is
-  // not read again before it is cleared); another one is copied and kept.
+  // The delta's atoms move into I, leaving it empty: the grounder's delta is not read again
+  // before it is cleared.
   void UpdateI(INTERPRET& delta, unsigned* atomCountsDelta, INDEX_TABLE& indices);
   // Writes the error and returns true when an aggregate of the rule depends on component
   // c or a later one.
@@ -136,19 +136,19 @@ class GROUNDING {
   const TERM* getSubstitution() const { return substitution.get(); }
 
  private:
-  struct UpdateIpositive;
-  struct UpdateIundefined;
-  // One atom of a delta entering I's true or undefined part (taken out of its set when
-  // from is given, the delta's slot bits cleared as clearing it would); from and position
-  // are the atom's set in the delta and its place there.
-  // The bookkeeping of an atom leaving the delta of the slot for I: the counts, and the
-  // slot's bits and statistics as clearing the delta would change them; its status bits.
+  // The slot argument of a delta that is not one of the grounder's interpretations.
+  static constexpr unsigned NoSlot = ~0u;
+  // The bookkeeping of an atom leaving the delta of the slot for I: the counts, and (but
+  // for NoSlot) the slot's bits and statistics as clearing the delta would change them;
+  // its status bits.
   ATOM_STATUS::BITS& leaveDelta(const ATOM& atom, unsigned* atomCountsDelta, unsigned slot);
   // The atom at position enters the part of I (bit: its status bit, which: its index
   // part), unless that holds it already; either way it leaves from.
   void enterPartOfI(ATOMSET& from, ATOMSET::const_iterator position, ATOM_STATUS::BITS& bits,
                     ATOM_STATUS::BITS bit, VATOMSET& part, PART_OF_INTERPRET which,
                     INDEX_TYPE* index);
+  // One atom of a delta entering I's true or undefined part, out of its set (from) at
+  // position; slot as for leaveDelta.
   void moveToTrueI(ATOMSET& from, ATOMSET::const_iterator position, unsigned* atomCountsDelta,
                    INDEX_TABLE& indices, unsigned slot);
   void moveToUndefinedI(ATOMSET& from, ATOMSET::const_iterator position,
