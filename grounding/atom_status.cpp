@@ -43,8 +43,10 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
         e.inlined[0] = arity > 0 ? values[0] : TERM();
         e.inlined[1] = arity > 1 ? values[1] : TERM();
       } else {
-        e.begin = pool.size();
-        pool.insert(pool.end(), values, values + arity);
+        // The list is only read through the entry; an atom that shares it copies it
+        // before any change.
+        e.shared = const_cast<TERMS*>(args);
+        e.shared->retain();
       }
       slot = Slot{hash, index + 1};
       if (++table.count * 2 > slots.size()) resizeSlots(slots, 2 * slots.size());
@@ -53,7 +55,7 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
     if (slot.hash != hash) continue;
     Entry& e = entry(slot.id - 1);
     if (e.arity != arity) continue;
-    const TERM* stored = e.args(pool);
+    const TERM* stored = e.args();
     std::size_t j = 0;
     while (j < arity && stored[j] == values[j]) ++j;
     if (j == arity) return &e;
@@ -102,10 +104,17 @@ void ATOM_STATUS::unset(const ATOM& atom, BITS b) {
   if (Entry* e = lookup(atom, false)) e->bits = static_cast<BITS>(e->bits & ~b);
 }
 
+void ATOM_STATUS::releaseLists() {
+  for (std::uint32_t i = 0; i < entryCount; ++i) {
+    Entry& e = entry(i);
+    if (e.arity > 2) e.shared->release();
+  }
+}
+
 void ATOM_STATUS::clear() {
+  releaseLists();
   std::vector<Table>().swap(tables);
   std::vector<std::unique_ptr<Entry[]> >().swap(chunks);
   entryCount = 0;
-  std::vector<TERM>().swap(pool);
   others.clear();
 }

@@ -15,9 +15,9 @@
 // One hash lookup answers every membership question of the search; the atom sets stay the
 // enumerable truth. The delta and the next interpretation swap roles every iteration, the
 // slots stay. Each predicate has its own slot table, so the lookups of one body literal stay
-// within the table of its predicate. An entry holds a copy of the atom's argument terms, up
-// to two inline and more in a pool, so a lookup touches the slot and the entry; entries lie
-// in fixed-size chunks, which never move. Aggregate atoms and atoms of more than 65535
+// within the table of its predicate. An entry holds the atom's argument terms, up to two
+// inline, so a lookup touches the slot and the entry, and more as a reference to the atom's
+// own shared argument list; entries lie in fixed-size chunks, which never move. Aggregate atoms and atoms of more than 65535
 // arguments, rare here, go to a node map.
 class ATOM_STATUS {
  public:
@@ -29,6 +29,11 @@ class ATOM_STATUS {
   static constexpr BITS undefinedIn(unsigned slot) {
     return static_cast<BITS>(16u << (2 * slot));
   }
+
+  ATOM_STATUS() = default;
+  ATOM_STATUS(const ATOM_STATUS&) = delete;
+  ATOM_STATUS& operator=(const ATOM_STATUS&) = delete;
+  ~ATOM_STATUS() { releaseLists(); }
 
   BITS get(const ATOM& atom) const;
   // The bits of the atom and the place of its remembered output id (0 until one is
@@ -51,13 +56,11 @@ class ATOM_STATUS {
     std::uint16_t arity;
     BITS bits;
     union {
-      TERM inlined[2];    // arity <= 2
-      std::size_t begin;  // arity > 2: first argument in pool
+      TERM inlined[2];  // arity <= 2
+      TERMS* shared;    // arity > 2: one reference to the atom's argument list
     };
-    Entry() : output(0), arity(0), bits(0), begin(0) {}
-    const TERM* args(const std::vector<TERM>& pool) const {
-      return arity <= 2 ? inlined : pool.data() + begin;
-    }
+    Entry() : output(0), arity(0), bits(0), shared(nullptr) {}
+    const TERM* args() const { return arity <= 2 ? inlined : shared->data(); }
   };
   static constexpr unsigned ChunkBits = 14;
   static constexpr std::size_t ChunkSize = std::size_t{1} << ChunkBits;
@@ -74,7 +77,8 @@ class ATOM_STATUS {
   std::vector<Table> tables;  // by predicate index
   std::vector<std::unique_ptr<Entry[]> > chunks;
   std::uint32_t entryCount = 0;
-  std::vector<TERM> pool;
+  // Drops the entries' references to argument lists.
+  void releaseLists();
   // Aggregate atoms and atoms with more arguments than an entry records.
   static bool inMap(const ATOM& atom) {
     if (atom.isAggregate()) return true;

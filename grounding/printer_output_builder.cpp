@@ -163,9 +163,7 @@ void PrinterOutputBuilder::startBuilding() {
   aggregateElements.clear();
   levelCosts.clear();
   levels.clear();
-  nameArena.clear();
-  nameEnds.clear();
-  nameWraps.clear();
+  names.clear();
   nameSlots.assign(1024, NameSlot{0, 0});
   keyData.clear();
   keySlots.assign(1024, NameSlot{0, 0});
@@ -180,23 +178,9 @@ void PrinterOutputBuilder::startBuilding() {
 
   statementCount = 1;
   nextAtomId = 1;
-  nameArena = FalseName;
-  pushNameEnd();
+  names.add(FalseName);
   std::fputs(HeaderLine, stdout);
   std::fputs("\n\n", stdout);
-}
-
-std::pair<bool, unsigned> PrinterOutputBuilder::insertAtom(const std::string& name) {
-  std::size_t begin = nameArena.size();
-  nameArena.append(name);
-  return internArenaTail(begin);
-}
-
-void PrinterOutputBuilder::pushNameEnd() {
-  std::size_t end = nameArena.size();
-  unsigned id = static_cast<unsigned>(nameEnds.size());
-  while ((end >> 32) > nameWraps.size()) nameWraps.push_back(id);
-  nameEnds.push_back(static_cast<std::uint32_t>(end));
 }
 
 void PrinterOutputBuilder::growSlots(std::vector<NameSlot>& slots) {
@@ -209,25 +193,17 @@ void PrinterOutputBuilder::reserveSlots(std::vector<NameSlot>& slots, std::size_
   if (size != slots.size()) resizeSlots(slots, size);
 }
 
-std::pair<bool, unsigned> PrinterOutputBuilder::internArenaTail(std::size_t begin) {
-  if (4 * (nameEnds.size() + 1) > 3 * nameSlots.size()) growSlots(nameSlots);
-  std::size_t length = nameArena.size() - begin;
-  const char* text = nameArena.data() + begin;
-  std::uint32_t hash = hashText(text, length);
+std::pair<bool, unsigned> PrinterOutputBuilder::internName(std::string_view name) {
+  if (4 * (names.count() + 1) > 3 * nameSlots.size()) growSlots(nameSlots);
+  std::uint32_t hash = hashText(name.data(), name.size());
   std::size_t mask = nameSlots.size() - 1;
   std::size_t i = hash & mask;
   for (; nameSlots[i].id != 0; i = (i + 1) & mask) {
     const NameSlot& slot = nameSlots[i];
-    if (slot.hash != hash) continue;
-    std::size_t first = nameBegin(slot.id);
-    if (nameEnd(slot.id) - first == length &&
-        std::memcmp(nameArena.data() + first, text, length) == 0) {
-      nameArena.resize(begin);
-      return {false, slot.id};
-    }
+    if (slot.hash == hash && names.name(slot.id) == name) return {false, slot.id};
   }
   nameSlots[i] = NameSlot{hash, nextAtomId};
-  pushNameEnd();
+  names.add(name);
   return {true, nextAtomId++};
 }
 
@@ -325,9 +301,7 @@ unsigned PrinterOutputBuilder::atomId(const ATOM& atom) {
     if (propositionalIds.size() <= predicate) propositionalIds.resize(predicate + 1, 0);
     unsigned& slot = propositionalIds[predicate];
     if (slot == 0) {
-      std::size_t begin = nameArena.size();
-      appendNameToArena(atom);
-      slot = internArenaTail(begin).second;
+      slot = internAtomName(atom);
     }
     return slot;
   }
@@ -340,9 +314,7 @@ unsigned PrinterOutputBuilder::argumentAtomId(const ATOM& atom, const TERMS& arg
     idCache->entryFor(atom, remembered);
     if (remembered) {
       if (*remembered == 0) {
-        std::size_t begin = nameArena.size();
-        appendNameToArena(atom);
-        *remembered = internArenaTail(begin).second;
+        *remembered = internAtomName(atom);
       }
       return *remembered;
     }
@@ -366,9 +338,7 @@ unsigned PrinterOutputBuilder::argumentAtomId(const ATOM& atom, const TERMS& arg
     }
     if (j == arity) return key[2];
   }
-  std::size_t begin = nameArena.size();
-  appendNameToArena(atom);
-  unsigned id = internArenaTail(begin).second;
+  unsigned id = internAtomName(atom);
   std::size_t offset = keyData.size();
   if (offset + 3 + 2 * arity >= UINT32_MAX) return id;
 
@@ -478,25 +448,53 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     out.text("2 1 1\n").text("-6").sep().text("1").line();
   } else {
     // Facts: all of EDB, then the true atoms of I.
-    // Facts go by their names alone: most are new, and they are looked up no more.
+    // Facts go by their names alone: most are new, and they are looked up no more. With the
+    // grounder's status entries at hand, a fact that has no id yet takes the next one there
+    // and an empty name: its text is written straight into the names table below, from the
+    // atom, and never stored.
     std::size_t factCount = 0;
     for (const ATOMSET& set : EDB) factCount += set.size();
     for (const ATOMSET& set : I.positive) factCount += set.size();
-    reserveSlots(nameSlots, nameCount() + factCount);
-    nameEnds.reserve(nameCount() + factCount + 1);
+    if (!idCache) reserveSlots(nameSlots, nameCount() + factCount);
+    names.reserve(nameCount() + factCount + 1);
     factIds.reserve(factIds.size() + factCount + 1);
-    auto addFact = [this](const ATOM& atom) {
+    std::vector<const ATOM*> namedLater;
+    namedLater.reserve(idCache ? factCount : 0);
+    std::vector<bool> isNamedLater;  // by id
+    auto addFact = [this, &namedLater, &isNamedLater](const ATOM& atom) {
       const TERMS* args = atom.getParams();
       if (args == nullptr || args->empty()) {
         factIds.push_back(atomId(atom));
         return;
       }
-      std::size_t begin = nameArena.size();
-      appendNameToArena(atom);
-      factIds.push_back(internArenaTail(begin).second);
+      if (idCache) {
+        std::uint32_t* remembered = nullptr;
+        idCache->entryFor(atom, remembered);
+        if (remembered) {
+          if (*remembered == 0) {
+            if (isNamedLater.size() <= nextAtomId) isNamedLater.resize(nextAtomId + 1);
+            isNamedLater[nextAtomId] = true;
+            *remembered = nextAtomId++;
+            names.add({});
+            namedLater.push_back(&atom);
+          }
+          factIds.push_back(*remembered);
+          return;
+        }
+      }
+      factIds.push_back(internAtomName(atom));
     };
     EDB.foreach(addFact);
     I.positive.foreach(addFact);
+    // The name of id: its stored text, or the next fact named later.
+    std::string factName;
+    std::size_t nextNamedLater = 0;
+    auto nameOf = [&](std::size_t id) -> std::string_view {
+      if (id >= isNamedLater.size() || !isNamedLater[id]) return names.name(static_cast<unsigned>(id));
+      factName.clear();
+      appendAtomText(factName, *namedLater[nextNamedLater++], &integerValues);
+      return factName;
+    };
     unsigned fake = 0;
     if (!levels.empty()) {
       fake = insertAtom(FakeWeakAtom).second;
@@ -506,23 +504,17 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     // Names table.
     out.text("-1 Names Table").line();
     std::size_t n = nameCount();
-    std::string_view arena(nameArena);
-    std::size_t end = nameEnd(0);
     if (!aggregateAtomsExist) {
       out.text("-2\n0\t\t#false\n");
       for (std::size_t id = 1; id < n; ++id) {
-        std::size_t begin = end;
-        end = nameEnd(static_cast<unsigned>(id));
-        std::string_view name = arena.substr(begin, end - begin);
+        std::string_view name = nameOf(id);
         if (!name.empty() && name[0] == '#') continue;
         out.num(static_cast<long long>(id)).text("\t\t").text(name).line();
       }
     } else {
       out.text("-5\n0 0\t\t#false\n");
       for (std::size_t id = 1; id < n; ++id) {
-        std::size_t begin = end;
-        end = nameEnd(static_cast<unsigned>(id));
-        std::string_view name = arena.substr(begin, end - begin);
+        std::string_view name = nameOf(id);
         unsigned char flags = id < atomKinds.size() ? atomKinds[id] : 0;
         int kind = (flags & 1) ? 1 : ((flags & 2) ? 2 : 0);
         bool hidden = !name.empty() && name[0] == '#';

@@ -15,6 +15,7 @@
 
 #include "grounding/atom_status.h"
 #include "grounding/hash_slots.h"
+#include "grounding/name_arena.h"
 #include "grounding/output_builder.h"
 #include "grounding/rule_spool.h"
 #include "model/atom.h"
@@ -118,7 +119,7 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   void notifyLevelForWeakConstraint(int level) override;
 
   // The id of an atom name: (true, a new id) the first time, (false, its id) afterwards.
-  std::pair<bool, unsigned> insertAtom(const std::string& name);
+  std::pair<bool, unsigned> insertAtom(const std::string& name) { return internName(name); }
   // The output text of a ground atom: "#" when censored, the predicate name up to its first
   // "/", the arguments in parentheses; empty for an aggregate atom.
   static std::string getFullName(const ATOM& atom);
@@ -169,29 +170,23 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   std::vector<int> levels;
   unsigned statementCount = 1;
   unsigned nextAtomId = 1;
-  // Name to id. The names lie end to end in one text: id i ends at nameEnd(i) and starts
-  // where id i - 1 ends (id 0 is "#false", which the table does not hold). The ends are
-  // kept in 32 bits; nameWraps lists, for every multiple of 2^32 the text has grown past,
-  // the first id ending beyond it. nameSlots is an open-addressing table of ids (0 for a
-  // free slot) with a part of each name's hash, at most three quarters full (its slots are
-  // small and probed in a row).
+  // Name to id. names holds the texts by id (id 0 is "#false", which the table does not
+  // hold); nameSlots is an open-addressing table of ids (0 for a free slot) with a part of
+  // each name's hash, at most three quarters full (its slots are small and probed in a row).
+  // A name is made in nameScratch, then looked up, and stored only when new.
   using NameSlot = HASH_SLOT;
-  std::string nameArena;
-  std::vector<std::uint32_t> nameEnds;
-  std::vector<unsigned> nameWraps;
+  NAME_ARENA names;
+  std::string nameScratch;
   std::vector<NameSlot> nameSlots;
-  std::size_t nameEnd(unsigned id) const {
-    std::size_t high = 0;
-    for (unsigned first : nameWraps) high += first <= id;
-    return (high << 32) | nameEnds[id];
+  std::size_t nameCount() const { return names.count(); }
+  // The id of the name: a new id the first time, otherwise the known id.
+  std::pair<bool, unsigned> internName(std::string_view name);
+  // The id of the atom's output text (built in nameScratch).
+  unsigned internAtomName(const ATOM& atom) {
+    nameScratch.clear();
+    appendAtomText(nameScratch, atom, &integerValues);
+    return internName(nameScratch).second;
   }
-  std::size_t nameBegin(unsigned id) const { return id == 0 ? 0 : nameEnd(id - 1); }
-  std::size_t nameCount() const { return nameEnds.size(); }
-  // Records that the newest id's name ends where nameArena ends now.
-  void pushNameEnd();
-  // The id of the name at nameArena[begin, end): a new id the first time, otherwise the
-  // known id and the text is taken off the arena again.
-  std::pair<bool, unsigned> internArenaTail(std::size_t begin);
   // Doubles an open-addressing slot table (1024 slots at first) and reinserts its entries.
   static void growSlots(std::vector<NameSlot>& slots);
   // Makes room in the name table for count entries without growing on the way.
@@ -206,8 +201,6 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   std::size_t keyCount = 0;
   // The id of an atom with arguments, by its key.
   unsigned argumentAtomId(const ATOM& atom, const TERMS& args);
-  // Appends the output text of an atom (not an aggregate) to nameArena.
-  void appendNameToArena(const ATOM& atom) { appendAtomText(nameArena, atom, &integerValues); }
   // The output text of an atom or term appended to out; values, when given, caches the
   // integers by table index (a dense array instead of the table's scattered entries).
   static void appendAtomText(std::string& out, const ATOM& atom, std::vector<int>* values);

@@ -50,6 +50,18 @@ TEST(AtomStatus, BitsPerAtomAcrossAritiesAndGrowth) {
   EXPECT_EQ(status.size(), 0u);
 }
 
+TEST(AtomStatus, EntriesShareLongArgumentListsAndOutliveTheirAtom) {
+  ATOM_STATUS status;
+  ATOM* first = new ATOM(atom("as_s/3", {TERM(1, 0), TERM(2, 0), TERM(3, 0)}));
+  status.set(*first, ATOM_STATUS::TRUE_I);
+  // A writer of the atom copies the shared list first: the entry keeps its key.
+  (*first->getParams())[2] = TERM(4, 0);
+  EXPECT_EQ(status.get(atom("as_s/3", {TERM(1, 0), TERM(2, 0), TERM(3, 0)})), ATOM_STATUS::TRUE_I);
+  EXPECT_EQ(status.get(*first), 0);
+  delete first;
+  EXPECT_EQ(status.get(atom("as_s/3", {TERM(1, 0), TERM(2, 0), TERM(3, 0)})), ATOM_STATUS::TRUE_I);
+}
+
 TEST(AtomStatus, AtomsOfVeryManyArgumentsUseTheNodeMap) {
   ATOM_STATUS status;
   std::vector<TERM> args(70000, TERM(1, 0));

@@ -1,0 +1,91 @@
+// NAME_ARENA: the output builder's atom names by id, their texts end to end in large
+// blocks that never move (no doubling copy, no slack beyond the last block).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+// Texts lie at positions of one virtual line cut into regions of 2^RegionBits bytes; a block
+// covers one or more whole regions, so a text never leaves its block. Id i ends at end(i)
+// and starts where id i - 1 ends, or, when it opened a new block, at that block's start.
+// Ends are kept in 32 bits; wraps lists, for every multiple of 2^32 the line has grown
+// past, the first id ending beyond it.
+class NAME_ARENA {
+ public:
+  NAME_ARENA() = default;
+  NAME_ARENA(const NAME_ARENA&) = delete;
+  NAME_ARENA& operator=(const NAME_ARENA&) = delete;
+
+  void clear() {
+    blocks.clear();
+    regionBase.clear();
+    regionBlockStart.clear();
+    ends.clear();
+    wraps.clear();
+    used = 0;
+    blockEnd = 0;
+  }
+  // Room for n names in all without growing the ends on the way.
+  void reserve(std::size_t n) { ends.reserve(n); }
+  std::size_t count() const { return ends.size(); }
+
+  // Adds the text as the next id (count() - 1 afterwards); an empty text stores nothing.
+  void add(std::string_view text) {
+    if (!text.empty()) {
+      if (text.size() > blockEnd - used) openBlock(text.size());
+      std::memcpy(at(used), text.data(), text.size());
+      used += text.size();
+    }
+    std::uint32_t id = static_cast<std::uint32_t>(ends.size());
+    while ((used >> 32) > wraps.size()) wraps.push_back(id);
+    ends.push_back(static_cast<std::uint32_t>(used));
+  }
+
+  std::string_view name(unsigned id) const {
+    std::uint64_t last = end(id);
+    std::uint64_t first = id == 0 ? 0 : end(id - 1);
+    if (last == first) return {};
+    // A text that opened a block starts at the block, past the slack of the one before.
+    std::uint64_t blockStart = regionBlockStart[(last - 1) >> RegionBits] << RegionBits;
+    if (blockStart > first) first = blockStart;
+    return std::string_view(at(first), last - first);
+  }
+
+ private:
+  static constexpr unsigned RegionBits = 20;
+  static constexpr std::uint64_t RegionSize = std::uint64_t{1} << RegionBits;
+
+  std::uint64_t end(unsigned id) const {
+    std::uint64_t high = 0;
+    for (unsigned first : wraps) high += first <= id;
+    return (high << 32) | ends[id];
+  }
+  char* at(std::uint64_t position) const {
+    return regionBase[position >> RegionBits] + (position & (RegionSize - 1));
+  }
+  // A new block for a text of size bytes, from the next region on.
+  void openBlock(std::size_t size) {
+    std::uint64_t regions = (size + RegionSize - 1) >> RegionBits;
+    std::uint64_t first = regionBase.size();
+    // Left uninitialised: pages are touched only as texts fill them.
+    blocks.emplace_back(new char[regions << RegionBits]);
+    for (std::uint64_t r = 0; r < regions; ++r) {
+      regionBase.push_back(blocks.back().get() + (r << RegionBits));
+      regionBlockStart.push_back(first);
+    }
+    used = first << RegionBits;
+    blockEnd = (first + regions) << RegionBits;
+  }
+
+  std::vector<std::unique_ptr<char[]> > blocks;
+  std::vector<char*> regionBase;               // by region: where its bytes lie
+  std::vector<std::uint64_t> regionBlockStart;  // by region: the first region of its block
+  std::vector<std::uint32_t> ends;
+  std::vector<unsigned> wraps;
+  std::uint64_t used = 0;      // the line's length so far
+  std::uint64_t blockEnd = 0;  // where the newest block ends
+};
