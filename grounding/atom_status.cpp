@@ -39,15 +39,10 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
       e.arity = static_cast<std::uint16_t>(arity);
       e.output = 0;
       e.bits = 0;
-      if (arity <= 2) {
-        e.inlined[0] = arity > 0 ? values[0] : TERM();
-        e.inlined[1] = arity > 1 ? values[1] : TERM();
-      } else {
-        // The list is only read through the entry; an atom that shares it copies it
-        // before any change.
-        e.shared = const_cast<TERMS*>(args);
-        e.shared->retain();
-      }
+      // The list is only read through the entry; an atom that shares it copies it before
+      // any change.
+      e.shared = arity ? const_cast<TERMS*>(args) : nullptr;
+      if (e.shared) e.shared->retain();
       slot = Slot{hash, index + 1};
       if (++table.count * 2 > slots.size()) resizeSlots(slots, 2 * slots.size());
       return &e;
@@ -107,7 +102,7 @@ void ATOM_STATUS::unset(const ATOM& atom, BITS b) {
 void ATOM_STATUS::releaseLists() {
   for (std::uint32_t i = 0; i < entryCount; ++i) {
     Entry& e = entry(i);
-    if (e.arity > 2) e.shared->release();
+    if (e.shared) e.shared->release();
   }
 }
 

@@ -15,9 +15,9 @@
 // One hash lookup answers every membership question of the search; the atom sets stay the
 // enumerable truth. The delta and the next interpretation swap roles every iteration, the
 // slots stay. Each predicate has its own slot table, so the lookups of one body literal stay
-// within the table of its predicate. An entry holds the atom's argument terms, up to two
-// inline, so a lookup touches the slot and the entry, and more as a reference to the atom's
-// own shared argument list; entries lie in fixed-size chunks, which never move. Aggregate atoms and atoms of more than 65535
+// within the table of its predicate. An entry holds a reference to the atom's own shared
+// argument list, so it costs no copy of the terms; entries lie in fixed-size chunks, which
+// never move. Aggregate atoms and atoms of more than 65535
 // arguments, rare here, go to a node map.
 class ATOM_STATUS {
  public:
@@ -55,12 +55,9 @@ class ATOM_STATUS {
     std::uint32_t output;  // the ground program's id of the atom, 0 while not known
     std::uint16_t arity;
     BITS bits;
-    union {
-      TERM inlined[2];  // arity <= 2
-      TERMS* shared;    // arity > 2: one reference to the atom's argument list
-    };
+    TERMS* shared;  // one reference to the atom's argument list (null without arguments)
     Entry() : output(0), arity(0), bits(0), shared(nullptr) {}
-    const TERM* args() const { return arity <= 2 ? inlined : shared->data(); }
+    const TERM* args() const { return shared ? shared->data() : nullptr; }
   };
   static constexpr unsigned ChunkBits = 14;
   static constexpr std::size_t ChunkSize = std::size_t{1} << ChunkBits;

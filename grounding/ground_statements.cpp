@@ -2,6 +2,7 @@
 // and the hand-over of rules, constraints and weak constraints to the builder.
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 #include "driver/program.h"
 #include "grounding/grounding.h"
@@ -55,12 +56,17 @@ void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, INTERPRET* d, I
   if (invalidMatchOfComplexTermInHead(head, subst)) return;
   // A single head atom's status entry serves every question below (the entry stays where
   // it is; the instance buffer may be rebuilt by the body in between).
+  // The atom itself is kept too (a copy shares the instance's argument list), so that the
+  // entry made for a new atom and the stored atom share one list.
   ATOM_STATUS::BITS* single = nullptr;
+  std::optional<LITERAL> singleHead;
   if (head.size() == 1) {
-    single = &known.bitsFor(instance(head[0], subst));
+    const LITERAL& h = instance(head[0], subst);
+    single = &known.bitsFor(h);
     ATOM_STATUS::BITS truth = static_cast<ATOM_STATUS::BITS>(
         ATOM_STATUS::TRUE_I | ATOM_STATUS::trueIn(slotOf(d)) | ATOM_STATUS::trueIn(slotOf(nx)));
     if (*single & truth) return;
+    singleHead.emplace(h);
   } else if (trueHead(head, *d, *nx, subst)) {
     return;
   }
@@ -90,7 +96,7 @@ void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, INTERPRET* d, I
     return;
   }
 
-  const LITERAL& a = instance(head[0], subst);
+  const LITERAL& a = *singleHead;
   if (postponedLiterals.empty()) {
     if (!(*single & ATOM_STATUS::undefinedIn(slotOf(nx)))) {
       newAtoms = true;

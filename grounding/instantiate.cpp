@@ -2,6 +2,7 @@
 // backjumping, unification of literals and compound terms, and the undoing of bindings.
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "driver/exit.h"
 #include "driver/program.h"
@@ -21,13 +22,23 @@ const GROUNDING::LITERAL& GROUNDING::instance(const ATOM& atom, const TERM* subs
   std::unique_ptr<LITERAL>& slot = instances[p];
   const TERMS* in = atom.getParams();
   if (!slot) slot = std::make_unique<LITERAL>(ATOM(p, in), false);
-  TERMS* out = slot->getParams();
-  if ((in == nullptr) != (out == nullptr) || (in && in->size() != out->size())) {
+  const TERMS* current = std::as_const(*slot).getParams();
+  if ((in == nullptr) != (current == nullptr) || (in && in->size() != current->size())) {
     slot->setParams(in);
-    out = slot->getParams();
+    current = std::as_const(*slot).getParams();
   }
-  if (in)
-    for (std::size_t j = 0; j < in->size(); ++j) (*out)[j] = COMPLEX_TERM::bindTerm((*in)[j], subst);
+  if (!in) return *slot;
+  // The buffer's list may be shared with an atom stored since (and with its status entry):
+  // it is written, and so copied, only from the first argument that differs.
+  const std::size_t n = in->size();
+  std::size_t j = 0;
+  for (; j < n; ++j) {
+    TERM value = COMPLEX_TERM::bindTerm((*in)[j], subst);
+    if (value == (*current)[j]) continue;
+    TERMS* out = slot->getParams();
+    (*out)[j] = value;
+    for (++j; j < n; ++j) (*out)[j] = COMPLEX_TERM::bindTerm((*in)[j], subst);
+  }
   return *slot;
 }
 
