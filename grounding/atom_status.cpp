@@ -31,20 +31,18 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
     Slot& slot = slots[i];
     if (slot.id == 0) {
       if (!insert) return nullptr;
-      if (entryCount == std::numeric_limits<std::uint32_t>::max() - 1)
+      if (entries.size() == std::numeric_limits<std::uint32_t>::max() - 1)
         InternalError("too many ground atoms");
-      const std::uint32_t index = entryCount++;
-      if ((index & (ChunkSize - 1)) == 0) chunks.push_back(std::make_unique<Entry[]>(ChunkSize));
-      Entry& e = entry(index);
+      const std::uint32_t index = static_cast<std::uint32_t>(entries.size());
+      Entry& e = entries.push_back(Entry());
       e.arity = static_cast<std::uint16_t>(arity);
-      e.output = 0;
-      e.bits = 0;
       // The list is only read through the entry; an atom that shares it copies it before
       // any change.
       e.shared = arity ? const_cast<TERMS*>(args) : nullptr;
       if (e.shared) e.shared->retain();
       slot = Slot{hash, index + 1};
-      if (++table.count * 2 > slots.size()) resizeSlots(slots, 2 * slots.size());
+      // At most three quarters full: slots are small and probed in a row.
+      if (4 * ++table.count > 3 * slots.size()) resizeSlots(slots, 2 * slots.size());
       return &e;
     }
     if (slot.hash != hash) continue;
@@ -100,7 +98,7 @@ void ATOM_STATUS::unset(const ATOM& atom, BITS b) {
 }
 
 void ATOM_STATUS::releaseLists() {
-  for (std::uint32_t i = 0; i < entryCount; ++i) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
     Entry& e = entry(i);
     if (e.shared) e.shared->release();
   }
@@ -109,7 +107,6 @@ void ATOM_STATUS::releaseLists() {
 void ATOM_STATUS::clear() {
   releaseLists();
   std::vector<Table>().swap(tables);
-  std::vector<std::unique_ptr<Entry[]> >().swap(chunks);
-  entryCount = 0;
+  entries.release();
   others.clear();
 }

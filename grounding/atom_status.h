@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "grounding/chunked_store.h"
 #include "grounding/hash_slots.h"
 #include "model/atom.h"
 #include "model/term.h"
@@ -16,9 +17,8 @@
 // enumerable truth. The delta and the next interpretation swap roles every iteration, the
 // slots stay. Each predicate has its own slot table, so the lookups of one body literal stay
 // within the table of its predicate. An entry holds a reference to the atom's own shared
-// argument list, so it costs no copy of the terms; entries lie in fixed-size chunks, which
-// never move. Aggregate atoms and atoms of more than 65535
-// arguments, rare here, go to a node map.
+// argument list, so it costs no copy of the terms; entries lie in chunks, which never move.
+// Aggregate atoms and atoms of more than 65535 arguments, rare here, go to a node map.
 class ATOM_STATUS {
  public:
   using BITS = std::uint8_t;
@@ -47,7 +47,7 @@ class ATOM_STATUS {
   void unset(const ATOM& atom, BITS b);
   void clear();
   // Atoms with an entry (bits may be 0 after unset).
-  std::size_t size() const { return entryCount + others.size(); }
+  std::size_t size() const { return entries.size() + others.size(); }
 
  private:
   using Slot = HASH_SLOT;  // id: the entry's index + 1
@@ -59,9 +59,7 @@ class ATOM_STATUS {
     Entry() : output(0), arity(0), bits(0), shared(nullptr) {}
     const TERM* args() const { return shared ? shared->data() : nullptr; }
   };
-  static constexpr unsigned ChunkBits = 14;
-  static constexpr std::size_t ChunkSize = std::size_t{1} << ChunkBits;
-  Entry& entry(std::uint32_t index) { return chunks[index >> ChunkBits][index & (ChunkSize - 1)]; }
+  Entry& entry(std::uint32_t index) { return entries[index]; }
 
   static std::uint32_t hashOf(const ATOM& atom);
   // The entry of the atom, or null; with insert, a new entry with bits 0 when absent.
@@ -72,8 +70,7 @@ class ATOM_STATUS {
     std::size_t count = 0;
   };
   std::vector<Table> tables;  // by predicate index
-  std::vector<std::unique_ptr<Entry[]> > chunks;
-  std::uint32_t entryCount = 0;
+  CHUNKED_STORE<Entry, 10> entries;
   // Drops the entries' references to argument lists.
   void releaseLists();
   // Aggregate atoms and atoms with more arguments than an entry records.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/atom.h"
+#include "grounding/chunked_store.h"
 #include "model/atomset.h"
 #include "model/interpret.h"
 #include "model/term.h"
@@ -102,7 +103,7 @@ class INDEX_MULTIMAP {
 
   std::vector<SLOT> slots;  // a power of two in size, or empty
   std::size_t usedSlots = 0;
-  std::vector<ENTRY> entries;
+  CHUNKED_STORE<ENTRY> entries;
   unsigned predicate = 0;
   ATOMSET::const_iterator setEnd{};
   bool haveSet = false;  // predicate and setEnd are those of the entries since the last clear

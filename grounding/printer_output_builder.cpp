@@ -458,41 +458,65 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     if (!idCache) reserveSlots(nameSlots, nameCount() + factCount);
     names.reserve(nameCount() + factCount + 1);
     factIds.reserve(factIds.size() + factCount + 1);
-    std::vector<const ATOM*> namedLater;
-    namedLater.reserve(idCache ? factCount : 0);
-    std::vector<bool> isNamedLater;  // by id
-    auto addFact = [this, &namedLater, &isNamedLater](const ATOM& atom) {
+    // Per fact in the order of enumeration, whether it is named later; per id, whether the
+    // id is such a fact's.
+    std::vector<bool> factNamedLater;
+    std::vector<bool> isNamedLater;
+    auto addFact = [this, &factNamedLater, &isNamedLater](const ATOM& atom) {
       const TERMS* args = atom.getParams();
+      bool later = false;
       if (args == nullptr || args->empty()) {
         factIds.push_back(atomId(atom));
-        return;
-      }
-      if (idCache) {
-        std::uint32_t* remembered = nullptr;
-        idCache->entryFor(atom, remembered);
-        if (remembered) {
-          if (*remembered == 0) {
-            if (isNamedLater.size() <= nextAtomId) isNamedLater.resize(nextAtomId + 1);
-            isNamedLater[nextAtomId] = true;
-            *remembered = nextAtomId++;
-            names.add({});
-            namedLater.push_back(&atom);
-          }
-          factIds.push_back(*remembered);
-          return;
+      } else if (std::uint32_t* remembered = nullptr;
+                 idCache && (idCache->entryFor(atom, remembered), remembered)) {
+        if (*remembered == 0) {
+          if (isNamedLater.size() <= nextAtomId) isNamedLater.resize(nextAtomId + 1);
+          isNamedLater[nextAtomId] = true;
+          *remembered = nextAtomId++;
+          names.add({});
+          later = true;
         }
+        factIds.push_back(*remembered);
+      } else {
+        factIds.push_back(internAtomName(atom));
       }
-      factIds.push_back(internAtomName(atom));
+      factNamedLater.push_back(later);
     };
     EDB.foreach(addFact);
     I.positive.foreach(addFact);
-    // The name of id: its stored text, or the next fact named later.
+
+    // The facts named later, walked again in the same order; ids ascend with them.
+    const VATOMSET* parts[2] = {&EDB, &I.positive};
+    std::size_t part = 0;
+    auto set = EDB.begin();
+    ATOMSET::const_iterator atom;
+    bool inSet = false;
+    std::size_t position = 0;
+    auto nextNamedLater = [&]() -> const ATOM& {
+      for (;;) {
+        if (!inSet) {
+          while (set == parts[part]->end()) {
+            if (part == 1) InternalError("a fact of the names table is missing");
+            set = parts[++part]->begin();
+          }
+          atom = set->begin();
+          inSet = true;
+        }
+        if (atom == set->end()) {
+          ++set;
+          inSet = false;
+          continue;
+        }
+        const ATOM& current = *atom++;
+        if (factNamedLater[position++]) return current;
+      }
+    };
+    // The name of id: its stored text, or the text of the next fact named later.
     std::string factName;
-    std::size_t nextNamedLater = 0;
     auto nameOf = [&](std::size_t id) -> std::string_view {
       if (id >= isNamedLater.size() || !isNamedLater[id]) return names.name(static_cast<unsigned>(id));
       factName.clear();
-      appendAtomText(factName, *namedLater[nextNamedLater++], &integerValues);
+      appendAtomText(factName, nextNamedLater(), &integerValues);
       return factName;
     };
     unsigned fake = 0;
