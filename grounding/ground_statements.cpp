@@ -55,9 +55,9 @@ void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, INTERPRET* d, I
   const TERM* subst = substitution.get();
   if (invalidMatchOfComplexTermInHead(head, subst)) return;
   // A single head atom's status entry serves every question below (the entry stays where
-  // it is; the instance buffer may be rebuilt by the body in between).
-  // The atom itself is kept too (a copy shares the instance's argument list), so that the
-  // entry made for a new atom and the stored atom share one list.
+  // it is; the instance buffer may be rebuilt by the body in between). The atom is kept as
+  // a copy, which shares the instance's argument list, so that the entry made for a new
+  // atom and the atom stored share one list.
   ATOM_STATUS::BITS* single = nullptr;
   std::optional<LITERAL> singleHead;
   if (head.size() == 1) {
