@@ -2,6 +2,7 @@
 // program (names table, rule, weak-constraint, level, aggregate and fact lines).
 #include "grounding/printer_output_builder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -175,12 +176,56 @@ void PrinterOutputBuilder::startBuilding() {
   mustBeFalseIds.clear();
   atomKinds.clear();
   aggregateAtomsExist = false;
+  namesOutsideTable = false;
+  printsAloneByPredicate.clear();
 
   statementCount = 1;
   nextAtomId = 1;
   names.add(FalseName);
   std::fputs(HeaderLine, stdout);
   std::fputs("\n\n", stdout);
+}
+
+void PrinterOutputBuilder::rememberIdsIn(ATOM_STATUS* table) {
+  idCache = table;
+  // Names go by text again.
+  if (!table && namesOutsideTable) slotAllNames();
+}
+
+void PrinterOutputBuilder::slotAllNames() {
+  namesOutsideTable = false;
+  std::fill(nameSlots.begin(), nameSlots.end(), NameSlot{0, 0});
+  reserveSlots(nameSlots, names.count());
+  std::size_t mask = nameSlots.size() - 1;
+  for (unsigned id = 1; id < names.count(); ++id) {
+    std::string_view name = names.name(id);
+    if (name.empty()) continue;
+    std::uint32_t hash = hashText(name.data(), name.size());
+    std::size_t i = hash & mask;
+    while (nameSlots[i].id != 0) i = (i + 1) & mask;
+    nameSlots[i] = NameSlot{hash, id};
+  }
+}
+
+bool PrinterOutputBuilder::printsAlone(unsigned predicate) {
+  if (predicate < printsAloneByPredicate.size()) return printsAloneByPredicate[predicate];
+  const std::size_t count = ATOM::Predicates.size();
+  auto keyOf = [](unsigned p) {
+    std::string_view name(ATOM::Predicates.getName(p), ATOM::Predicates.getPrintLength(p));
+    while (!name.empty() && name.front() == '#') name.remove_prefix(1);
+    return std::string(name) + '/' + std::to_string(ATOM::Predicates.getArity(p));
+  };
+  std::unordered_map<std::string, unsigned> uses;
+  for (unsigned p = 0; p < count; ++p) ++uses[keyOf(p)];
+  std::vector<bool> alone(count);
+  bool lost = false;
+  for (unsigned p = 0; p < count; ++p) {
+    alone[p] = uses[keyOf(p)] == 1;
+    if (p < printsAloneByPredicate.size() && printsAloneByPredicate[p] && !alone[p]) lost = true;
+  }
+  printsAloneByPredicate.swap(alone);
+  if (lost && namesOutsideTable) slotAllNames();
+  return predicate < count && printsAloneByPredicate[predicate];
 }
 
 void PrinterOutputBuilder::growSlots(std::vector<NameSlot>& slots) {
@@ -314,7 +359,7 @@ unsigned PrinterOutputBuilder::argumentAtomId(const ATOM& atom, const TERMS& arg
     idCache->entryFor(atom, remembered);
     if (remembered) {
       if (*remembered == 0) {
-        *remembered = internAtomName(atom);
+        *remembered = printsAlone(atom.getIndex()) ? addAtomName(atom) : internAtomName(atom);
       }
       return *remembered;
     }
@@ -468,7 +513,8 @@ void PrinterOutputBuilder::stopBuilding(bool) {
       if (args == nullptr || args->empty()) {
         factIds.push_back(atomId(atom));
       } else if (std::uint32_t* remembered = nullptr;
-                 idCache && (idCache->entryFor(atom, remembered), remembered)) {
+                 idCache && printsAlone(atom.getIndex()) &&
+                 (idCache->entryFor(atom, remembered), remembered)) {
         if (*remembered == 0) {
           if (isNamedLater.size() <= nextAtomId) isNamedLater.resize(nextAtomId + 1);
           isNamedLater[nextAtomId] = true;

@@ -106,8 +106,9 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   bool hasBody(unsigned) override { return !bodyLiterals.empty(); }
   // From now on the ids of atoms with arguments are remembered in the status entries of
   // table (which must outlive the building) instead of the builder's own key table: the
-  // grounder keeps an entry for every ground atom anyway. Null: the key table again.
-  void rememberIdsIn(ATOM_STATUS* table) { idCache = table; }
+  // grounder keeps an entry for every ground atom anyway, so such names are not looked up
+  // by text either. Null: the key table again, and every stored name into the name table.
+  void rememberIdsIn(ATOM_STATUS* table);
   // add2Head and add2Body for an atom (not an aggregate) whose atomId the caller has.
   void add2HeadId(unsigned, unsigned id) { headAtoms.add(static_cast<int>(id)); }
   void add2BodyId(unsigned, bool negative, unsigned id) {
@@ -187,6 +188,26 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
     appendAtomText(nameScratch, atom, &integerValues);
     return internName(nameScratch).second;
   }
+  // A new id with the atom's output text, which is not entered in the name table: the
+  // atom's status entry remembers the id.
+  unsigned addAtomName(const ATOM& atom) {
+    nameScratch.clear();
+    appendAtomText(nameScratch, atom, &integerValues);
+    names.add(nameScratch);
+    namesOutsideTable = true;
+    return nextAtomId++;
+  }
+  // Whether names were stored without a name-table entry.
+  bool namesOutsideTable = false;
+  // Enters every stored name into the name table.
+  void slotAllNames();
+  // Whether no other predicate prints its atoms like the predicate's (the same name, up to
+  // its first "/" and after leading "#", and the same arity): then an atom's text is its
+  // own, and its status entry alone can tell its id. The answer is kept per predicate and
+  // worked out again when a new predicate appears; should a predicate lose it then, the
+  // names stored outside the name table enter it.
+  bool printsAlone(unsigned predicate);
+  std::vector<bool> printsAloneByPredicate;
   // Doubles an open-addressing slot table (1024 slots at first) and reinserts its entries.
   static void growSlots(std::vector<NameSlot>& slots);
   // Makes room in the name table for count entries without growing on the way.

@@ -263,6 +263,38 @@ TEST_F(OutputBuilderTest, AtomsOfTheSameNameShareOneId) {
   });
 }
 
+TEST_F(OutputBuilderTest, IdsRememberedInStatusEntriesStillGoByName) {
+  // With the grounder's status table in use, atoms of a predicate that prints alone are
+  // not looked up by text; two predicates that print alike still share ids, in rules, in
+  // facts, and once the table is dropped again.
+  Args one{num(1)}, two{num(2)};
+  ATOM slashed = at("st_p", {num(1)});
+  ATOM bare("st_p", &one, P::typeIDB);
+  ATOM bareFact("st_p", &two, P::typeIDB);
+  ATOM alone = at("st_q", {num(1)});
+  ATOM aloneFact = at("st_q", {num(2)});
+  ATOM_STATUS status;
+  EDB.add(at("st_p", {num(2)}));
+  I.positive.add(bareFact);
+  I.positive.add(aloneFact);
+  I.positive.add(alone);
+  std::string out = build([&] {
+    b.rememberIdsIn(&status);
+    EXPECT_EQ(b.atomId(slashed), 1u);
+    EXPECT_EQ(b.atomId(alone), 2u);
+    EXPECT_EQ(b.atomId(bare), 1u);
+    EXPECT_EQ(b.atomId(alone), 2u);
+    rule({alone}, {pos(bare)});
+    b.rememberIdsIn(nullptr);
+    EXPECT_EQ(b.insertAtom("st_q(1)"), std::make_pair(false, 2u));
+    EXPECT_EQ(b.atomId(at("st_q", {num(1)})), 2u);
+    b.rememberIdsIn(&status);
+  });
+  // st_p(2) is one atom of the names table though it is a fact of both predicates.
+  EXPECT_EQ(out, std::string(Header) + plainTable({"st_p(1)", "st_q(1)", "st_p(2)", "st_q(2)"}, 5) +
+                     lines({"1 2 1 -2 1 ", "2 4 3 3 2 4"}));
+}
+
 TEST_F(OutputBuilderTest, ViolatedConstraintGivesTheFixedInconsistentProgram) {
   for (bool query : {false, true}) {
     SetUp();
