@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "grounding/chunked_store.h"
+
 // Texts lie at positions of one virtual line cut into regions of 2^RegionBits bytes; a block
 // covers one or more whole regions, so a text never leaves its block. Id i ends at end(i)
 // and starts where id i - 1 ends, or, when it opened a new block, at that block's start.
@@ -24,13 +26,11 @@ class NAME_ARENA {
     blocks.clear();
     regionBase.clear();
     regionBlockStart.clear();
-    ends.clear();
+    ends.release();
     wraps.clear();
     used = 0;
     blockEnd = 0;
   }
-  // Room for n names in all without growing the ends on the way.
-  void reserve(std::size_t n) { ends.reserve(n); }
   std::size_t count() const { return ends.size(); }
 
   // Adds the text as the next id (count() - 1 afterwards); an empty text stores nothing.
@@ -84,7 +84,7 @@ class NAME_ARENA {
   std::vector<std::unique_ptr<char[]> > blocks;
   std::vector<char*> regionBase;               // by region: where its bytes lie
   std::vector<std::uint64_t> regionBlockStart;  // by region: the first region of its block
-  std::vector<std::uint32_t> ends;
+  CHUNKED_STORE<std::uint32_t, 10> ends;
   std::vector<unsigned> wraps;
   std::uint64_t used = 0;      // the line's length so far
   std::uint64_t blockEnd = 0;  // where the newest block ends

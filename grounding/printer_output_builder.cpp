@@ -501,7 +501,6 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     for (const ATOMSET& set : EDB) factCount += set.size();
     for (const ATOMSET& set : I.positive) factCount += set.size();
     if (!idCache) reserveSlots(nameSlots, nameCount() + factCount);
-    names.reserve(nameCount() + factCount + 1);
     factIds.reserve(factIds.size() + factCount + 1);
     // Per fact in the order of enumeration, whether it is named later; per id, whether the
     // id is such a fact's.
