@@ -166,6 +166,7 @@ void PrinterOutputBuilder::startBuilding() {
   levels.clear();
   names.clear();
   nameSlots.assign(1024, NameSlot{0, 0});
+  slottedNames = 0;
   keyData.clear();
   keySlots.assign(1024, NameSlot{0, 0});
   keyCount = 0;
@@ -196,6 +197,7 @@ void PrinterOutputBuilder::slotAllNames() {
   namesOutsideTable = false;
   std::fill(nameSlots.begin(), nameSlots.end(), NameSlot{0, 0});
   reserveSlots(nameSlots, names.count());
+  slottedNames = 0;
   std::size_t mask = nameSlots.size() - 1;
   for (unsigned id = 1; id < names.count(); ++id) {
     std::string_view name = names.name(id);
@@ -204,6 +206,7 @@ void PrinterOutputBuilder::slotAllNames() {
     std::size_t i = hash & mask;
     while (nameSlots[i].id != 0) i = (i + 1) & mask;
     nameSlots[i] = NameSlot{hash, id};
+    ++slottedNames;
   }
 }
 
@@ -239,7 +242,7 @@ void PrinterOutputBuilder::reserveSlots(std::vector<NameSlot>& slots, std::size_
 }
 
 std::pair<bool, unsigned> PrinterOutputBuilder::internName(std::string_view name) {
-  if (4 * (names.count() + 1) > 3 * nameSlots.size()) growSlots(nameSlots);
+  if (4 * (slottedNames + 1) > 3 * nameSlots.size()) growSlots(nameSlots);
   std::uint32_t hash = hashText(name.data(), name.size());
   std::size_t mask = nameSlots.size() - 1;
   std::size_t i = hash & mask;
@@ -248,6 +251,7 @@ std::pair<bool, unsigned> PrinterOutputBuilder::internName(std::string_view name
     if (slot.hash == hash && names.name(slot.id) == name) return {false, slot.id};
   }
   nameSlots[i] = NameSlot{hash, nextAtomId};
+  ++slottedNames;
   names.add(name);
   return {true, nextAtomId++};
 }
@@ -500,7 +504,7 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     std::size_t factCount = 0;
     for (const ATOMSET& set : EDB) factCount += set.size();
     for (const ATOMSET& set : I.positive) factCount += set.size();
-    if (!idCache) reserveSlots(nameSlots, nameCount() + factCount);
+    if (!idCache) reserveSlots(nameSlots, slottedNames + factCount);
     factIds.reserve(factIds.size() + factCount + 1);
     // Per fact in the order of enumeration, whether it is named later; per id, whether the
     // id is such a fact's.

@@ -179,6 +179,7 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   NAME_ARENA names;
   std::string nameScratch;
   std::vector<NameSlot> nameSlots;
+  std::size_t slottedNames = 0;  // ids with a slot in nameSlots
   std::size_t nameCount() const { return names.count(); }
   // The id of the name: a new id the first time, otherwise the known id.
   std::pair<bool, unsigned> internName(std::string_view name);
