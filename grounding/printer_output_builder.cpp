@@ -505,9 +505,9 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     for (const ATOMSET& set : EDB) factCount += set.size();
     for (const ATOMSET& set : I.positive) factCount += set.size();
     if (!idCache) reserveSlots(nameSlots, slottedNames + factCount);
-    factIds.reserve(factIds.size() + factCount + 1);
     // Per fact in the order of enumeration, whether it is named later; per id, whether the
-    // id is such a fact's.
+    // id is such a fact's. The ids of facts named later are not listed in factIds: they
+    // ascend with the facts, so the fact line takes them from isNamedLater.
     std::vector<bool> factNamedLater;
     std::vector<bool> isNamedLater;
     auto addFact = [this, &factNamedLater, &isNamedLater](const ATOM& atom) {
@@ -524,8 +524,9 @@ void PrinterOutputBuilder::stopBuilding(bool) {
           *remembered = nextAtomId++;
           names.add({});
           later = true;
+        } else {
+          factIds.push_back(*remembered);
         }
-        factIds.push_back(*remembered);
       } else {
         factIds.push_back(internAtomName(atom));
       }
@@ -641,7 +642,25 @@ void PrinterOutputBuilder::stopBuilding(bool) {
       out.line();
     }
 
-    writeIdLine(out, "2", factIds);
+    // Facts in the order of enumeration, then the other fact ids.
+    std::size_t namedLaterCount = 0;
+    for (bool later : factNamedLater) namedLaterCount += later;
+    if (namedLaterCount + factIds.size() != 0) {
+      out.text("2").ch(' ').num(static_cast<long long>(namedLaterCount + factIds.size()));
+      std::size_t listed = 0;
+      std::size_t id = 0;
+      for (bool later : factNamedLater) {
+        if (later) {
+          while (!isNamedLater[++id]) {
+          }
+          out.ch(' ').num(static_cast<long long>(id));
+        } else {
+          out.ch(' ').num(factIds[listed++]);
+        }
+      }
+      for (; listed < factIds.size(); ++listed) out.ch(' ').num(factIds[listed]);
+      out.line();
+    }
     writeIdLine(out, "3", mustBeTrueIds);
     writeIdLine(out, "4", mustBeFalseIds);
     if (hasQuery) out.text("-6").sep().text("1").line();
