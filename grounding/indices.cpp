@@ -26,14 +26,14 @@ inline std::size_t slotOf(const TERM& key, std::size_t mask) {
 std::size_t INDEX_MULTIMAP::probe(const TERM& key) const {
   std::size_t mask = slots.size() - 1;
   std::size_t i = slotOf(key, mask);
-  while (slots[i].occupied && !(slots[i].key == key)) i = (i + 1) & mask;
+  while (slots[i].occupied() && !(slots[i].key == key)) i = (i + 1) & mask;
   return i;
 }
 
 INDEX_MULTIMAP::RANGE INDEX_MULTIMAP::equal_range(const TERM& key) const {
   if (usedSlots == 0) return RANGE();
   const SLOT& slot = slots[probe(key)];
-  if (!slot.occupied) return RANGE();
+  if (!slot.occupied()) return RANGE();
   return RANGE(const_iterator(this, slot.first), const_iterator(this, -1));
 }
 
@@ -42,7 +42,7 @@ void INDEX_MULTIMAP::grow() {
   // rebuilt at its size instead of doubling.
   std::size_t live = 0;
   for (const SLOT& slot : slots)
-    if (slot.occupied && slot.first != -1) ++live;
+    if (slot.occupied() && slot.first != -1) ++live;
   std::size_t size = slots.empty() ? 8 : slots.size();
   while ((live + 1) * 2 > size) size *= 2;
   std::vector<SLOT> old(size);
@@ -50,9 +50,9 @@ void INDEX_MULTIMAP::grow() {
   usedSlots = 0;
   std::size_t mask = size - 1;
   for (const SLOT& slot : old) {
-    if (!slot.occupied || slot.first == -1) continue;
+    if (!slot.occupied() || slot.first == -1) continue;
     std::size_t i = slotOf(slot.key, mask);
-    while (slots[i].occupied) i = (i + 1) & mask;
+    while (slots[i].occupied()) i = (i + 1) & mask;
     slots[i] = slot;
     ++usedSlots;
   }
@@ -63,10 +63,9 @@ void INDEX_MULTIMAP::insert(const TERM& key, const ATOMSET::FIND_RESULT& enumera
   if ((usedSlots + 1) * 4 > slots.size() * 3) grow();
   std::size_t i = probe(key);
   SLOT& slot = slots[i];
-  if (!slot.occupied) {
+  if (!slot.occupied()) {
     slot.key = key;
     slot.first = slot.last = -1;
-    slot.occupied = true;
     ++usedSlots;
   }
   if (!haveSet) {
@@ -97,7 +96,7 @@ void INDEX_MULTIMAP::insert(const TERM& key, const ATOMSET::FIND_RESULT& enumera
 bool INDEX_MULTIMAP::erase(const TERM& key, const ATOM& atom) {
   if (usedSlots == 0) return false;
   SLOT& slot = slots[probe(key)];
-  if (!slot.occupied) return false;
+  if (!slot.occupied()) return false;
   int previous = -1;
   for (int e = slot.first; e != -1; previous = e, e = entries[e].next) {
     const ATOMSET::const_iterator& cursor = entries[e].cursor;
@@ -119,7 +118,10 @@ bool INDEX_MULTIMAP::erase(const TERM& key, const ATOM& atom) {
 void INDEX_MULTIMAP::clear() {
   haveSet = false;
   if (usedSlots == 0 && entries.empty()) return;
-  for (SLOT& slot : slots) slot.occupied = false;
+  for (SLOT& slot : slots) {
+    slot.first = -1;
+    slot.last = Free;
+  }
   usedSlots = 0;
   entries.clear();
   freeList = -1;

@@ -76,7 +76,7 @@ class INDEX_MULTIMAP {
   template <class F>
   void foreach(F f) const {
     for (const SLOT& slot : slots)
-      if (slot.occupied)
+      if (slot.occupied())
         for (int e = slot.first; e != -1; e = entries[e].next) f(enumeratorOf(e));
   }
 
@@ -84,9 +84,10 @@ class INDEX_MULTIMAP {
   struct SLOT {
     TERM key;
     int first = -1;  // first entry of the key, -1 when it has none
-    int last = -1;
-    bool occupied = false;
+    int last = Free;  // last entry of the key, -1 when it has none; Free: no key here
+    bool occupied() const { return last != Free; }
   };
+  static constexpr int Free = -2;
   // The entries of one map come from one atom set (a part of one predicate's atoms), so an
   // entry keeps only its position; the predicate and the set's end are the map's.
   struct ENTRY {
