@@ -28,10 +28,15 @@ const GROUNDING::LITERAL& GROUNDING::instance(const ATOM& atom, const TERM* subs
     current = std::as_const(*slot).getParams();
   }
   if (!in) return *slot;
-  // The buffer's list may be shared with an atom stored since (and with its status entry):
-  // it is written, and so copied, only from the first argument that differs.
   const std::size_t n = in->size();
   std::size_t j = 0;
+  if (!current->isShared()) {
+    TERMS* out = slot->getParams();
+    for (; j < n; ++j) (*out)[j] = COMPLEX_TERM::bindTerm((*in)[j], subst);
+    return *slot;
+  }
+  // The list is shared with an atom stored since (and with its status entry): it is
+  // written, and so copied, only from the first argument that differs.
   for (; j < n; ++j) {
     TERM value = COMPLEX_TERM::bindTerm((*in)[j], subst);
     if (value == (*current)[j]) continue;

@@ -179,6 +179,7 @@ void PrinterOutputBuilder::startBuilding() {
   aggregateAtomsExist = false;
   namesOutsideTable = false;
   printsAloneByPredicate.clear();
+  predicateHasIds.clear();
 
   statementCount = 1;
   nextAtomId = 1;
@@ -363,7 +364,10 @@ unsigned PrinterOutputBuilder::argumentAtomId(const ATOM& atom, const TERMS& arg
     idCache->entryFor(atom, remembered);
     if (remembered) {
       if (*remembered == 0) {
-        *remembered = printsAlone(atom.getIndex()) ? addAtomName(atom) : internAtomName(atom);
+        unsigned predicate = atom.getIndex();
+        *remembered = printsAlone(predicate) ? addAtomName(atom) : internAtomName(atom);
+        if (predicateHasIds.size() <= predicate) predicateHasIds.resize(predicate + 1);
+        predicateHasIds[predicate] = true;
       }
       return *remembered;
     }
@@ -508,18 +512,39 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     // Per fact in the order of enumeration, whether it is named later; per id, whether the
     // id is such a fact's. The ids of facts named later are not listed in factIds: they
     // ascend with the facts, so the fact line takes them from isNamedLater.
+    // A fact of a predicate none of whose atoms has an id yet, and whose atoms are facts of
+    // one part only, is new: it needs no look-up.
     std::vector<bool> factNamedLater;
-    std::vector<bool> isNamedLater;
-    auto addFact = [this, &factNamedLater, &isNamedLater](const ATOM& atom) {
+    factNamedLater.reserve(factCount);
+    std::vector<bool> isNamedLater(nextAtomId + factCount + 1);
+    // Per predicate, whether it has facts in both parts (sets are by predicate index).
+    std::vector<bool> inBothParts;
+    {
+      std::vector<bool> inEdb;
+      for (const ATOMSET& set : EDB) inEdb.push_back(!set.empty());
+      std::size_t p = 0;
+      for (const ATOMSET& set : I.positive) {
+        inBothParts.push_back(!set.empty() && p < inEdb.size() && inEdb[p]);
+        ++p;
+      }
+    }
+    auto addFact = [&, this](const ATOM& atom) {
       const TERMS* args = atom.getParams();
+      const unsigned predicate = atom.getIndex();
       bool later = false;
+      bool surelyNew = idCache && printsAlone(predicate) &&
+                       !(predicate < predicateHasIds.size() && predicateHasIds[predicate]) &&
+                       !(predicate < inBothParts.size() && inBothParts[predicate]);
       if (args == nullptr || args->empty()) {
         factIds.push_back(atomId(atom));
+      } else if (surelyNew) {
+        isNamedLater[nextAtomId++] = true;
+        names.add({});
+        later = true;
       } else if (std::uint32_t* remembered = nullptr;
-                 idCache && printsAlone(atom.getIndex()) &&
+                 idCache && printsAlone(predicate) &&
                  (idCache->entryFor(atom, remembered), remembered)) {
         if (*remembered == 0) {
-          if (isNamedLater.size() <= nextAtomId) isNamedLater.resize(nextAtomId + 1);
           isNamedLater[nextAtomId] = true;
           *remembered = nextAtomId++;
           names.add({});

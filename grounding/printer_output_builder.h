@@ -209,6 +209,8 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   // names stored outside the name table enter it.
   bool printsAlone(unsigned predicate);
   std::vector<bool> printsAloneByPredicate;
+  // Per predicate, whether an atom of it took an id from its status entry.
+  std::vector<bool> predicateHasIds;
   // Doubles an open-addressing slot table (1024 slots at first) and reinserts its entries.
   static void growSlots(std::vector<NameSlot>& slots);
   // Makes room in the name table for count entries without growing on the way.

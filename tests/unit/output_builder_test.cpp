@@ -278,6 +278,10 @@ TEST_F(OutputBuilderTest, IdsRememberedInStatusEntriesStillGoByName) {
   I.positive.add(bareFact);
   I.positive.add(aloneFact);
   I.positive.add(alone);
+  // Facts of predicates without ids: new, except an atom that is a fact of both parts.
+  EDB.add(at("st_s", {num(1)}));
+  I.positive.add(at("st_s", {num(1)}));
+  I.positive.add(at("st_r", {num(5)}));
   std::string out = build([&] {
     b.rememberIdsIn(&status);
     EXPECT_EQ(b.atomId(slashed), 1u);
@@ -290,9 +294,12 @@ TEST_F(OutputBuilderTest, IdsRememberedInStatusEntriesStillGoByName) {
     EXPECT_EQ(b.atomId(at("st_q", {num(1)})), 2u);
     b.rememberIdsIn(&status);
   });
-  // st_p(2) is one atom of the names table though it is a fact of both predicates.
-  EXPECT_EQ(out, std::string(Header) + plainTable({"st_p(1)", "st_q(1)", "st_p(2)", "st_q(2)"}, 5) +
-                     lines({"1 2 1 -2 1 ", "2 4 3 3 2 4"}));
+  // st_p(2) is one atom of the names table though it is a fact of both predicates, and so
+  // is st_s(1) though it is a fact of both parts.
+  EXPECT_EQ(out, std::string(Header) +
+                     plainTable({"st_p(1)", "st_q(1)", "st_p(2)", "st_s(1)", "st_q(2)", "st_r(5)"},
+                                7) +
+                     lines({"1 2 1 -2 1 ", "2 7 3 4 3 2 5 4 6"}));
 }
 
 TEST_F(OutputBuilderTest, ViolatedConstraintGivesTheFixedInconsistentProgram) {
