@@ -511,12 +511,13 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     if (!idCache) reserveSlots(nameSlots, slottedNames + factCount);
     // Per fact in the order of enumeration, whether it is named later; per id, whether the
     // id is such a fact's. The ids of facts named later are not listed in factIds: they
-    // ascend with the facts, so the fact line takes them from isNamedLater.
-    // A fact of a predicate none of whose atoms has an id yet, and whose atoms are facts of
-    // one part only, is new: it needs no look-up.
+    // ascend with the facts, so the fact line takes them from isNamedLater. A fact of a
+    // predicate none of whose atoms has an id yet, and whose atoms are facts of one part
+    // only, is new and needs no look-up.
     std::vector<bool> factNamedLater;
     factNamedLater.reserve(factCount);
     std::vector<bool> isNamedLater(nextAtomId + factCount + 1);
+    std::size_t namedLaterCount = 0;
     // Per predicate, whether it has facts in both parts (sets are by predicate index).
     std::vector<bool> inBothParts;
     {
@@ -531,23 +532,26 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     auto addFact = [&, this](const ATOM& atom) {
       const TERMS* args = atom.getParams();
       const unsigned predicate = atom.getIndex();
+      // The next id, for a fact named later.
+      auto nameLater = [&]() {
+        isNamedLater[nextAtomId] = true;
+        names.add({});
+        ++namedLaterCount;
+        return nextAtomId++;
+      };
+      const bool byEntry = idCache && printsAlone(predicate);
       bool later = false;
-      bool surelyNew = idCache && printsAlone(predicate) &&
-                       !(predicate < predicateHasIds.size() && predicateHasIds[predicate]) &&
-                       !(predicate < inBothParts.size() && inBothParts[predicate]);
+      std::uint32_t* remembered = nullptr;
       if (args == nullptr || args->empty()) {
         factIds.push_back(atomId(atom));
-      } else if (surelyNew) {
-        isNamedLater[nextAtomId++] = true;
-        names.add({});
+      } else if (byEntry &&
+                 !(predicate < predicateHasIds.size() && predicateHasIds[predicate]) &&
+                 !(predicate < inBothParts.size() && inBothParts[predicate])) {
+        nameLater();
         later = true;
-      } else if (std::uint32_t* remembered = nullptr;
-                 idCache && printsAlone(predicate) &&
-                 (idCache->entryFor(atom, remembered), remembered)) {
+      } else if (byEntry && (idCache->entryFor(atom, remembered), remembered)) {
         if (*remembered == 0) {
-          isNamedLater[nextAtomId] = true;
-          *remembered = nextAtomId++;
-          names.add({});
+          *remembered = nameLater();
           later = true;
         } else {
           factIds.push_back(*remembered);
@@ -668,8 +672,6 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     }
 
     // Facts in the order of enumeration, then the other fact ids.
-    std::size_t namedLaterCount = 0;
-    for (bool later : factNamedLater) namedLaterCount += later;
     if (namedLaterCount + factIds.size() != 0) {
       out.text("2").ch(' ').num(static_cast<long long>(namedLaterCount + factIds.size()));
       std::size_t listed = 0;

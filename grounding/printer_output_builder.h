@@ -174,7 +174,8 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   // Name to id. names holds the texts by id (id 0 is "#false", which the table does not
   // hold); nameSlots is an open-addressing table of ids (0 for a free slot) with a part of
   // each name's hash, at most three quarters full (its slots are small and probed in a row).
-  // A name is made in nameScratch, then looked up, and stored only when new.
+  // A name is made in nameScratch, then looked up and stored only when new, or stored
+  // without a look-up when a status entry keeps its id.
   using NameSlot = HASH_SLOT;
   NAME_ARENA names;
   std::string nameScratch;
@@ -183,18 +184,18 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   std::size_t nameCount() const { return names.count(); }
   // The id of the name: a new id the first time, otherwise the known id.
   std::pair<bool, unsigned> internName(std::string_view name);
-  // The id of the atom's output text (built in nameScratch).
-  unsigned internAtomName(const ATOM& atom) {
+  // The atom's output text, in nameScratch.
+  const std::string& atomText(const ATOM& atom) {
     nameScratch.clear();
     appendAtomText(nameScratch, atom, &integerValues);
-    return internName(nameScratch).second;
+    return nameScratch;
   }
+  // The id of the atom's output text.
+  unsigned internAtomName(const ATOM& atom) { return internName(atomText(atom)).second; }
   // A new id with the atom's output text, which is not entered in the name table: the
   // atom's status entry remembers the id.
   unsigned addAtomName(const ATOM& atom) {
-    nameScratch.clear();
-    appendAtomText(nameScratch, atom, &integerValues);
-    names.add(nameScratch);
+    names.add(atomText(atom));
     namesOutsideTable = true;
     return nextAtomId++;
   }
@@ -232,6 +233,7 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   std::vector<int> integerValues;
   // The ids of atoms without arguments, by predicate index (0: none yet).
   std::vector<unsigned> propositionalIds;
+  // Ids of the fact line other than those of facts named later (see stopBuilding).
   std::vector<unsigned> factIds;
   std::vector<unsigned> mustBeTrueIds;
   std::vector<unsigned> mustBeFalseIds;
