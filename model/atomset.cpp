@@ -27,14 +27,7 @@ void ATOMSET::placePendingAtoms(bool keepRoom) const {
 std::pair<ATOMSET::const_iterator, bool> ATOMSET::moveInto(ATOMSET& target,
                                                            const_iterator position) {
   target.placePending();
-  SET::node_type node = atoms.extract(position);
-  if (!target.atoms.empty()) {
-    const_iterator last = std::prev(target.atoms.end());
-    if ((*last != node.value()) < 0)
-      return {target.atoms.insert(target.atoms.end(), std::move(node)), true};
-  }
-  auto result = target.atoms.insert(std::move(node));
-  return {result.position, result.inserted};
+  return atoms.moveInto(target.atoms, position);
 }
 
 bool ATOMSET::printCensored(std::ostream& out, bool written) const {

@@ -5,35 +5,23 @@
 #include <deque>
 #include <iterator>
 #include <ostream>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "model/atom.h"
-#include "model/node_pool.h"
+#include "model/atom_tree.h"
 
 // True when the program declares objects; atoms then print without their object argument.
 // Set by the driver after parsing.
 extern bool ObjectsExist;
 
 class ATOMSET {
-  // Atom order (predicate index first); also compares an atom with a bare predicate index,
-  // which finds the first atom of a predicate by a tree search.
+  // Atom order (predicate index first), for sorting atoms that wait to be placed.
   struct ORDER {
-    using is_transparent = void;
-    bool operator()(const ATOM& a, const ATOM& b) const {
-      // The order of ATOM's operator!=, with the usual case (two non-aggregate atoms of one
-      // predicate) done inline.
-      if (a.getIndex() != b.getIndex()) return a.getIndex() < b.getIndex();
-      if (a.isAggregate() || b.isAggregate()) return (a != b) < 0;
-      return compare(a.getParams(), b.getParams()) < 0;
-    }
-    bool operator()(const ATOM& a, unsigned predicate) const { return a.getIndex() < predicate; }
-    bool operator()(unsigned predicate, const ATOM& a) const { return predicate < a.getIndex(); }
+    bool operator()(const ATOM& a, const ATOM& b) const { return orderAtoms(a, b) < 0; }
   };
-  // Nodes from a pool: a set holds millions of small nodes.
-  using SET = std::set<ATOM, ORDER, NODE_POOL_ALLOCATOR<ATOM> >;
+  using SET = ATOM_TREE;
 
  public:
   using const_iterator = SET::const_iterator;
@@ -112,7 +100,7 @@ class ATOMSET {
     unsigned p = a.getIndex();
     const_iterator first = atoms.begin();
     if (first != atoms.end() && first->getIndex() != p) {
-      first = atoms.lower_bound(p);
+      first = atoms.lowerBound(p);
       if (first != atoms.end() && first->getIndex() != p) first = atoms.end();
     }
     return FIND_RESULT(p, first, atoms.end());
@@ -131,12 +119,6 @@ class ATOMSET {
   template <class A>
   std::pair<const_iterator, bool> insertAtom(A&& atom) {
     placePending();
-    if (!atoms.empty()) {
-      const_iterator last = std::prev(atoms.end());
-      int order = *last != atom;
-      if (order < 0) return {atoms.emplace_hint(atoms.end(), std::forward<A>(atom)), true};
-      if (order == 0) return {last, false};
-    }
     return atoms.insert(std::forward<A>(atom));
   }
 

@@ -1,0 +1,455 @@
+// ATOM_TREE: the node store, the search, insertion and removal with red-black rebalancing
+// (the sentinel node 0 serves as every leaf), and copies of trees.
+#include "model/atom_tree.h"
+
+#include <new>
+
+#include "driver/exit.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// A freed node is poisoned, so that a stale iterator still trips the address sanitizer.
+#define OSTREL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define OSTREL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define OSTREL_POISON(p, n) ((void)(p), (void)(n))
+#define OSTREL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+// ---------------------------------------------------------------------------------------------
+// ATOM_NODE_STORE
+
+ATOM_NODE_STORE::ATOM_NODE_STORE() { fresh(); }
+
+std::uint32_t ATOM_NODE_STORE::fresh() {
+  if (used == 0xFFFFFFFFu) InternalError("too many atoms in sets");
+  if ((used >> ChunkBits) == chunks.size()) {
+    chunks.push_back(static_cast<ATOM_NODE*>(::operator new(sizeof(ATOM_NODE) << ChunkBits)));
+  }
+  std::uint32_t id = used++;
+  new (&(*this)[id]) ATOM_NODE();
+  return id;
+}
+
+std::uint32_t ATOM_NODE_STORE::reuse() {
+  std::uint32_t id = freeList;
+  ATOM_NODE* n = &(*this)[id];
+  OSTREL_UNPOISON(n, sizeof(ATOM_NODE));
+  freeList = n->left;
+  return id;
+}
+
+void ATOM_NODE_STORE::give(std::uint32_t id) {
+  ATOM_NODE& n = (*this)[id];
+  n.atom.~ATOM();
+  n.left = freeList;
+  freeList = id;
+  OSTREL_POISON(&n, sizeof(ATOM_NODE));
+}
+
+// ---------------------------------------------------------------------------------------------
+// ATOM_TREE
+
+namespace {
+
+inline ATOM_NODE& N(std::uint32_t id) { return ATOM_NODE_STORE::instance()[id]; }
+
+std::uint32_t minimum(std::uint32_t x) {
+  while (N(x).left) x = N(x).left;
+  return x;
+}
+
+std::uint32_t maximum(std::uint32_t x) {
+  while (N(x).right) x = N(x).right;
+  return x;
+}
+
+}  // namespace
+
+std::uint32_t ATOM_TREE::successor(std::uint32_t id) {
+  const ATOM_NODE& n = N(id);
+  if (n.right) return minimum(n.right);
+  std::uint32_t p = n.parent;
+  while (p && id == N(p).right) {
+    id = p;
+    p = N(p).parent;
+  }
+  return p;
+}
+
+std::uint32_t ATOM_TREE::predecessor(std::uint32_t id) {
+  const ATOM_NODE& n = N(id);
+  if (n.left) return maximum(n.left);
+  std::uint32_t p = n.parent;
+  while (p && id == N(p).left) {
+    id = p;
+    p = N(p).parent;
+  }
+  return p;
+}
+
+bool ATOM_TREE::locate(const ATOM& atom, std::uint32_t& parent, bool& left) const {
+  std::uint32_t x = root;
+  parent = 0;
+  left = true;
+  // Atoms mostly arrive in ascending order: one comparison with the greatest settles those.
+  if (x) {
+    int c = orderAtoms(atom, N(rightmost).atom);
+    if (c > 0) {
+      parent = rightmost;
+      left = false;
+      return true;
+    }
+    if (c == 0) {
+      parent = rightmost;
+      return false;
+    }
+  }
+  while (x) {
+    const ATOM_NODE& n = N(x);
+    int c = orderAtoms(atom, n.atom);
+    if (c == 0) {
+      parent = x;
+      return false;
+    }
+    parent = x;
+    left = c < 0;
+    x = left ? n.left : n.right;
+  }
+  return true;
+}
+
+bool ATOM_TREE::placeBefore(std::uint32_t hint, const ATOM& atom, std::uint32_t& parent,
+                            bool& left) const {
+  if (!root) {
+    parent = 0;
+    left = true;
+    return true;
+  }
+  if (hint == 0) {
+    if (orderAtoms(N(rightmost).atom, atom) >= 0) return false;
+    parent = rightmost;
+    left = false;
+    return true;
+  }
+  if (orderAtoms(atom, N(hint).atom) >= 0) return false;
+  if (hint != leftmost) {
+    std::uint32_t before = predecessor(hint);
+    if (orderAtoms(N(before).atom, atom) >= 0) return false;
+    // Either hint has no left child, or its predecessor (the greatest of that subtree) has
+    // no right one.
+    if (N(hint).left) {
+      parent = before;
+      left = false;
+      return true;
+    }
+  }
+  parent = hint;
+  left = true;
+  return true;
+}
+
+void ATOM_TREE::rotateLeft(std::uint32_t x) {
+  ATOM_NODE& nx = N(x);
+  std::uint32_t y = nx.right;
+  ATOM_NODE& ny = N(y);
+  nx.right = ny.left;
+  if (ny.left) N(ny.left).parent = x;
+  ny.parent = nx.parent;
+  if (!nx.parent)
+    root = y;
+  else if (x == N(nx.parent).left)
+    N(nx.parent).left = y;
+  else
+    N(nx.parent).right = y;
+  ny.left = x;
+  nx.parent = y;
+}
+
+void ATOM_TREE::rotateRight(std::uint32_t x) {
+  ATOM_NODE& nx = N(x);
+  std::uint32_t y = nx.left;
+  ATOM_NODE& ny = N(y);
+  nx.left = ny.right;
+  if (ny.right) N(ny.right).parent = x;
+  ny.parent = nx.parent;
+  if (!nx.parent)
+    root = y;
+  else if (x == N(nx.parent).right)
+    N(nx.parent).right = y;
+  else
+    N(nx.parent).left = y;
+  ny.right = x;
+  nx.parent = y;
+}
+
+void ATOM_TREE::link(std::uint32_t z, std::uint32_t parent, bool left) {
+  ATOM_NODE& nz = N(z);
+  nz.parent = parent;
+  nz.left = nz.right = 0;
+  nz.red = true;
+  if (!parent) {
+    root = leftmost = rightmost = z;
+  } else if (left) {
+    N(parent).left = z;
+    if (parent == leftmost) leftmost = z;
+  } else {
+    N(parent).right = z;
+    if (parent == rightmost) rightmost = z;
+  }
+  ++count;
+
+  while (z != root && N(N(z).parent).red) {
+    std::uint32_t p = N(z).parent;
+    std::uint32_t g = N(p).parent;
+    if (p == N(g).left) {
+      std::uint32_t u = N(g).right;
+      if (u && N(u).red) {
+        N(p).red = false;
+        N(u).red = false;
+        N(g).red = true;
+        z = g;
+      } else {
+        if (z == N(p).right) {
+          z = p;
+          rotateLeft(z);
+          p = N(z).parent;
+        }
+        N(p).red = false;
+        N(g).red = true;
+        rotateRight(g);
+      }
+    } else {
+      std::uint32_t u = N(g).left;
+      if (u && N(u).red) {
+        N(p).red = false;
+        N(u).red = false;
+        N(g).red = true;
+        z = g;
+      } else {
+        if (z == N(p).left) {
+          z = p;
+          rotateRight(z);
+          p = N(z).parent;
+        }
+        N(p).red = false;
+        N(g).red = true;
+        rotateLeft(g);
+      }
+    }
+  }
+  N(root).red = false;
+}
+
+void ATOM_TREE::transplant(std::uint32_t u, std::uint32_t v) {
+  std::uint32_t p = N(u).parent;
+  if (!p)
+    root = v;
+  else if (u == N(p).left)
+    N(p).left = v;
+  else
+    N(p).right = v;
+  // v may be the sentinel: its parent is set for the rebalancing below, as usual.
+  N(v).parent = p;
+}
+
+void ATOM_TREE::unlink(std::uint32_t z) {
+  if (z == leftmost) leftmost = successor(z);
+  if (z == rightmost) rightmost = predecessor(z);
+  --count;
+
+  std::uint32_t y = z;
+  bool yWasRed = N(y).red;
+  std::uint32_t x;
+  if (!N(z).left) {
+    x = N(z).right;
+    transplant(z, x);
+  } else if (!N(z).right) {
+    x = N(z).left;
+    transplant(z, x);
+  } else {
+    y = minimum(N(z).right);
+    yWasRed = N(y).red;
+    x = N(y).right;
+    if (N(y).parent == z) {
+      N(x).parent = y;
+    } else {
+      transplant(y, x);
+      N(y).right = N(z).right;
+      N(N(y).right).parent = y;
+    }
+    transplant(z, y);
+    N(y).left = N(z).left;
+    N(N(y).left).parent = y;
+    N(y).red = N(z).red;
+  }
+
+  if (!yWasRed) {
+    while (x != root && !N(x).red) {
+      std::uint32_t p = N(x).parent;
+      if (x == N(p).left) {
+        std::uint32_t w = N(p).right;
+        if (N(w).red) {
+          N(w).red = false;
+          N(p).red = true;
+          rotateLeft(p);
+          w = N(p).right;
+        }
+        if (!N(N(w).left).red && !N(N(w).right).red) {
+          N(w).red = true;
+          x = p;
+        } else {
+          if (!N(N(w).right).red) {
+            N(N(w).left).red = false;
+            N(w).red = true;
+            rotateRight(w);
+            w = N(p).right;
+          }
+          N(w).red = N(p).red;
+          N(p).red = false;
+          N(N(w).right).red = false;
+          rotateLeft(p);
+          x = root;
+        }
+      } else {
+        std::uint32_t w = N(p).left;
+        if (N(w).red) {
+          N(w).red = false;
+          N(p).red = true;
+          rotateRight(p);
+          w = N(p).left;
+        }
+        if (!N(N(w).right).red && !N(N(w).left).red) {
+          N(w).red = true;
+          x = p;
+        } else {
+          if (!N(N(w).left).red) {
+            N(N(w).right).red = false;
+            N(w).red = true;
+            rotateLeft(w);
+            w = N(p).left;
+          }
+          N(w).red = N(p).red;
+          N(p).red = false;
+          N(N(w).left).red = false;
+          rotateRight(p);
+          x = root;
+        }
+      }
+    }
+    N(x).red = false;
+  }
+  // The sentinel's parent served the rebalancing only.
+  N(0).parent = 0;
+  N(0).red = false;
+  if (root) N(root).parent = 0;
+}
+
+ATOM_TREE::const_iterator ATOM_TREE::erase(const_iterator position) {
+  std::uint32_t z = position.node();
+  std::uint32_t next = successor(z);
+  unlink(z);
+  ATOM_NODE_STORE::instance().give(z);
+  return const_iterator(next);
+}
+
+std::pair<ATOM_TREE::const_iterator, bool> ATOM_TREE::moveInto(ATOM_TREE& target,
+                                                                const_iterator position) {
+  std::uint32_t z = position.node();
+  unlink(z);
+  std::uint32_t parent = 0;
+  bool left = true;
+  if (!target.locate(N(z).atom, parent, left)) {
+    ATOM_NODE_STORE::instance().give(z);
+    return {const_iterator(parent), false};
+  }
+  target.link(z, parent, left);
+  return {const_iterator(z), true};
+}
+
+ATOM_TREE::const_iterator ATOM_TREE::find(const ATOM& atom) const {
+  std::uint32_t x = root;
+  while (x) {
+    const ATOM_NODE& n = N(x);
+    int c = orderAtoms(atom, n.atom);
+    if (c == 0) return const_iterator(x);
+    x = c < 0 ? n.left : n.right;
+  }
+  return end();
+}
+
+ATOM_TREE::const_iterator ATOM_TREE::lowerBound(unsigned predicate) const {
+  std::uint32_t x = root;
+  std::uint32_t result = 0;
+  while (x) {
+    const ATOM_NODE& n = N(x);
+    if (n.atom.getIndex() >= predicate) {
+      result = x;
+      x = n.left;
+    } else {
+      x = n.right;
+    }
+  }
+  return const_iterator(result);
+}
+
+void ATOM_TREE::clear() {
+  // Post-order without a stack: descend to a leaf, free it, climb.
+  std::uint32_t x = root;
+  ATOM_NODE_STORE& store = ATOM_NODE_STORE::instance();
+  while (x) {
+    ATOM_NODE& n = store[x];
+    if (n.left) {
+      x = n.left;
+      continue;
+    }
+    if (n.right) {
+      x = n.right;
+      continue;
+    }
+    std::uint32_t p = n.parent;
+    if (p) {
+      ATOM_NODE& np = store[p];
+      if (np.left == x)
+        np.left = 0;
+      else
+        np.right = 0;
+    }
+    store.give(x);
+    x = p;
+  }
+  root = leftmost = rightmost = 0;
+  count = 0;
+}
+
+void ATOM_TREE::copyFrom(const ATOM_TREE& other) {
+  // The other tree's atoms in order, each placed after the greatest one so far.
+  for (const_iterator it = other.begin(); it != other.end(); ++it) insert(end(), *it);
+}
+
+ATOM_TREE::ATOM_TREE(const ATOM_TREE& other) { copyFrom(other); }
+
+ATOM_TREE::ATOM_TREE(ATOM_TREE&& other) noexcept
+    : root(other.root), leftmost(other.leftmost), rightmost(other.rightmost), count(other.count) {
+  other.root = other.leftmost = other.rightmost = other.count = 0;
+}
+
+ATOM_TREE& ATOM_TREE::operator=(const ATOM_TREE& other) {
+  if (this != &other) {
+    clear();
+    copyFrom(other);
+  }
+  return *this;
+}
+
+ATOM_TREE& ATOM_TREE::operator=(ATOM_TREE&& other) noexcept {
+  if (this != &other) {
+    clear();
+    root = other.root;
+    leftmost = other.leftmost;
+    rightmost = other.rightmost;
+    count = other.count;
+    other.root = other.leftmost = other.rightmost = other.count = 0;
+  }
+  return *this;
+}

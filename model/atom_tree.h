@@ -1,0 +1,174 @@
+// ATOM_TREE: an ordered set of atoms as a red-black tree whose nodes lie in one store shared
+// by every tree, linked by 32-bit node numbers, so that a node takes 32 bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "model/atom.h"
+
+// One node: its links (0 is the shared sentinel, which stands for "none"), its colour and
+// the atom, which lives while the node belongs to a tree.
+struct ATOM_NODE {
+  std::uint32_t left;
+  std::uint32_t right;
+  std::uint32_t parent;
+  bool red;
+  union {
+    ATOM atom;
+  };
+  ATOM_NODE() : left(0), right(0), parent(0), red(false) {}
+  ~ATOM_NODE() {}
+};
+
+// The nodes of every tree, in fixed-size chunks that never move; freed nodes are kept for
+// reuse. Node 0 is the sentinel. The store is never destroyed (trees with static storage
+// may free into it at exit); its chunks stay reachable through it.
+class ATOM_NODE_STORE {
+ public:
+  static ATOM_NODE_STORE& instance() {
+    static ATOM_NODE_STORE* store = new ATOM_NODE_STORE();
+    return *store;
+  }
+  ATOM_NODE& operator[](std::uint32_t id) { return chunks[id >> ChunkBits][id & ChunkMask]; }
+
+  // A node holding a copy (or the moved payload) of atom, its links 0.
+  template <class A>
+  std::uint32_t take(A&& atom) {
+    std::uint32_t id = freeList ? reuse() : fresh();
+    ATOM_NODE& n = (*this)[id];
+    n.left = n.right = n.parent = 0;
+    n.red = false;
+    new (&n.atom) ATOM(std::forward<A>(atom));
+    return id;
+  }
+  // Destroys the node's atom and keeps the node for reuse.
+  void give(std::uint32_t id);
+
+ private:
+  static constexpr unsigned ChunkBits = 13;
+  static constexpr std::uint32_t ChunkMask = (std::uint32_t{1} << ChunkBits) - 1;
+  ATOM_NODE_STORE();
+  std::uint32_t reuse();
+  std::uint32_t fresh();
+
+  std::vector<ATOM_NODE*> chunks;
+  std::uint32_t used = 0;      // nodes handed out from the chunks so far, the sentinel included
+  std::uint32_t freeList = 0;  // freed nodes, chained through left
+};
+
+// Three-way atom order: predicate index first, then arguments (or aggregate).
+inline int orderAtoms(const ATOM& a, const ATOM& b) {
+  if (a.getIndex() != b.getIndex()) return a.getIndex() < b.getIndex() ? -1 : 1;
+  if (a.isAggregate() || b.isAggregate()) return a != b;
+  return compare(a.getParams(), b.getParams());
+}
+
+// A set of atoms in the order above. Iterators are node numbers: inserting leaves them
+// valid, erasing invalidates those at the erased atom only. Every tree's end is node 0.
+class ATOM_TREE {
+ public:
+  class const_iterator {
+   public:
+    const_iterator() = default;
+    explicit const_iterator(std::uint32_t node) : id(node) {}
+    const ATOM& operator*() const { return ATOM_NODE_STORE::instance()[id].atom; }
+    const ATOM* operator->() const { return &ATOM_NODE_STORE::instance()[id].atom; }
+    const_iterator& operator++() {
+      id = successor(id);
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      id = successor(id);
+      return before;
+    }
+    bool operator==(const const_iterator& other) const { return id == other.id; }
+    bool operator!=(const const_iterator& other) const { return id != other.id; }
+    std::uint32_t node() const { return id; }
+
+   private:
+    std::uint32_t id = 0;
+  };
+
+  ATOM_TREE() = default;
+  ATOM_TREE(const ATOM_TREE& other);
+  ATOM_TREE(ATOM_TREE&& other) noexcept;
+  ATOM_TREE& operator=(const ATOM_TREE& other);
+  ATOM_TREE& operator=(ATOM_TREE&& other) noexcept;
+  ~ATOM_TREE() { clear(); }
+
+  const_iterator begin() const { return const_iterator(leftmost); }
+  const_iterator end() const { return const_iterator(0); }
+  // The greatest atom; only for a tree that is not empty.
+  const_iterator last() const { return const_iterator(rightmost); }
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+
+  // Inserts the atom unless an equal one is there: its position and whether it was new.
+  template <class A>
+  std::pair<const_iterator, bool> insert(A&& atom) {
+    std::uint32_t parent = 0;
+    bool left = true;
+    if (!locate(atom, parent, left)) return {const_iterator(parent), false};
+    std::uint32_t id = ATOM_NODE_STORE::instance().take(std::forward<A>(atom));
+    link(id, parent, left);
+    return {const_iterator(id), true};
+  }
+  // The same, trying first the place right before hint (the end: after the greatest atom).
+  template <class A>
+  const_iterator insert(const_iterator hint, A&& atom) {
+    std::uint32_t parent = 0;
+    bool left = true;
+    if (!placeBefore(hint.node(), atom, parent, left)) {
+      if (!locate(atom, parent, left)) return const_iterator(parent);
+    }
+    std::uint32_t id = ATOM_NODE_STORE::instance().take(std::forward<A>(atom));
+    link(id, parent, left);
+    return const_iterator(id);
+  }
+  // Takes the node at position out of this tree and into target, unless target holds an
+  // equal atom (then the node is freed): its position in target and whether it was new.
+  std::pair<const_iterator, bool> moveInto(ATOM_TREE& target, const_iterator position);
+
+  // The equal atom, or the end.
+  const_iterator find(const ATOM& atom) const;
+  // The first atom of the predicate or of a later one, or the end.
+  const_iterator lowerBound(unsigned predicate) const;
+  // Removes the atom at position; the position after it.
+  const_iterator erase(const_iterator position);
+  // Removes an equal atom; the number removed (0 or 1).
+  std::size_t erase(const ATOM& atom) {
+    const_iterator at = find(atom);
+    if (at == end()) return 0;
+    erase(at);
+    return 1;
+  }
+  void clear();
+
+  // The node after id in order (0 after the last).
+  static std::uint32_t successor(std::uint32_t id);
+
+ private:
+  // Where a new atom goes (a child of parent, on the left or not); false, with parent the
+  // equal atom's node, when the atom is there already.
+  bool locate(const ATOM& atom, std::uint32_t& parent, bool& left) const;
+  // Whether atom goes right before the node hint, with the place if so.
+  bool placeBefore(std::uint32_t hint, const ATOM& atom, std::uint32_t& parent, bool& left) const;
+  // Links the new node id as a child of parent and restores the colours.
+  void link(std::uint32_t id, std::uint32_t parent, bool left);
+  // Unlinks node z and restores the colours; the node itself is left to the caller.
+  void unlink(std::uint32_t z);
+  void rotateLeft(std::uint32_t x);
+  void rotateRight(std::uint32_t x);
+  void transplant(std::uint32_t u, std::uint32_t v);
+  static std::uint32_t predecessor(std::uint32_t id);
+  void copyFrom(const ATOM_TREE& other);
+
+  std::uint32_t root = 0;
+  std::uint32_t leftmost = 0;
+  std::uint32_t rightmost = 0;
+  std::uint32_t count = 0;
+};

@@ -1,0 +1,154 @@
+// Tests of the atom tree: random insertions (plain and hinted), removals and moves between
+// trees checked against a reference set, with the red-black shape checked after each step.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "model/atom_tree.h"
+
+namespace {
+
+using P = PREDICATE_NAMES;
+
+// Atoms of two predicates, keyed by one integer: key k < 1000 is tree_a(k), others tree_b.
+ATOM atomOf(int key) {
+  // Interned in this order, so that tree_a orders first.
+  std::vector<TERM> args{TERM(key % 1000, 0)};
+  static const bool interned = (ATOM("tree_a/1", &args, P::typeEDB),
+                                ATOM("tree_b/1", &args, P::typeEDB), true);
+  (void)interned;
+  return ATOM(key < 1000 ? "tree_a/1" : "tree_b/1", &args, P::typeEDB);
+}
+
+struct Shape {
+  int blackHeight = 0;
+  bool valid = true;
+};
+
+// Checks parent links, order, colours and equal black heights below node x.
+Shape check(std::uint32_t x, std::uint32_t parent, std::size_t& count) {
+  if (!x) return {1, true};
+  ATOM_NODE& n = ATOM_NODE_STORE::instance()[x];
+  ++count;
+  Shape l = check(n.left, x, count), r = check(n.right, x, count);
+  Shape s{l.blackHeight + (n.red ? 0 : 1), l.valid && r.valid};
+  if (n.parent != parent || l.blackHeight != r.blackHeight) s.valid = false;
+  for (std::uint32_t c : {n.left, n.right})
+    if (c && n.red && ATOM_NODE_STORE::instance()[c].red) s.valid = false;
+  if (n.left && orderAtoms(ATOM_NODE_STORE::instance()[n.left].atom, n.atom) >= 0) s.valid = false;
+  if (n.right && orderAtoms(n.atom, ATOM_NODE_STORE::instance()[n.right].atom) >= 0)
+    s.valid = false;
+  return s;
+}
+
+// The tree holds exactly the reference keys, in order, in a valid red-black shape.
+void expectSame(const ATOM_TREE& tree, const std::set<int>& keys) {
+  ASSERT_EQ(tree.size(), keys.size());
+  std::vector<int> seen;
+  for (const ATOM& a : tree)
+    seen.push_back((*a.getParams())[0].getInt() + (std::string(a.getName()) == "tree_b/1" ? 1000 : 0));
+  ASSERT_EQ(seen, std::vector<int>(keys.begin(), keys.end()));
+  if (tree.empty()) return;
+  // The root is the ancestor of the first atom with no parent.
+  std::uint32_t root = tree.begin().node();
+  while (ATOM_NODE_STORE::instance()[root].parent) root = ATOM_NODE_STORE::instance()[root].parent;
+  std::size_t count = 0;
+  EXPECT_TRUE(check(root, 0, count).valid);
+  EXPECT_EQ(count, keys.size());
+  EXPECT_FALSE(ATOM_NODE_STORE::instance()[root].red);
+  EXPECT_EQ(orderAtoms(*tree.last(), atomOf(*keys.rbegin())), 0);
+}
+
+}  // namespace
+
+TEST(AtomTree, RandomOperationsMatchAReferenceSet) {
+  std::mt19937 random(7);
+  ATOM_TREE a, b;
+  std::set<int> keysA, keysB;
+  for (int step = 0; step < 4000; ++step) {
+    int key = static_cast<int>(random() % 2000);
+    switch (random() % 6) {
+      case 0:
+      case 1: {  // plain insertion
+        bool isNew = a.insert(atomOf(key)).second;
+        EXPECT_EQ(isNew, keysA.insert(key).second);
+        break;
+      }
+      case 2: {  // hinted insertion: at a right, a wrong and the end hint
+        auto right = keysA.lower_bound(key);
+        ATOM_TREE::const_iterator hint =
+            right == keysA.end() ? a.end() : a.find(atomOf(*right));
+        if (random() % 3 == 0) hint = a.begin();
+        ATOM_TREE::const_iterator at = a.insert(hint, atomOf(key));
+        keysA.insert(key);
+        EXPECT_EQ(orderAtoms(*at, atomOf(key)), 0);
+        break;
+      }
+      case 3: {  // removal by value, present or not
+        EXPECT_EQ(a.erase(atomOf(key)), keysA.erase(key));
+        break;
+      }
+      case 4: {  // removal by position returns the next one
+        auto it = keysA.lower_bound(key);
+        if (it == keysA.end()) break;
+        ATOM_TREE::const_iterator next = a.erase(a.find(atomOf(*it)));
+        it = keysA.erase(it);
+        if (it == keysA.end())
+          EXPECT_TRUE(next == a.end());
+        else
+          EXPECT_EQ(orderAtoms(*next, atomOf(*it)), 0);
+        break;
+      }
+      case 5: {  // a move into the other tree, which may hold the atom already
+        if (keysA.empty()) break;
+        int moved = *keysA.begin();
+        auto result = a.moveInto(b, a.begin());
+        keysA.erase(moved);
+        EXPECT_EQ(result.second, keysB.insert(moved).second);
+        EXPECT_EQ(orderAtoms(*result.first, atomOf(moved)), 0);
+        break;
+      }
+    }
+    if (step % 50 == 0) {
+      SCOPED_TRACE(step);
+      expectSame(a, keysA);
+      expectSame(b, keysB);
+    }
+  }
+  expectSame(a, keysA);
+  expectSame(b, keysB);
+  // The first atom of each predicate.
+  ATOM_TREE::const_iterator firstB = a.lowerBound(atomOf(1000).getIndex());
+  auto refB = keysA.lower_bound(1000);
+  if (refB == keysA.end())
+    EXPECT_TRUE(firstB == a.end());
+  else
+    EXPECT_EQ(orderAtoms(*firstB, atomOf(*refB)), 0);
+}
+
+TEST(AtomTree, CopiesAreDeepAndMovesEmptyTheSource) {
+  ATOM_TREE a;
+  std::set<int> keys;
+  for (int k : {5, 1, 1500, 3, 1001, 7}) {
+    a.insert(atomOf(k));
+    keys.insert(k);
+  }
+  ATOM_TREE copy(a);
+  copy.erase(atomOf(5));
+  expectSame(a, keys);
+  ATOM_TREE moved(std::move(a));
+  EXPECT_TRUE(a.empty());
+  EXPECT_TRUE(a.begin() == a.end());
+  expectSame(moved, keys);
+  a = moved;
+  moved.clear();
+  EXPECT_TRUE(moved.empty());
+  expectSame(a, keys);
+  // A cleared tree's nodes are reused by the next insertions.
+  a.clear();
+  a.insert(atomOf(2));
+  expectSame(a, {2});
+}
