@@ -1,9 +1,8 @@
-// NODE_POOL_ALLOCATOR: an allocator for node containers that hands out single objects from
-// large slabs and keeps freed ones for reuse, without a heap header per object.
+// NODE_POOL: single objects of one size handed out from large slabs, freed ones kept for
+// reuse, without a heap header per object.
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -50,34 +49,4 @@ class NODE_POOL {
   std::size_t objectSize;
   void* freeList = nullptr;
   std::vector<char*> slabs;
-};
-
-// Single objects come from the pool of their size; arrays from the heap. Builds with the
-// address sanitizer use the plain heap throughout, so that every node stays checked.
-template <class T>
-struct NODE_POOL_ALLOCATOR {
-  using value_type = T;
-  NODE_POOL_ALLOCATOR() = default;
-  template <class U>
-  NODE_POOL_ALLOCATOR(const NODE_POOL_ALLOCATOR<U>&) {}
-
-  T* allocate(std::size_t n) {
-#ifndef OSTREL_FREE_AT_EXIT
-    if (n == 1) return static_cast<T*>(NODE_POOL::of<sizeof(T)>().take());
-#endif
-    return std::allocator<T>().allocate(n);
-  }
-  void deallocate(T* p, std::size_t n) {
-#ifndef OSTREL_FREE_AT_EXIT
-    if (n == 1) {
-      NODE_POOL::of<sizeof(T)>().give(p);
-      return;
-    }
-#endif
-    std::allocator<T>().deallocate(p, n);
-  }
-  template <class U>
-  bool operator==(const NODE_POOL_ALLOCATOR<U>&) const { return true; }
-  template <class U>
-  bool operator!=(const NODE_POOL_ALLOCATOR<U>&) const { return false; }
 };

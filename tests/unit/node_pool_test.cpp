@@ -1,9 +1,7 @@
-// Tests of the node pool: distinct objects across slabs, reuse of freed ones, and a set
-// whose nodes come from it.
+// Tests of the node pool: distinct objects across slabs and reuse of freed ones.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <set>
 #include <unordered_set>
 
 #include "model/node_pool.h"
@@ -21,16 +19,6 @@ TEST(NodePool, ObjectsAreDistinctAndFreedOnesComeBack) {
   void* some = *seen.begin();
   pool.give(some);
   EXPECT_EQ(pool.take(), some);
-}
-
-TEST(NodePool, SetWithPooledNodes) {
-  std::set<int, std::less<int>, NODE_POOL_ALLOCATOR<int> > numbers;
-  for (int round = 0; round < 3; ++round) {
-    for (int i = 0; i < 10000; ++i) numbers.insert((i * 7919) % 10007);
-    EXPECT_EQ(numbers.size(), 10000u);
-    EXPECT_EQ(*numbers.begin(), 0);
-    numbers.clear();
-  }
 }
 
 }  // namespace
