@@ -7,8 +7,8 @@
 #include <vector>
 
 // The free objects of one size: a list threaded through them, refilled a slab at a time.
-// The pools of the allocator below are never destroyed (containers with static storage may
-// free into them at exit); their slabs stay reachable through them.
+// The pools that of() hands out are never destroyed (lists with static storage may free
+// into them at exit); their slabs stay reachable through them.
 class NODE_POOL {
  public:
   explicit NODE_POOL(std::size_t size)
