@@ -2,6 +2,8 @@
 // node map for aggregate atoms and atoms of very many arguments.
 #include "grounding/atom_status.h"
 
+#include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "driver/exit.h"
@@ -20,7 +22,7 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
   std::vector<Slot>& slots = table.slots;
   if (slots.empty()) {
     if (!insert) return nullptr;
-    slots.assign(16, Slot{0, 0});
+    slots.assign(16, 0);
   }
   const TERMS* args = atom.getParams();
   const std::size_t arity = args ? args->size() : 0;
@@ -28,31 +30,58 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
   const std::uint32_t hash = hashOf(atom);
   const std::size_t mask = slots.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    Slot& slot = slots[i];
-    if (slot.id == 0) {
+    const Slot slot = slots[i];
+    if (slot == 0) {
       if (!insert) return nullptr;
       if (entries.size() == std::numeric_limits<std::uint32_t>::max() - 1)
         InternalError("too many ground atoms");
       const std::uint32_t index = static_cast<std::uint32_t>(entries.size());
+      if (index + 1 > idMask) widenIds(index);
       Entry& e = entries.push_back(Entry());
       e.arity = static_cast<std::uint16_t>(arity);
       // The list is only read through the entry; an atom that shares it copies it before
       // any change.
       e.shared = arity ? const_cast<TERMS*>(args) : nullptr;
       if (e.shared) e.shared->retain();
-      slot = Slot{hash, index + 1};
+      slots[i] = (hash & ~idMask) | (index + 1);
       // At most three quarters full: slots are small and probed in a row.
-      if (4 * ++table.count > 3 * slots.size()) resizeSlots(slots, 2 * slots.size());
+      if (4 * ++table.count > 3 * slots.size()) growTable(predicate);
       return &e;
     }
-    if (slot.hash != hash) continue;
-    Entry& e = entry(slot.id - 1);
+    if (((slot ^ hash) & ~idMask) != 0) continue;
+    Entry& e = entry((slot & idMask) - 1);
     if (e.arity != arity) continue;
     const TERM* stored = e.args();
     std::size_t j = 0;
     while (j < arity && stored[j] == values[j]) ++j;
     if (j == arity) return &e;
   }
+}
+
+void ATOM_STATUS::growTable(unsigned predicate) {
+  std::vector<Slot>& slots = tables[predicate].slots;
+  std::vector<Slot> grown(2 * slots.size(), 0);
+  const std::size_t mask = grown.size() - 1;
+  for (const Slot slot : slots) {
+    if (slot == 0) continue;
+    const Entry& e = entry((slot & idMask) - 1);
+    std::size_t i = static_cast<std::uint32_t>(hashAtomParts(predicate, e.args(), e.arity)) & mask;
+    while (grown[i] != 0) i = (i + 1) & mask;
+    grown[i] = slot;
+  }
+  slots.swap(grown);
+}
+
+void ATOM_STATUS::widenIds(std::uint32_t index) {
+  // One bit more than the number needs, so that widening stays rare; the hash bits above
+  // the numbers shrink by as much.
+  const unsigned bits = std::min(32u, static_cast<unsigned>(std::bit_width(index + 1u)) + 1u);
+  const std::uint32_t mask =
+      bits >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << bits) - 1;
+  for (Table& table : tables)
+    for (Slot& slot : table.slots)
+      if (slot != 0) slot = (slot & ~mask) | (slot & idMask);
+  idMask = mask;
 }
 
 ATOM_STATUS::BITS ATOM_STATUS::get(const ATOM& atom) const {
@@ -108,5 +137,6 @@ void ATOM_STATUS::clear() {
   releaseLists();
   std::vector<Table>().swap(tables);
   entries.release();
+  idMask = (std::uint32_t{1} << 16) - 1;
   others.clear();
 }

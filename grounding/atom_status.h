@@ -9,16 +9,18 @@
 #include <vector>
 
 #include "grounding/chunked_store.h"
-#include "grounding/hash_slots.h"
 #include "model/atom.h"
 #include "model/term.h"
 
 // One hash lookup answers every membership question of the search; the atom sets stay the
 // enumerable truth. The delta and the next interpretation swap roles every iteration, the
 // slots stay. Each predicate has its own slot table, so the lookups of one body literal stay
-// within the table of its predicate. An entry holds a reference to the atom's own shared
-// argument list, so it costs no copy of the terms; entries lie in chunks, which never move.
-// Aggregate atoms and atoms of more than 65535 arguments, rare here, go to a node map.
+// within the table of its predicate. A slot is one word: the entry's number in its low bits
+// and, in the bits that numbers do not use yet, the top bits of the atom's hash, which rule
+// out nearly every other atom met while probing. An entry holds a reference to the atom's
+// own shared argument list, so it costs no copy of the terms; entries lie in chunks, which
+// never move. Aggregate atoms and atoms of more than 65535 arguments, rare here, go to a
+// node map.
 class ATOM_STATUS {
  public:
   using BITS = std::uint8_t;
@@ -50,7 +52,8 @@ class ATOM_STATUS {
   std::size_t size() const { return entries.size() + others.size(); }
 
  private:
-  using Slot = HASH_SLOT;  // id: the entry's index + 1
+  // 0: free; otherwise the entry's index + 1 in the bits of idMask, hash bits above.
+  using Slot = std::uint32_t;
   struct Entry {
     std::uint32_t output;  // the ground program's id of the atom, 0 while not known
     std::uint16_t arity;
@@ -64,12 +67,17 @@ class ATOM_STATUS {
   static std::uint32_t hashOf(const ATOM& atom);
   // The entry of the atom, or null; with insert, a new entry with bits 0 when absent.
   Entry* lookup(const ATOM& atom, bool insert);
+  // Doubles the predicate's table, placing every slot anew by its entry's hash.
+  void growTable(unsigned predicate);
+  // Widens the entry numbers of every slot to take the number index + 1.
+  void widenIds(std::uint32_t index);
 
   struct Table {
     std::vector<Slot> slots;
     std::size_t count = 0;
   };
   std::vector<Table> tables;  // by predicate index
+  std::uint32_t idMask = (std::uint32_t{1} << 16) - 1;
   CHUNKED_STORE<Entry, 10> entries;
   // Drops the entries' references to argument lists.
   void releaseLists();

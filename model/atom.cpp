@@ -237,21 +237,24 @@ int operator!=(const ATOM& a, const ATOM& b) {
   return compareAggregateAtoms(*x, *y);
 }
 
-std::size_t ATOM_hasher::operator()(const ATOM& atom) const {
+std::size_t hashAtomParts(unsigned predicate, const TERM* args, std::size_t n) {
   // Ground atoms of one predicate mostly differ in a few small table indices, which a
   // linear combination maps onto few buckets; every argument is mixed in by a multiply and
   // a shift, and the result goes through a final avalanche.
-  std::uint64_t h = ATOM::Predicates.getNameHash(atom.getIndex());
-  if (const TERMS* args = atom.getParams()) {
-    for (const TERM& t : *args) {
-      h = (h + t.hashValue()) * 0x9E3779B97F4A7C15ull;
-      h ^= h >> 32;
-    }
+  std::uint64_t h = ATOM::Predicates.getNameHash(predicate);
+  for (std::size_t i = 0; i < n; ++i) {
+    h = (h + args[i].hashValue()) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 32;
   }
   h ^= h >> 29;
   h *= 0xBF58476D1CE4E5B9ull;
   h ^= h >> 32;
   return static_cast<std::size_t>(h);
+}
+
+std::size_t ATOM_hasher::operator()(const ATOM& atom) const {
+  const TERMS* args = atom.getParams();
+  return hashAtomParts(atom.getIndex(), args ? args->data() : nullptr, args ? args->size() : 0);
 }
 
 namespace {

@@ -131,5 +131,7 @@ inline bool operator<(const ATOM& a, const ATOM& b) { return (a != b) < 0; }
 struct ATOM_hasher {
   std::size_t operator()(const ATOM& atom) const;
 };
+// The same hash from a predicate index and its arguments (n of them at args).
+std::size_t hashAtomParts(unsigned predicate, const TERM* args, std::size_t n);
 
 std::ostream& operator<<(std::ostream& out, const ATOM& atom);

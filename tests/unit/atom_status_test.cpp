@@ -18,7 +18,8 @@ ATOM atom(const char* name, const std::vector<TERM>& args) {
 TEST(AtomStatus, BitsPerAtomAcrossAritiesAndGrowth) {
   ATOM_STATUS status;
   std::vector<ATOM> atoms;
-  for (int i = 0; i < 3000; ++i) {
+  // More atoms than the first width of entry numbers holds, so slots are widened too.
+  for (int i = 0; i < 50000; ++i) {
     atoms.push_back(atom("as_p/1", {TERM(i, 0)}));
     atoms.push_back(atom("as_q/3", {TERM(i, 0), TERM("c"), TERM(-i, 0)}));
   }
