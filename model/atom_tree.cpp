@@ -25,6 +25,7 @@ std::uint32_t ATOM_NODE_STORE::fresh() {
   if (used == 0xFFFFFFFFu) InternalError("too many atoms in sets");
   if ((used >> ChunkBits) == chunks.size()) {
     chunks.push_back(static_cast<ATOM_NODE*>(::operator new(sizeof(ATOM_NODE) << ChunkBits)));
+    chunkTable = chunks.data();
   }
   std::uint32_t id = used++;
   new (&(*this)[id]) ATOM_NODE();
@@ -52,7 +53,7 @@ void ATOM_NODE_STORE::give(std::uint32_t id) {
 
 namespace {
 
-inline ATOM_NODE& N(std::uint32_t id) { return ATOM_NODE_STORE::instance()[id]; }
+inline ATOM_NODE& N(std::uint32_t id) { return ATOM_NODE_STORE::node(id); }
 
 std::uint32_t minimum(std::uint32_t x) {
   while (N(x).left) x = N(x).left;
@@ -65,17 +66,6 @@ std::uint32_t maximum(std::uint32_t x) {
 }
 
 }  // namespace
-
-std::uint32_t ATOM_TREE::successor(std::uint32_t id) {
-  const ATOM_NODE& n = N(id);
-  if (n.right) return minimum(n.right);
-  std::uint32_t p = n.parent;
-  while (p && id == N(p).right) {
-    id = p;
-    p = N(p).parent;
-  }
-  return p;
-}
 
 std::uint32_t ATOM_TREE::predecessor(std::uint32_t id) {
   const ATOM_NODE& n = N(id);

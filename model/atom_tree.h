@@ -32,7 +32,9 @@ class ATOM_NODE_STORE {
     static ATOM_NODE_STORE* store = new ATOM_NODE_STORE();
     return *store;
   }
-  ATOM_NODE& operator[](std::uint32_t id) { return chunks[id >> ChunkBits][id & ChunkMask]; }
+  // A node by number; a number handed out by take (or 0 once anything was taken).
+  static ATOM_NODE& node(std::uint32_t id) { return chunkTable[id >> ChunkBits][id & ChunkMask]; }
+  ATOM_NODE& operator[](std::uint32_t id) { return node(id); }
 
   // A node holding a copy (or the moved payload) of atom, its links 0.
   template <class A>
@@ -55,6 +57,8 @@ class ATOM_NODE_STORE {
   std::uint32_t fresh();
 
   std::vector<ATOM_NODE*> chunks;
+  // The chunks' addresses for node(): constant-initialized, so reading it needs no check.
+  static inline ATOM_NODE* const* chunkTable = nullptr;
   std::uint32_t used = 0;      // nodes handed out from the chunks so far, the sentinel included
   std::uint32_t freeList = 0;  // freed nodes, chained through left
 };
@@ -74,8 +78,8 @@ class ATOM_TREE {
    public:
     const_iterator() = default;
     explicit const_iterator(std::uint32_t node) : id(node) {}
-    const ATOM& operator*() const { return ATOM_NODE_STORE::instance()[id].atom; }
-    const ATOM* operator->() const { return &ATOM_NODE_STORE::instance()[id].atom; }
+    const ATOM& operator*() const { return ATOM_NODE_STORE::node(id).atom; }
+    const ATOM* operator->() const { return &ATOM_NODE_STORE::node(id).atom; }
     const_iterator& operator++() {
       id = successor(id);
       return *this;
@@ -149,7 +153,20 @@ class ATOM_TREE {
   void clear();
 
   // The node after id in order (0 after the last).
-  static std::uint32_t successor(std::uint32_t id);
+  static std::uint32_t successor(std::uint32_t id) {
+    const ATOM_NODE* n = &ATOM_NODE_STORE::node(id);
+    if (std::uint32_t x = n->right) {
+      for (std::uint32_t l; (l = ATOM_NODE_STORE::node(x).left) != 0;) x = l;
+      return x;
+    }
+    for (std::uint32_t p = n->parent;; p = n->parent) {
+      if (!p) return 0;
+      const ATOM_NODE* np = &ATOM_NODE_STORE::node(p);
+      if (np->right != id) return p;
+      id = p;
+      n = np;
+    }
+  }
 
  private:
   // Where a new atom goes (a child of parent, on the left or not); false, with parent the
