@@ -36,14 +36,14 @@ std::uint32_t ATOM_NODE_STORE::reuse() {
   std::uint32_t id = freeList;
   ATOM_NODE* n = &(*this)[id];
   OSTREL_UNPOISON(n, sizeof(ATOM_NODE));
-  freeList = n->left;
+  freeList = n->child[0];
   return id;
 }
 
 void ATOM_NODE_STORE::give(std::uint32_t id) {
   ATOM_NODE& n = (*this)[id];
   n.atom.~ATOM();
-  n.left = freeList;
+  n.child[0] = freeList;
   freeList = id;
   OSTREL_POISON(&n, sizeof(ATOM_NODE));
 }
@@ -55,28 +55,13 @@ namespace {
 
 inline ATOM_NODE& N(std::uint32_t id) { return ATOM_NODE_STORE::node(id); }
 
-std::uint32_t minimum(std::uint32_t x) {
-  while (N(x).left) x = N(x).left;
-  return x;
-}
-
-std::uint32_t maximum(std::uint32_t x) {
-  while (N(x).right) x = N(x).right;
+// The outermost node on one side of x's subtree (side 0: the least).
+std::uint32_t extreme(std::uint32_t x, int side) {
+  while (N(x).child[side]) x = N(x).child[side];
   return x;
 }
 
 }  // namespace
-
-std::uint32_t ATOM_TREE::predecessor(std::uint32_t id) {
-  const ATOM_NODE& n = N(id);
-  if (n.left) return maximum(n.left);
-  std::uint32_t p = n.parent;
-  while (p && id == N(p).left) {
-    id = p;
-    p = N(p).parent;
-  }
-  return p;
-}
 
 bool ATOM_TREE::locate(const ATOM& atom, std::uint32_t& parent, bool& left) const {
   std::uint32_t x = root;
@@ -104,7 +89,7 @@ bool ATOM_TREE::locate(const ATOM& atom, std::uint32_t& parent, bool& left) cons
     }
     parent = x;
     left = c < 0;
-    x = left ? n.left : n.right;
+    x = n.child[left ? 0 : 1];
   }
   return true;
 }
@@ -124,11 +109,11 @@ bool ATOM_TREE::placeBefore(std::uint32_t hint, const ATOM& atom, std::uint32_t&
   }
   if (orderAtoms(atom, N(hint).atom) >= 0) return false;
   if (hint != leftmost) {
-    std::uint32_t before = predecessor(hint);
+    std::uint32_t before = step(hint, 0);
     if (orderAtoms(N(before).atom, atom) >= 0) return false;
     // Either hint has no left child, or its predecessor (the greatest of that subtree) has
     // no right one.
-    if (N(hint).left) {
+    if (N(hint).child[0]) {
       parent = before;
       left = false;
       return true;
@@ -139,52 +124,33 @@ bool ATOM_TREE::placeBefore(std::uint32_t hint, const ATOM& atom, std::uint32_t&
   return true;
 }
 
-void ATOM_TREE::rotateLeft(std::uint32_t x) {
+void ATOM_TREE::rotate(std::uint32_t x, int side) {
   ATOM_NODE& nx = N(x);
-  std::uint32_t y = nx.right;
+  std::uint32_t y = nx.child[1 - side];
   ATOM_NODE& ny = N(y);
-  nx.right = ny.left;
-  if (ny.left) N(ny.left).parent = x;
+  nx.child[1 - side] = ny.child[side];
+  if (ny.child[side]) N(ny.child[side]).parent = x;
   ny.parent = nx.parent;
   if (!nx.parent)
     root = y;
-  else if (x == N(nx.parent).left)
-    N(nx.parent).left = y;
   else
-    N(nx.parent).right = y;
-  ny.left = x;
-  nx.parent = y;
-}
-
-void ATOM_TREE::rotateRight(std::uint32_t x) {
-  ATOM_NODE& nx = N(x);
-  std::uint32_t y = nx.left;
-  ATOM_NODE& ny = N(y);
-  nx.left = ny.right;
-  if (ny.right) N(ny.right).parent = x;
-  ny.parent = nx.parent;
-  if (!nx.parent)
-    root = y;
-  else if (x == N(nx.parent).right)
-    N(nx.parent).right = y;
-  else
-    N(nx.parent).left = y;
-  ny.right = x;
+    N(nx.parent).child[x == N(nx.parent).child[0] ? 0 : 1] = y;
+  ny.child[side] = x;
   nx.parent = y;
 }
 
 void ATOM_TREE::link(std::uint32_t z, std::uint32_t parent, bool left) {
   ATOM_NODE& nz = N(z);
   nz.parent = parent;
-  nz.left = nz.right = 0;
+  nz.child[0] = nz.child[1] = 0;
   nz.red = true;
   if (!parent) {
     root = leftmost = rightmost = z;
   } else if (left) {
-    N(parent).left = z;
+    N(parent).child[0] = z;
     if (parent == leftmost) leftmost = z;
   } else {
-    N(parent).right = z;
+    N(parent).child[1] = z;
     if (parent == rightmost) rightmost = z;
   }
   ++count;
@@ -192,40 +158,22 @@ void ATOM_TREE::link(std::uint32_t z, std::uint32_t parent, bool left) {
   while (z != root && N(N(z).parent).red) {
     std::uint32_t p = N(z).parent;
     std::uint32_t g = N(p).parent;
-    if (p == N(g).left) {
-      std::uint32_t u = N(g).right;
-      if (u && N(u).red) {
-        N(p).red = false;
-        N(u).red = false;
-        N(g).red = true;
-        z = g;
-      } else {
-        if (z == N(p).right) {
-          z = p;
-          rotateLeft(z);
-          p = N(z).parent;
-        }
-        N(p).red = false;
-        N(g).red = true;
-        rotateRight(g);
-      }
+    int side = p == N(g).child[0] ? 0 : 1;  // p's side below g
+    std::uint32_t u = N(g).child[1 - side];
+    if (u && N(u).red) {
+      N(p).red = false;
+      N(u).red = false;
+      N(g).red = true;
+      z = g;
     } else {
-      std::uint32_t u = N(g).left;
-      if (u && N(u).red) {
-        N(p).red = false;
-        N(u).red = false;
-        N(g).red = true;
-        z = g;
-      } else {
-        if (z == N(p).left) {
-          z = p;
-          rotateRight(z);
-          p = N(z).parent;
-        }
-        N(p).red = false;
-        N(g).red = true;
-        rotateLeft(g);
+      if (z == N(p).child[1 - side]) {
+        z = p;
+        rotate(z, side);
+        p = N(z).parent;
       }
+      N(p).red = false;
+      N(g).red = true;
+      rotate(g, 1 - side);
     }
   }
   N(root).red = false;
@@ -235,96 +183,69 @@ void ATOM_TREE::transplant(std::uint32_t u, std::uint32_t v) {
   std::uint32_t p = N(u).parent;
   if (!p)
     root = v;
-  else if (u == N(p).left)
-    N(p).left = v;
   else
-    N(p).right = v;
+    N(p).child[u == N(p).child[0] ? 0 : 1] = v;
   // v may be the sentinel: its parent is set for the rebalancing below, as usual.
   N(v).parent = p;
 }
 
 void ATOM_TREE::unlink(std::uint32_t z) {
-  if (z == leftmost) leftmost = successor(z);
-  if (z == rightmost) rightmost = predecessor(z);
+  if (z == leftmost) leftmost = step(z, 1);
+  if (z == rightmost) rightmost = step(z, 0);
   --count;
 
   std::uint32_t y = z;
   bool yWasRed = N(y).red;
   std::uint32_t x;
-  if (!N(z).left) {
-    x = N(z).right;
+  if (!N(z).child[0]) {
+    x = N(z).child[1];
     transplant(z, x);
-  } else if (!N(z).right) {
-    x = N(z).left;
+  } else if (!N(z).child[1]) {
+    x = N(z).child[0];
     transplant(z, x);
   } else {
-    y = minimum(N(z).right);
+    y = extreme(N(z).child[1], 0);
     yWasRed = N(y).red;
-    x = N(y).right;
+    x = N(y).child[1];
     if (N(y).parent == z) {
       N(x).parent = y;
     } else {
       transplant(y, x);
-      N(y).right = N(z).right;
-      N(N(y).right).parent = y;
+      N(y).child[1] = N(z).child[1];
+      N(N(y).child[1]).parent = y;
     }
     transplant(z, y);
-    N(y).left = N(z).left;
-    N(N(y).left).parent = y;
+    N(y).child[0] = N(z).child[0];
+    N(N(y).child[0]).parent = y;
     N(y).red = N(z).red;
   }
 
   if (!yWasRed) {
     while (x != root && !N(x).red) {
       std::uint32_t p = N(x).parent;
-      if (x == N(p).left) {
-        std::uint32_t w = N(p).right;
-        if (N(w).red) {
-          N(w).red = false;
-          N(p).red = true;
-          rotateLeft(p);
-          w = N(p).right;
-        }
-        if (!N(N(w).left).red && !N(N(w).right).red) {
-          N(w).red = true;
-          x = p;
-        } else {
-          if (!N(N(w).right).red) {
-            N(N(w).left).red = false;
-            N(w).red = true;
-            rotateRight(w);
-            w = N(p).right;
-          }
-          N(w).red = N(p).red;
-          N(p).red = false;
-          N(N(w).right).red = false;
-          rotateLeft(p);
-          x = root;
-        }
+      int side = x == N(p).child[0] ? 0 : 1;  // x's side below p
+      std::uint32_t w = N(p).child[1 - side];
+      if (N(w).red) {
+        N(w).red = false;
+        N(p).red = true;
+        rotate(p, side);
+        w = N(p).child[1 - side];
+      }
+      if (!N(N(w).child[side]).red && !N(N(w).child[1 - side]).red) {
+        N(w).red = true;
+        x = p;
       } else {
-        std::uint32_t w = N(p).left;
-        if (N(w).red) {
-          N(w).red = false;
-          N(p).red = true;
-          rotateRight(p);
-          w = N(p).left;
-        }
-        if (!N(N(w).right).red && !N(N(w).left).red) {
+        if (!N(N(w).child[1 - side]).red) {
+          N(N(w).child[side]).red = false;
           N(w).red = true;
-          x = p;
-        } else {
-          if (!N(N(w).left).red) {
-            N(N(w).right).red = false;
-            N(w).red = true;
-            rotateLeft(w);
-            w = N(p).left;
-          }
-          N(w).red = N(p).red;
-          N(p).red = false;
-          N(N(w).left).red = false;
-          rotateRight(p);
-          x = root;
+          rotate(w, 1 - side);
+          w = N(p).child[1 - side];
         }
+        N(w).red = N(p).red;
+        N(p).red = false;
+        N(N(w).child[1 - side]).red = false;
+        rotate(p, side);
+        x = root;
       }
     }
     N(x).red = false;
@@ -363,7 +284,7 @@ ATOM_TREE::const_iterator ATOM_TREE::find(const ATOM& atom) const {
     const ATOM_NODE& n = N(x);
     int c = orderAtoms(atom, n.atom);
     if (c == 0) return const_iterator(x);
-    x = c < 0 ? n.left : n.right;
+    x = n.child[c < 0 ? 0 : 1];
   }
   return end();
 }
@@ -375,9 +296,9 @@ ATOM_TREE::const_iterator ATOM_TREE::lowerBound(unsigned predicate) const {
     const ATOM_NODE& n = N(x);
     if (n.atom.getIndex() >= predicate) {
       result = x;
-      x = n.left;
+      x = n.child[0];
     } else {
-      x = n.right;
+      x = n.child[1];
     }
   }
   return const_iterator(result);
@@ -389,21 +310,14 @@ void ATOM_TREE::clear() {
   ATOM_NODE_STORE& store = ATOM_NODE_STORE::instance();
   while (x) {
     ATOM_NODE& n = store[x];
-    if (n.left) {
-      x = n.left;
-      continue;
-    }
-    if (n.right) {
-      x = n.right;
+    if (n.child[0] || n.child[1]) {
+      x = n.child[n.child[0] ? 0 : 1];
       continue;
     }
     std::uint32_t p = n.parent;
     if (p) {
       ATOM_NODE& np = store[p];
-      if (np.left == x)
-        np.left = 0;
-      else
-        np.right = 0;
+      np.child[np.child[0] == x ? 0 : 1] = 0;
     }
     store.give(x);
     x = p;

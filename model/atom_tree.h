@@ -12,14 +12,13 @@
 // One node: its links (0 is the shared sentinel, which stands for "none"), its colour and
 // the atom, which lives while the node belongs to a tree.
 struct ATOM_NODE {
-  std::uint32_t left;
-  std::uint32_t right;
+  std::uint32_t child[2];  // left, right
   std::uint32_t parent;
   bool red;
   union {
     ATOM atom;
   };
-  ATOM_NODE() : left(0), right(0), parent(0), red(false) {}
+  ATOM_NODE() : child{0, 0}, parent(0), red(false) {}
   ~ATOM_NODE() {}
 };
 
@@ -41,7 +40,7 @@ class ATOM_NODE_STORE {
   std::uint32_t take(A&& atom) {
     std::uint32_t id = freeList ? reuse() : fresh();
     ATOM_NODE& n = (*this)[id];
-    n.left = n.right = n.parent = 0;
+    n.child[0] = n.child[1] = n.parent = 0;
     n.red = false;
     new (&n.atom) ATOM(std::forward<A>(atom));
     return id;
@@ -60,7 +59,7 @@ class ATOM_NODE_STORE {
   // The chunks' addresses for node(): constant-initialized, so reading it needs no check.
   static inline ATOM_NODE* const* chunkTable = nullptr;
   std::uint32_t used = 0;      // nodes handed out from the chunks so far, the sentinel included
-  std::uint32_t freeList = 0;  // freed nodes, chained through left
+  std::uint32_t freeList = 0;  // freed nodes, chained through the left link
 };
 
 // Three-way atom order: predicate index first, then arguments (or aggregate).
@@ -152,21 +151,22 @@ class ATOM_TREE {
   }
   void clear();
 
-  // The node after id in order (0 after the last).
-  static std::uint32_t successor(std::uint32_t id) {
+  // The node after id in order (0 after the last); with side 0, the one before it.
+  static std::uint32_t step(std::uint32_t id, int side) {
     const ATOM_NODE* n = &ATOM_NODE_STORE::node(id);
-    if (std::uint32_t x = n->right) {
-      for (std::uint32_t l; (l = ATOM_NODE_STORE::node(x).left) != 0;) x = l;
+    if (std::uint32_t x = n->child[side]) {
+      for (std::uint32_t c; (c = ATOM_NODE_STORE::node(x).child[1 - side]) != 0;) x = c;
       return x;
     }
     for (std::uint32_t p = n->parent;; p = n->parent) {
       if (!p) return 0;
       const ATOM_NODE* np = &ATOM_NODE_STORE::node(p);
-      if (np->right != id) return p;
+      if (np->child[side] != id) return p;
       id = p;
       n = np;
     }
   }
+  static std::uint32_t successor(std::uint32_t id) { return step(id, 1); }
 
  private:
   // Where a new atom goes (a child of parent, on the left or not); false, with parent the
@@ -178,10 +178,9 @@ class ATOM_TREE {
   void link(std::uint32_t id, std::uint32_t parent, bool left);
   // Unlinks node z and restores the colours; the node itself is left to the caller.
   void unlink(std::uint32_t z);
-  void rotateLeft(std::uint32_t x);
-  void rotateRight(std::uint32_t x);
+  // Lifts x's child on the side away from side into x's place (side 0: a left rotation).
+  void rotate(std::uint32_t x, int side);
   void transplant(std::uint32_t u, std::uint32_t v);
-  static std::uint32_t predecessor(std::uint32_t id);
   void copyFrom(const ATOM_TREE& other);
 
   std::uint32_t root = 0;

@@ -33,13 +33,13 @@ Shape check(std::uint32_t x, std::uint32_t parent, std::size_t& count) {
   if (!x) return {1, true};
   ATOM_NODE& n = ATOM_NODE_STORE::instance()[x];
   ++count;
-  Shape l = check(n.left, x, count), r = check(n.right, x, count);
+  Shape l = check(n.child[0], x, count), r = check(n.child[1], x, count);
   Shape s{l.blackHeight + (n.red ? 0 : 1), l.valid && r.valid};
   if (n.parent != parent || l.blackHeight != r.blackHeight) s.valid = false;
-  for (std::uint32_t c : {n.left, n.right})
+  for (std::uint32_t c : n.child)
     if (c && n.red && ATOM_NODE_STORE::instance()[c].red) s.valid = false;
-  if (n.left && orderAtoms(ATOM_NODE_STORE::instance()[n.left].atom, n.atom) >= 0) s.valid = false;
-  if (n.right && orderAtoms(n.atom, ATOM_NODE_STORE::instance()[n.right].atom) >= 0)
+  if (n.child[0] && orderAtoms(ATOM_NODE_STORE::instance()[n.child[0]].atom, n.atom) >= 0) s.valid = false;
+  if (n.child[1] && orderAtoms(n.atom, ATOM_NODE_STORE::instance()[n.child[1]].atom) >= 0)
     s.valid = false;
   return s;
 }
