@@ -1,4 +1,4 @@
-// ATOM_STATUS: where each ground atom is known (EDB, the parts of I, the grounder's two
+// ATOM_STATUS: where each ground atom outside EDB is known (the parts of I, the grounder's two
 // alternating interpretations), as bits in an open-addressing table keyed by the atom.
 #pragma once
 
@@ -24,7 +24,6 @@
 class ATOM_STATUS {
  public:
   using BITS = std::uint8_t;
-  static constexpr BITS IN_EDB = 1;
   static constexpr BITS TRUE_I = 2;
   static constexpr BITS UNDEFINED_I = 4;
   static constexpr BITS trueIn(unsigned slot) { return static_cast<BITS>(8u << (2 * slot)); }

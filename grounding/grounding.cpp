@@ -76,10 +76,9 @@ void GROUNDING::init() {
   }
 
   known.clear();
-  EDB.foreach([this](const ATOM& atom) {
-    ++atomCountsI[atom.getIndex()];
-    known.set(atom, ATOM_STATUS::IN_EDB);
-  });
+  for (std::size_t p = 0; p < EDB.size() && p < atomCountsI.size(); ++p)
+    atomCountsI[p] += static_cast<unsigned>(EDB[static_cast<unsigned>(p)].size());
+  edbFacts.build(EDB);
   I.positive.foreach([this](const ATOM& atom) { known.set(atom, ATOM_STATUS::TRUE_I); });
   I.undefined.foreach([this](const ATOM& atom) { known.set(atom, ATOM_STATUS::UNDEFINED_I); });
   dictionary->track(I, interpretations[0].get(), interpretations[1].get());
@@ -235,6 +234,7 @@ void GROUNDING::cleanMemory() {
   // The builder's own key table serves any later lookup (its name table knows the ids).
   builder.rememberIdsIn(nullptr);
   known.clear();
+  edbFacts.clear();
   instances.clear();
   BUILTIN_TYPE::clearIndexBuiltinMap();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "grounding/atom_status.h"
+#include "grounding/edb_membership.h"
 #include "grounding/backjumping.h"
 #include "grounding/cell.h"
 #include "grounding/indices.h"
@@ -215,6 +216,8 @@ class GROUNDING {
   // The two interpretations delta and next point to.
   std::unique_ptr<INTERPRET> interpretations[2];
   ATOM_STATUS known;
+  // The facts of EDB, which take no status entries.
+  EDB_MEMBERSHIP edbFacts;
   // Variables bound by the current unification, for undoing it on a mismatch.
   std::vector<unsigned> trail;
   // Instance buffers by predicate index.

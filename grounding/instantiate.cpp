@@ -120,16 +120,18 @@ void GROUNDING::createCell(const OrderedBody& ordering, int position, std::vecto
 }
 
 bool GROUNDING::negativeLiteralHolds(const LITERAL& literal) {
-  ATOM_STATUS::BITS bits = statusOf(instance(literal, substitution.get()));
-  if (literal.getType() == PN::typeEDB) return !(bits & ATOM_STATUS::IN_EDB);
+  const LITERAL& atom = instance(literal, substitution.get());
+  if (literal.getType() == PN::typeEDB) return !edbFacts.contains(atom);
+  ATOM_STATUS::BITS bits = statusOf(atom);
   ATOM_STATUS::BITS fails = ATOM_STATUS::TRUE_I;
   if (delta) fails |= ATOM_STATUS::trueIn(slotOf(delta));
   return !(bits & fails);
 }
 
 bool GROUNDING::matchBoundLiteral(const LITERAL& literal, int consider) const {
-  ATOM_STATUS::BITS bits = statusOf(instance(literal, substitution.get()));
-  if (literal.getType() == PN::typeEDB) return bits & ATOM_STATUS::IN_EDB;
+  const LITERAL& atom = instance(literal, substitution.get());
+  if (literal.getType() == PN::typeEDB) return edbFacts.contains(atom);
+  ATOM_STATUS::BITS bits = statusOf(atom);
   ATOM_STATUS::BITS wanted = 0;
   if (consider == CONSIDER_I || consider == CONSIDER_BOTH)
     wanted |= ATOM_STATUS::TRUE_I | ATOM_STATUS::UNDEFINED_I;

@@ -128,9 +128,10 @@ bool GROUNDING::MatchAggregate(L& literal, TERM* subst) {
   bool edb = set.getType() == PN::typeEDB;
   auto report = [&]() {
     const LITERAL& element = instance(set, subst);
-    ATOM_STATUS::BITS bits = statusOf(element);
+    // Facts of EDB have no status entry; nothing of EDB is undefined.
+    ATOM_STATUS::BITS bits = edb ? 0 : statusOf(element);
     TERM value = COMPLEX_TERM::bindTerm(valueTerm, subst);
-    if (bits & (edb ? ATOM_STATUS::IN_EDB : ATOM_STATUS::TRUE_I)) {
+    if (edb ? edbFacts.contains(element) : (bits & ATOM_STATUS::TRUE_I)) {
       function->notifyTrueTerm(value);
     } else if (bits & ATOM_STATUS::UNDEFINED_I) {
       function->addElement(value, GATOM(element));

@@ -67,14 +67,14 @@ TEST(AtomStatus, AtomsOfVeryManyArgumentsUseTheNodeMap) {
   ATOM_STATUS status;
   std::vector<TERM> args(70000, TERM(1, 0));
   ATOM wide = atom("as_w/70000", args);
-  status.set(wide, ATOM_STATUS::IN_EDB);
+  status.set(wide, ATOM_STATUS::TRUE_I);
   args.back() = TERM(2, 0);
   ATOM other = atom("as_w/70000", args);
-  EXPECT_EQ(status.get(wide), ATOM_STATUS::IN_EDB);
+  EXPECT_EQ(status.get(wide), ATOM_STATUS::TRUE_I);
   EXPECT_EQ(status.get(other), 0);
   std::uint32_t unused = 0;
   std::uint32_t* id = &unused;
-  EXPECT_EQ(status.entryFor(wide, id), ATOM_STATUS::IN_EDB);
+  EXPECT_EQ(status.entryFor(wide, id), ATOM_STATUS::TRUE_I);
   EXPECT_EQ(id, nullptr);
 }
 
