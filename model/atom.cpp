@@ -11,9 +11,16 @@
 
 #include "driver/exit.h"
 #include "driver/options.h"
+#include "model/address_sanitizer.h"
 #include "model/aggregate.h"
 #include "model/builtin.h"
 #include "model/complex_term.h"
+
+#if defined(OSTREL_ADDRESS_SANITIZER)
+// Atoms are packed, so the argument list an atom points to may be referenced from a place
+// of 4-byte alignment only; the leak checker is told to look there too.
+extern "C" const char* __lsan_default_options() { return "use_unaligned=1"; }
+#endif
 
 namespace {
 

@@ -12,6 +12,9 @@
 
 class AGGREGATEATOM;
 
+// Packed to 12 bytes (predicate and payload kind in one word, the payload pointer at 4-byte
+// alignment): millions of atoms lie in sets, rules and tables.
+#pragma pack(push, 4)
 class ATOM {
  public:
   // Interns the name with arity = number of arguments (0 for null) and the type. A known name
@@ -112,13 +115,15 @@ class ATOM {
   void copyPayload(const ATOM& other);
   void freePayload();
 
-  unsigned predicate;
-  bool payloadIsAggregate;
+  unsigned predicate : 31;
+  unsigned payloadIsAggregate : 1;
   union {
     TERMS* params;
     AGGREGATEATOM* aggregate;
   };
 };
+#pragma pack(pop)
+static_assert(sizeof(ATOM) == 12, "an atom is a word and a pointer");
 
 // Three-way atom order: predicate index, then arguments (or aggregate); zero means equal.
 int operator!=(const ATOM& a, const ATOM& b);

@@ -5,8 +5,9 @@
 #include <new>
 
 #include "driver/exit.h"
+#include "model/address_sanitizer.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(OSTREL_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 // A freed node is poisoned, so that a stale iterator still trips the address sanitizer.
 #define OSTREL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
@@ -22,7 +23,8 @@
 ATOM_NODE_STORE::ATOM_NODE_STORE() { fresh(); }
 
 std::uint32_t ATOM_NODE_STORE::fresh() {
-  if (used == 0xFFFFFFFFu) InternalError("too many atoms in sets");
+  // Node numbers have 31 bits.
+  if (used == 0x80000000u) InternalError("too many atoms in sets");
   if ((used >> ChunkBits) == chunks.size()) {
     chunks.push_back(static_cast<ATOM_NODE*>(::operator new(sizeof(ATOM_NODE) << ChunkBits)));
     chunkTable = chunks.data();

@@ -1,5 +1,5 @@
 // ATOM_TREE: an ordered set of atoms as a red-black tree whose nodes lie in one store shared
-// by every tree, linked by 32-bit node numbers, so that a node takes 32 bytes.
+// by every tree, linked by 31-bit node numbers, so that a node takes 24 bytes.
 #pragma once
 
 #include <cstddef>
@@ -10,17 +10,18 @@
 #include "model/atom.h"
 
 // One node: its links (0 is the shared sentinel, which stands for "none"), its colour and
-// the atom, which lives while the node belongs to a tree.
+// the atom, which lives while the node belongs to a tree; 24 bytes.
 struct ATOM_NODE {
   std::uint32_t child[2];  // left, right
-  std::uint32_t parent;
-  bool red;
+  std::uint32_t parent : 31;
+  std::uint32_t red : 1;
   union {
     ATOM atom;
   };
   ATOM_NODE() : child{0, 0}, parent(0), red(false) {}
   ~ATOM_NODE() {}
 };
+static_assert(sizeof(ATOM_NODE) == 24, "a node is three links and an atom");
 
 // The nodes of every tree, in fixed-size chunks that never move; freed nodes are kept for
 // reuse. Node 0 is the sentinel. The store is never destroyed (trees with static storage
@@ -41,7 +42,7 @@ class ATOM_NODE_STORE {
     std::uint32_t id = freeList ? reuse() : fresh();
     ATOM_NODE& n = (*this)[id];
     n.child[0] = n.child[1] = n.parent = 0;
-    n.red = false;
+    n.red = 0;
     new (&n.atom) ATOM(std::forward<A>(atom));
     return id;
   }

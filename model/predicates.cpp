@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "driver/exit.h"
 #include "model/atom.h"
 
 PREDICATE_NAMES ATOM::Predicates;
@@ -18,6 +19,8 @@ bool PREDICATE_NAMES::isHiddenName(const char* name, TYPE type) {
 std::pair<unsigned, bool> PREDICATE_NAMES::add(const char* name, unsigned arity, TYPE type) {
   auto [index, isNew] = NAMESTABLE<NAMES_ITEM>::add(name);
   if (isNew) {
+    // Atoms keep the predicate index in 31 bits.
+    if (index >= (1u << 31)) InternalError("too many predicates");
     types.push_back(type);
     arities.push_back(arity);
     hidden.push_back(isHiddenName(name, type));
