@@ -69,22 +69,40 @@ bool ATOM_TREE::locate(const ATOM& atom, std::uint32_t& parent, bool& left) cons
   std::uint32_t x = root;
   parent = 0;
   left = true;
+  if (!x) return true;
   // Atoms mostly arrive in ascending order: one comparison with the greatest settles those.
-  if (x) {
-    int c = orderAtoms(atom, N(rightmost).atom);
-    if (c > 0) {
-      parent = rightmost;
-      left = false;
-      return true;
-    }
+  int c = orderAtoms(atom, N(rightmost).atom);
+  if (c >= 0) {
+    parent = rightmost;
+    left = false;
+    return c > 0;
+  }
+  // Otherwise they mostly go near the atom placed last: climb from it to the least subtree
+  // whose range holds the atom, and search only that subtree.
+  if (finger && finger != rightmost) {
+    c = orderAtoms(atom, N(finger).atom);
     if (c == 0) {
-      parent = rightmost;
+      parent = finger;
       return false;
     }
+    const int side = c > 0 ? 1 : 0;  // the side of the finger the atom lies on
+    std::uint32_t cur = finger;
+    for (std::uint32_t p; (p = N(cur).parent) != 0; cur = p) {
+      // Climbing out of a child on the atom's side passes only atoms beyond the finger on
+      // the other side; out of the other child, p bounds the subtree on the atom's side.
+      if (N(p).child[side] == cur) continue;
+      int cp = orderAtoms(atom, N(p).atom);
+      if (cp == 0) {
+        parent = p;
+        return false;
+      }
+      if ((cp > 0) != (side == 1)) break;
+    }
+    x = cur;
   }
   while (x) {
     const ATOM_NODE& n = N(x);
-    int c = orderAtoms(atom, n.atom);
+    c = orderAtoms(atom, n.atom);
     if (c == 0) {
       parent = x;
       return false;
@@ -146,6 +164,7 @@ void ATOM_TREE::link(std::uint32_t z, std::uint32_t parent, bool left) {
   nz.parent = parent;
   nz.child[0] = nz.child[1] = 0;
   nz.red = true;
+  finger = z;
   if (!parent) {
     root = leftmost = rightmost = z;
   } else if (left) {
@@ -194,6 +213,7 @@ void ATOM_TREE::transplant(std::uint32_t u, std::uint32_t v) {
 void ATOM_TREE::unlink(std::uint32_t z) {
   if (z == leftmost) leftmost = step(z, 1);
   if (z == rightmost) rightmost = step(z, 0);
+  if (z == finger) finger = 0;
   --count;
 
   std::uint32_t y = z;
@@ -324,7 +344,7 @@ void ATOM_TREE::clear() {
     store.give(x);
     x = p;
   }
-  root = leftmost = rightmost = 0;
+  root = leftmost = rightmost = finger = 0;
   count = 0;
 }
 
@@ -336,8 +356,12 @@ void ATOM_TREE::copyFrom(const ATOM_TREE& other) {
 ATOM_TREE::ATOM_TREE(const ATOM_TREE& other) { copyFrom(other); }
 
 ATOM_TREE::ATOM_TREE(ATOM_TREE&& other) noexcept
-    : root(other.root), leftmost(other.leftmost), rightmost(other.rightmost), count(other.count) {
-  other.root = other.leftmost = other.rightmost = other.count = 0;
+    : root(other.root),
+      leftmost(other.leftmost),
+      rightmost(other.rightmost),
+      finger(other.finger),
+      count(other.count) {
+  other.root = other.leftmost = other.rightmost = other.finger = other.count = 0;
 }
 
 ATOM_TREE& ATOM_TREE::operator=(const ATOM_TREE& other) {
@@ -354,8 +378,9 @@ ATOM_TREE& ATOM_TREE::operator=(ATOM_TREE&& other) noexcept {
     root = other.root;
     leftmost = other.leftmost;
     rightmost = other.rightmost;
+    finger = other.finger;
     count = other.count;
-    other.root = other.leftmost = other.rightmost = other.count = 0;
+    other.root = other.leftmost = other.rightmost = other.finger = other.count = 0;
   }
   return *this;
 }

@@ -188,5 +188,6 @@ class ATOM_TREE {
   std::uint32_t root = 0;
   std::uint32_t leftmost = 0;
   std::uint32_t rightmost = 0;
+  std::uint32_t finger = 0;  // the node linked last, while it is in the tree (0: none)
   std::uint32_t count = 0;
 };

@@ -1,5 +1,5 @@
-// Tests of the atom tree: random insertions (plain and hinted), removals and moves between
-// trees checked against a reference set, with the red-black shape checked after each step.
+// Tests of the atom tree: random insertions (plain, hinted and in runs), removals and moves
+// between trees checked against a reference set, with the red-black shape checked often.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -70,7 +70,7 @@ TEST(AtomTree, RandomOperationsMatchAReferenceSet) {
   std::set<int> keysA, keysB;
   for (int step = 0; step < 4000; ++step) {
     int key = static_cast<int>(random() % 2000);
-    switch (random() % 6) {
+    switch (random() % 7) {
       case 0:
       case 1: {  // plain insertion
         bool isNew = a.insert(atomOf(key)).second;
@@ -100,6 +100,12 @@ TEST(AtomTree, RandomOperationsMatchAReferenceSet) {
           EXPECT_TRUE(next == a.end());
         else
           EXPECT_EQ(orderAtoms(*next, atomOf(*it)), 0);
+        break;
+      }
+      case 6: {  // a run of nearby atoms, ascending or descending, placed from the last one
+        int stride = random() % 2 ? 3 : -3;
+        for (int i = 0, k = key; i < 6 && k >= 0 && k < 2000; ++i, k += stride)
+          EXPECT_EQ(a.insert(atomOf(k)).second, keysA.insert(k).second);
         break;
       }
       case 5: {  // a move into the other tree, which may hold the atom already
