@@ -8,18 +8,27 @@
 #include "model/atom.h"
 #include "model/atomset.h"
 
-// Facts take no status entry of their own: a slot is one word, the fact's node number in
-// the low bits and the top bits of the atom's hash above them (as many as node numbers leave
-// free), and the atom itself is read from its node. Valid while the sets it was built from
-// stay as they were.
+// Facts take no status entry: a slot is one word, the fact's node number in the low bits and
+// the top bits of the atom's hash above them (as many as the predicate's node numbers leave
+// free), and the atom itself is read from its node. A predicate's table is made when it is
+// first asked about, so facts that are only ever enumerated cost nothing here. Valid while
+// the sets it was given stay as they were.
 class EDB_MEMBERSHIP {
  public:
-  // Takes every fact of edb, replacing what was there.
+  // Answers from now on for the facts of edb, forgetting earlier tables.
   void build(const VATOMSET& edb);
   bool contains(const ATOM& atom) const;
   void clear();
 
  private:
-  std::vector<std::vector<std::uint32_t> > tables;  // by predicate index; 0: a free slot
-  std::uint32_t idMask = 0;
+  struct Table {
+    bool made = false;
+    std::uint32_t idMask = 0;
+    std::vector<std::uint32_t> slots;  // 0: a free slot
+  };
+  // Makes the table of predicate p from its facts.
+  void make(unsigned p) const;
+
+  const VATOMSET* facts = nullptr;
+  mutable std::vector<Table> tables;  // by predicate index
 };
