@@ -58,15 +58,19 @@ void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, INTERPRET* d, I
   // it is; the instance buffer may be rebuilt by the body in between). The atom is kept as
   // a copy, which shares the instance's argument list, so that the entry made for a new
   // atom and the atom stored share one list.
+  // A head atom whose arguments are those of a matched body atom shares that atom's list
+  // instead of an instance of its own.
   ATOM_STATUS::BITS* single = nullptr;
   std::optional<LITERAL> singleHead;
   if (head.size() == 1) {
-    const LITERAL& h = instance(head[0], subst);
+    const TERMS* from = headArgsFrom ? headArgsFrom[0] : nullptr;
+    if (from) singleHead.emplace(ATOM::sharingArgs(head[0].getIndex(), from), false);
+    const LITERAL& h = from ? *singleHead : instance(head[0], subst);
     single = &known.bitsFor(h);
     ATOM_STATUS::BITS truth = static_cast<ATOM_STATUS::BITS>(
         ATOM_STATUS::TRUE_I | ATOM_STATUS::trueIn(slotOf(d)) | ATOM_STATUS::trueIn(slotOf(nx)));
     if (*single & truth) return;
-    singleHead.emplace(h);
+    if (!from) singleHead.emplace(h);
   } else if (trueHead(head, *d, *nx, subst)) {
     return;
   }
@@ -81,8 +85,13 @@ void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, INTERPRET* d, I
   if (builder.hasBody(n) || head.size() >= 2) {
     // Each head atom is written before the next one is looked at; marking an atom
     // undefined affects no id, so one pass does both.
+    std::size_t i = 0;
     for (const ATOM& atom : head) {
-      const LITERAL& a = instance(atom, subst);
+      const TERMS* from = headArgsFrom ? headArgsFrom[i] : nullptr;
+      ++i;
+      std::optional<LITERAL> shared;
+      if (from) shared.emplace(ATOM::sharingArgs(atom.getIndex(), from), false);
+      const LITERAL& a = from ? *shared : instance(atom, subst);
       std::uint32_t* remembered;
       ATOM_STATUS::BITS bits = known.entryFor(a, remembered);
       builder.add2HeadId(n, outputId(a, remembered));

@@ -93,6 +93,10 @@ class GROUNDING {
                        unsigned component, HEAD_VARIABLES* headVariables);
   static void computeHeadVars(const RULE& rule, HEAD_VARIABLES& set);
   bool Match(const LITERAL& literal, cell& c, TERM* subst, int position, const int* binders);
+  // Per head atom of the rule, the position in the ordered body of a positive literal with
+  // the same arguments, or -1.
+  static void findHeadSources(const RULE& rule, const OrderedBody& ordering,
+                              std::vector<int>& sources);
   bool matchBoundLiteral(const LITERAL& literal, int consider) const;
   bool MatchComplexTerm(const TERM& pattern, const TERM& value, TERM* subst);
   bool MatchComplexTermArg(const TERM& pattern, const TERM& value, TERM* subst);
@@ -216,6 +220,12 @@ class GROUNDING {
   // The two interpretations delta and next point to.
   std::unique_ptr<INTERPRET> interpretations[2];
   ATOM_STATUS known;
+  // The argument list of the atom that the last successful Match read (null when the literal
+  // was bound and looked up).
+  const TERMS* lastMatchedArgs = nullptr;
+  // While a rule's head is added: per head atom, the argument list of a matched body atom
+  // equal to its own (null: none), which the head atom then shares.
+  const TERMS* const* headArgsFrom = nullptr;
   // The facts of EDB, which take no status entries.
   EDB_MEMBERSHIP edbFacts;
   // Variables bound by the current unification, for undoing it on a mismatch.

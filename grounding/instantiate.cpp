@@ -141,6 +141,7 @@ bool GROUNDING::matchBoundLiteral(const LITERAL& literal, int consider) const {
 }
 
 bool GROUNDING::Match(const LITERAL& literal, cell& c, TERM* subst, int, const int*) {
+  lastMatchedArgs = nullptr;
   if (c.isAllBound()) return matchBoundLiteral(literal, c.getConsider());
   const TERMS& args = *literal.getParams();
   const ARGUMENT_BITS& unbound = c.getUnboundArguments();
@@ -168,6 +169,7 @@ bool GROUNDING::Match(const LITERAL& literal, cell& c, TERM* subst, int, const i
     if (matched) {
       // From here on the bindings are undone through the cell's bits.
       trail.resize(mark);
+      lastMatchedArgs = &values;
       return true;
     }
   }
@@ -313,6 +315,32 @@ void GROUNDING::InstantiateRule(const RULE& rule, bool exit, bool& newAtoms, INT
                         countsNext, &GROUNDING::AddToGroundIDB, component, &headVariables);
 }
 
+void GROUNDING::findHeadSources(const RULE& rule, const OrderedBody& ordering,
+                                std::vector<int>& sources) {
+  const TDISJUNCTION<ATOM>& head = *rule.getHead();
+  sources.assign(head.size(), -1);
+  const unsigned n = ordering.getLiteralCount();
+  std::size_t i = 0;
+  for (const ATOM& atom : head) {
+    const TERMS* args = atom.getParams();
+    if (args && !atom.isAggregate()) {
+      for (unsigned position = 0; position < n; ++position) {
+        const LITERAL& literal = ordering.literalAt(position);
+        PN::TYPE type = literal.getType();
+        if (literal.isNegative() || literal.isAggregate() ||
+            (type != PN::typeEDB && type != PN::typeIDB && type != PN::typeQuery))
+          continue;
+        const TERMS* bodyArgs = literal.getParams();
+        if (bodyArgs && compare(args, bodyArgs) == 0) {
+          sources[i] = static_cast<int>(position);
+          break;
+        }
+      }
+    }
+    ++i;
+  }
+}
+
 template <class T>
 void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeClause, bool& exit,
                                 const T& clause, bool& newAtoms, INTERPRET* d, INTERPRET* nx,
@@ -332,6 +360,12 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
   const int* binders = ordering.getBinders();
   std::vector<cell> cells;
   cells.reserve(static_cast<std::size_t>(n));
+  // A head atom whose arguments are those of a positive body literal shares the argument
+  // list of the atom that literal matched (in(X,Y) | out(X,Y) :- edge(X,Y)).
+  std::vector<const TERMS*> matchedArgs(static_cast<std::size_t>(n), nullptr);
+  std::vector<int> headSources;
+  std::vector<const TERMS*> headArgs;
+  if constexpr (std::is_same_v<T, RULE>) findHeadSources(clause, ordering, headSources);
   int current = 0;
   ordering.setCurrent(0);
   if (needsCell(ordering.literalAt(0))) createCell(ordering, 0, cells, binders, d, countsDelta);
@@ -361,6 +395,7 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
       ok = negativeLiteralHolds(literal);
     } else {
       ok = Match(literal, cells.back(), subst, current, binders);
+      if (ok) matchedArgs[static_cast<std::size_t>(current)] = lastMatchedArgs;
     }
 
     if (ok) {
@@ -368,7 +403,15 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
       ++current;
       if (current == n) {
         ordering.setCurrent(current);
+        if (!headSources.empty()) {
+          headArgs.resize(headSources.size());
+          for (std::size_t i = 0; i < headSources.size(); ++i)
+            headArgs[i] = headSources[i] < 0 ? nullptr
+                                             : matchedArgs[static_cast<std::size_t>(headSources[i])];
+          headArgsFrom = headArgs.data();
+        }
         (this->*add)(clause, newAtoms, d, nx, countsNext, component);
+        headArgsFrom = nullptr;
         backFromSolutionFound(ordering, current, bj, lastSolutionTarget, finished, cells);
         forward = false;
         if (finished) break;
@@ -440,6 +483,8 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
     if (!restart) break;
     computeIndices(indices, ordering, solved.get(), delta);
     binders = ordering.getBinders();
+    if constexpr (std::is_same_v<T, RULE>) findHeadSources(clause, ordering, headSources);
+    std::fill(matchedArgs.begin(), matchedArgs.end(), nullptr);
     bj.resetStructures(headVariables);
     lastSolutionTarget = -1;
     bj.computeStructures(ordering, complete.get(), solved.get(), typeClause);

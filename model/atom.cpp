@@ -78,6 +78,16 @@ ATOM::ATOM(unsigned index, const TERMS* args)
   startPayload(args);
 }
 
+ATOM ATOM::sharingArgs(unsigned index, const TERMS* args) {
+  ATOM atom(index, nullptr);
+  if (atom.payloadIsAggregate) InternalError("an aggregate atom sharing an argument list");
+  if (args) {
+    atom.params = const_cast<TERMS*>(args);
+    atom.params->retain();
+  }
+  return atom;
+}
+
 ATOM::ATOM(const ATOM& atom, const TERM* subst)
     : predicate(atom.predicate), payloadIsAggregate(atom.payloadIsAggregate), params(nullptr) {
   if (payloadIsAggregate) {

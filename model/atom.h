@@ -31,6 +31,9 @@ class ATOM {
   // The instance under a substitution: bound variables take their values, complex terms are
   // instantiated, an aggregate makes its instantiating copy.
   ATOM(const ATOM& atom, const TERM* subst);
+  // An atom of a known predicate (not an aggregate one) holding a reference to args itself,
+  // as a copy of an atom would: a writer copies the shared list first.
+  static ATOM sharingArgs(unsigned index, const TERMS* args);
   ATOM(const ATOM& other);
   ATOM(ATOM&& other) noexcept;
   ATOM& operator=(const ATOM& other);
