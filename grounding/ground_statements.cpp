@@ -85,13 +85,22 @@ void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, INTERPRET* d, I
   if (builder.hasBody(n) || head.size() >= 2) {
     // Each head atom is written before the next one is looked at; marking an atom
     // undefined affects no id, so one pass does both.
+    // A head atom with the arguments of the one before it (sel(X,Y) | nsel(X,Y)) shares
+    // that one's list too; the list stays held by its atom or its instance buffer.
     std::size_t i = 0;
+    const ATOM* before = nullptr;
+    const TERMS* beforeArgs = nullptr;
     for (const ATOM& atom : head) {
       const TERMS* from = headArgsFrom ? headArgsFrom[i] : nullptr;
       ++i;
+      if (!from && beforeArgs && atom.getParams() &&
+          compare(atom.getParams(), before->getParams()) == 0)
+        from = beforeArgs;
       std::optional<LITERAL> shared;
       if (from) shared.emplace(ATOM::sharingArgs(atom.getIndex(), from), false);
       const LITERAL& a = from ? *shared : instance(atom, subst);
+      before = &atom;
+      beforeArgs = a.getParams();
       std::uint32_t* remembered;
       ATOM_STATUS::BITS bits = known.entryFor(a, remembered);
       builder.add2HeadId(n, outputId(a, remembered));
