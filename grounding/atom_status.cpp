@@ -137,6 +137,6 @@ void ATOM_STATUS::clear() {
   releaseLists();
   std::vector<Table>().swap(tables);
   entries.release();
-  idMask = (std::uint32_t{1} << 16) - 1;
+  idMask = FirstIdMask;
   others.clear();
 }

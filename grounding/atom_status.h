@@ -76,7 +76,9 @@ class ATOM_STATUS {
     std::size_t count = 0;
   };
   std::vector<Table> tables;  // by predicate index
-  std::uint32_t idMask = (std::uint32_t{1} << 16) - 1;
+  // Entry numbers start with 16 bits.
+  static constexpr std::uint32_t FirstIdMask = (std::uint32_t{1} << 16) - 1;
+  std::uint32_t idMask = FirstIdMask;
   CHUNKED_STORE<Entry, 10> entries;
   // Drops the entries' references to argument lists.
   void releaseLists();

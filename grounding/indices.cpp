@@ -70,10 +70,9 @@ void INDEX_MULTIMAP::insert(const TERM& key, const ATOMSET::FIND_RESULT& enumera
   }
   if (!haveSet) {
     predicate = enumerator.predicate;
-    setEnd = enumerator.setEnd;
     haveSet = true;
-  } else if (enumerator.setEnd != setEnd || enumerator.predicate != predicate) {
-    InternalError("index entries from two atom sets");
+  } else if (enumerator.predicate != predicate) {
+    InternalError("index entries of two predicates");
   }
   int e;
   if (freeList != -1) {
@@ -100,7 +99,7 @@ bool INDEX_MULTIMAP::erase(const TERM& key, const ATOM& atom) {
   int previous = -1;
   for (int e = slot.first; e != -1; previous = e, e = entries[e].next) {
     const ATOMSET::const_iterator& cursor = entries[e].cursor;
-    if (cursor == setEnd || (*cursor != atom) != 0) continue;
+    if (cursor == ATOMSET::const_iterator() || (*cursor != atom) != 0) continue;
     int next = entries[e].next;
     if (previous == -1)
       slot.first = next;

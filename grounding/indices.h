@@ -88,14 +88,14 @@ class INDEX_MULTIMAP {
     bool occupied() const { return last != Free; }
   };
   static constexpr int Free = -2;
-  // The entries of one map come from one atom set (a part of one predicate's atoms), so an
-  // entry keeps only its position; the predicate and the set's end are the map's.
+  // The entries of one map are atoms of one predicate, so an entry keeps only its position
+  // (every atom set ends at the same place); the predicate is the map's.
   struct ENTRY {
     ATOMSET::const_iterator cursor;
     int next;  // the next entry of the same key (or of the free list), -1 at the end
   };
   ATOMSET::FIND_RESULT enumeratorOf(int e) const {
-    return ATOMSET::FIND_RESULT(predicate, entries[e].cursor, setEnd);
+    return ATOMSET::FIND_RESULT(predicate, entries[e].cursor, ATOMSET::const_iterator());
   }
 
   // The slot holding key, or the empty slot where it would go; slots must not be empty.
@@ -106,8 +106,7 @@ class INDEX_MULTIMAP {
   std::size_t usedSlots = 0;
   CHUNKED_STORE<ENTRY> entries;
   unsigned predicate = 0;
-  ATOMSET::const_iterator setEnd{};
-  bool haveSet = false;  // predicate and setEnd are those of the entries since the last clear
+  bool haveSet = false;  // predicate is that of the entries since the last clear
   int freeList = -1;
   std::size_t count = 0;
 };

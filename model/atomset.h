@@ -3,7 +3,6 @@
 #pragma once
 
 #include <deque>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
