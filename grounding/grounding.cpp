@@ -350,7 +350,12 @@ bool GROUNDING::Ground(bool& invalid) {
   }
 
   timer[6].start();
-  if (dictionary) dictionary->clear();
+  // No atom enters I from here on: the counts kept for the rules' orderings go, and the
+  // constraints' orderings count by enumeration.
+  if (dictionary) {
+    dictionary->stopTracking();
+    dictionary->clear();
+  }
   timer[6].stop();
 
   timer[7].start();
@@ -373,6 +378,8 @@ bool GROUNDING::Ground(bool& invalid) {
       return false;
   }
 
+  // The indices made for aggregate sets of constraints are not read again.
+  deleteIndices(indices);
   builder.stopBuilding(false);
   if (releaseAtEnd) cleanMemory();
   return true;

@@ -126,7 +126,9 @@ bool GROUNDING::MatchAggregate(L& literal, TERM* subst) {
   }
   const TERM& valueTerm = function->variables.empty() ? TERM() : function->variables[0];
   bool edb = set.getType() == PN::typeEDB;
-  auto report = [&]() {
+  // matched: the argument list of the atom the set literal matched, null when it was
+  // looked up bound; an element then shares that list instead of a copy of its own.
+  auto report = [&](const TERMS* matched) {
     const LITERAL& element = instance(set, subst);
     // Facts of EDB have no status entry; nothing of EDB is undefined.
     ATOM_STATUS::BITS bits = edb ? 0 : statusOf(element);
@@ -134,7 +136,7 @@ bool GROUNDING::MatchAggregate(L& literal, TERM* subst) {
     if (edb ? edbFacts.contains(element) : (bits & ATOM_STATUS::TRUE_I)) {
       function->notifyTrueTerm(value);
     } else if (bits & ATOM_STATUS::UNDEFINED_I) {
-      function->addElement(value, GATOM(element));
+      function->addElement(value, matched ? GATOM(ATOM::sharingArgs(p, matched)) : GATOM(element));
       function->notifyUndefinedTerm(value);
     }
   };
@@ -147,14 +149,14 @@ bool GROUNDING::MatchAggregate(L& literal, TERM* subst) {
   const INDEX_TYPE* index = p < indices.size() ? indices[p] : nullptr;
   cell c(set, subst, nullptr, atomCountsI.data(), nullptr, CONSIDER_I, index, argument);
   if (c.isAllBound()) {
-    report();
+    report(nullptr);
   } else {
     // The set literal's variables that are open now are the ones each match binds.
     std::size_t mark = trail.size();
     recordUnbound(set, subst);
     std::size_t end = trail.size();
     while (Match(set, c, subst, 0, nullptr)) {
-      report();
+      report(lastMatchedArgs);
       for (std::size_t k = mark; k < end; ++k) subst[trail[k]] = TERM();
     }
     trail.resize(mark);

@@ -88,6 +88,12 @@ void DBDICTIONARY::computeSelectivity(const ATOM& atom, ATOMSET::FIND_RESULT enu
   }
 }
 
+void DBDICTIONARY::stopTracking() {
+  tracking = false;
+  tracked[0] = tracked[1] = nullptr;
+  std::vector<std::vector<VALUE_COUNTS> >().swap(counts);
+}
+
 void DBDICTIONARY::track(const INTERPRET& i, const INTERPRET* a, const INTERPRET* b) {
   counts.clear();
   tracking = true;

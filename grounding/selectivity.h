@@ -49,6 +49,8 @@ class DBDICTIONARY {
   // and noteErase, starting from their contents now; computing a predicate that is not
   // facts-only then reads them instead of enumerating its atoms, with the same result.
   void track(const INTERPRET& i, const INTERPRET* a, const INTERPRET* b);
+  // Ends the tracking and frees the counts: computing then enumerates the atoms again.
+  void stopTracking();
   // An atom entered (noteInsert) or left (noteErase) a part of I (where -1) or of the
   // tracked interpretation 0 (a) or 1 (b). Ignored while not tracking.
   void noteInsert(int where, const ATOM& atom) {

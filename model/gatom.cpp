@@ -4,17 +4,14 @@
 
 #include "driver/exit.h"
 
-GATOM::TABLE GATOM::h2iTable;
-std::vector<const ATOM*> GATOM::i2hTable;
+GATOM_TABLE GATOM::h2iTable;
+GATOM_TABLE& GATOM::i2hTable = GATOM::h2iTable;
 bool GATOM::frozen = false;
 
 GATOM::GATOM(const ATOM& atom) {
-  auto [it, inserted] = h2iTable.try_emplace(atom, static_cast<unsigned>(i2hTable.size()));
-  index = it->second;
-  if (inserted) {
-    i2hTable.push_back(&it->first);
-    if (frozen) InternalError("freeze violation");
-  }
+  auto [i, inserted] = h2iTable.intern(atom);
+  index = i;
+  if (inserted && frozen) InternalError("freeze violation");
 }
 
 std::ostream& operator<<(std::ostream& out, const GATOM& atom) {

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <ostream>
-#include <unordered_map>
 #include <vector>
 
 #include "model/atom.h"
+#include "model/gatom_table.h"
 
 class GATOM {
  public:
@@ -26,10 +26,10 @@ class GATOM {
   friend bool operator==(const GATOM& a, const GATOM& b) { return a.index == b.index; }
   friend bool operator<(const GATOM& a, const GATOM& b) { return a.index < b.index; }
 
-  using TABLE = std::unordered_map<ATOM, unsigned, ATOM_hasher>;
-  static TABLE h2iTable;
-  // Index to the atom stored in h2iTable (entries there never move).
-  static std::vector<const ATOM*> i2hTable;
+  // Atom to index; i2hTable is the same table read from index to atom (atoms there never
+  // move).
+  static GATOM_TABLE h2iTable;
+  static GATOM_TABLE& i2hTable;
   static bool frozen;
 
  private:

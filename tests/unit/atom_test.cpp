@@ -361,6 +361,17 @@ TEST(GroundAtom, Interning) {
   }
   EXPECT_EQ(entry, GATOM::i2hTable[base]);
   EXPECT_EQ(GATOM(p1).getIndex(), base);
+  // Every atom keeps its index across the growth; an unknown one is not found.
+  for (int i = 0; i < 5000; i += 7) {
+    Args a{num(100 + i)};
+    ATOM atom(p1.getIndex(), &a);
+    ASSERT_EQ(GATOM::h2iTable.count(atom), 1u);
+    ASSERT_EQ(GATOM(atom).getIndex(), base + 3 + static_cast<unsigned>(i));
+    ASSERT_TRUE(*GATOM::i2hTable[base + 3 + i] == atom);
+  }
+  Args unknown{num(99999)};
+  EXPECT_EQ(GATOM::h2iTable.count(ATOM(p1.getIndex(), &unknown)), 0u);
+  EXPECT_EQ(GATOM::h2iTable.size(), base + 5003u);
   EXPECT_EQ(show(GATOM(base)), "gatom_p(1)");
 }
 
