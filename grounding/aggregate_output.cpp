@@ -81,11 +81,11 @@ void PrinterOutputBuilder::addExtremeRules(unsigned id, bool isMax, int lowerGua
 }
 
 void PrinterOutputBuilder::addAggregateLiteral(bool negative, const TLITERAL<ATOM>& literal) {
-  // Interning a copy gives equal aggregates equal printed text, hence one shared atom.
-  ATOM copy(literal.getAtom());
-  AGGREGATEATOM* aggregate = copy.getAggregate();
+  // Equal aggregates have equal printed text, hence one shared atom. The literal's own
+  // function and set are read as they are: nothing here needs them interned.
+  const ATOM& atom = literal.getAtom();
+  const AGGREGATEATOM* aggregate = atom.getAggregate();
   if (!aggregate) return;
-  aggregate->moveToHashes();
   const AGGREGATEFUNCTION* function = aggregate->getFunction();
   if (!function) return;
   unsigned kind = function->type;
@@ -107,7 +107,7 @@ void PrinterOutputBuilder::addAggregateLiteral(bool negative, const TLITERAL<ATO
   const AGGREGATESET* set = function->getSet();
   // The printed form shows only the undecided elements; the bounds tell apart literals
   // whose true elements differ, which need atoms and thresholds of their own.
-  std::string name = getName(copy) + "@" + std::to_string(aggregate->getMin()) + ":" +
+  std::string name = getName(atom) + "@" + std::to_string(aggregate->getMin()) + ":" +
                      std::to_string(aggregate->getMax());
 
   // Adds the atom for the literal's sign: itself when positive, negated when negative.

@@ -167,15 +167,14 @@ void GROUNDING::fillGConjunction(unsigned n, const TCONJUNCTION<LITERAL>& body, 
           if (postponed) postponed->push_back(literal);
           break;
         }
-        AGGREGATEATOM copy(aggregate);
         long long lower = 0, upper = 0;
-        bool known = guardValue(copy.lowerGuard, subst, lower) &&
-                     guardValue(copy.upperGuard, subst, upper);
-        long long min = copy.getMin(), max = copy.getMax();
-        bool li = copy.lowerGuard.second, ui = copy.upperGuard.second;
+        bool known = guardValue(aggregate.lowerGuard, subst, lower) &&
+                     guardValue(aggregate.upperGuard, subst, upper);
+        long long min = aggregate.getMin(), max = aggregate.getMax();
+        bool li = aggregate.lowerGuard.second, ui = aggregate.upperGuard.second;
         if (known && (lower < min || (lower == min && li)) && (max < upper || (max == upper && ui)))
           break;
-        if (!literal.isNegative() || !copy.isViolated(subst))
+        if (!literal.isNegative() || !aggregate.isViolated(subst))
           builder.add2Body(n, literal.isNegative(), LITERAL(ATOM(literal, subst), literal.isNegative()));
         break;
       }
