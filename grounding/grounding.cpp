@@ -98,14 +98,17 @@ void GROUNDING::clearInterpretation(INTERPRET* interpretation) {
   interpretation->clear();
 }
 
-// The status bits of a slot tell exactly which parts of its interpretation hold an atom.
+// The status bits of a slot tell exactly which parts of its interpretation hold an atom,
+// so an atom they do not show is new there. Nothing reads the next interpretation's sets
+// while rules fill it: a new atom waits to be placed with the others, in order, which
+// costs far less than a search of the tree per atom.
 void GROUNDING::addUndefined(INTERPRET* interpretation, const ATOM& atom) {
   unsigned slot = slotOf(interpretation);
   ATOM_STATUS::BITS& bits = known.bitsFor(atom);
   if (bits & ATOM_STATUS::undefinedIn(slot)) return;
-  bool isNew = interpretation->undefined.add(atom).second;
+  interpretation->undefined.addLater(ATOM(atom));
   bits |= ATOM_STATUS::undefinedIn(slot);
-  if (isNew && dictionary) dictionary->noteInsert(static_cast<int>(slot), atom);
+  if (dictionary) dictionary->noteInsert(static_cast<int>(slot), atom);
 }
 
 void GROUNDING::addTrue(INTERPRET* interpretation, const ATOM& atom) {
@@ -121,7 +124,8 @@ void GROUNDING::addTrue(INTERPRET* interpretation, const ATOM& atom, ATOM_STATUS
     isNew = interpretation->addPositive(atom).second;
     bits = static_cast<ATOM_STATUS::BITS>(bits & ~ATOM_STATUS::undefinedIn(slot));
   } else if (!(bits & ATOM_STATUS::trueIn(slot))) {
-    isNew = interpretation->positive.add(atom).second;
+    interpretation->positive.addLater(ATOM(atom));
+    isNew = true;
   }
   bits |= ATOM_STATUS::trueIn(slot);
   if (isNew && dictionary) dictionary->noteInsert(static_cast<int>(slot), atom);

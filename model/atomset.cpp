@@ -3,6 +3,7 @@
 #include "model/atomset.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <sstream>
 #include <utility>
 
@@ -10,14 +11,17 @@ bool ObjectsExist = false;
 
 void ATOMSET::placePendingAtoms(bool keepRoom) const {
   // Equal atoms are alike in every part, so which of them stays does not matter. Sorted,
-  // each atom's place is next to the one before; the hint makes that a constant step
-  // wherever it holds (the set checks it and searches otherwise).
-  std::sort(pending.begin(), pending.end(), ORDER());
-  const_iterator hint = atoms.end();
-  for (ATOM& atom : pending) {
-    hint = atoms.insert(hint, std::move(atom));
-    ++hint;
-  }
+  // each atom's place is near the one placed before, where the tree's search starts. The
+  // positions are sorted rather than the atoms, which would cost a move of a counted
+  // reference each.
+  static std::vector<std::uint32_t> order;
+  order.resize(pending.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  const std::vector<ATOM>& atomsToPlace = pending;
+  std::sort(order.begin(), order.end(), [&atomsToPlace](std::uint32_t a, std::uint32_t b) {
+    return orderAtoms(atomsToPlace[a], atomsToPlace[b]) < 0;
+  });
+  for (std::uint32_t i : order) atoms.insert(std::move(pending[i]));
   if (keepRoom)
     pending.clear();
   else

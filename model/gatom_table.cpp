@@ -16,8 +16,8 @@ const GATOM_TABLE::Slot* GATOM_TABLE::find(const ATOM& atom) const {
   if (slots.empty()) return nullptr;
   const std::uint32_t hash = hashOf(atom);
   const std::size_t mask = slots.size() - 1;
-  for (std::size_t i = hash & mask; slots[i].id != 0; i = (i + 1) & mask)
-    if (slots[i].hash == hash && *(*this)[slots[i].id - 1] == atom) return &slots[i];
+  for (std::size_t i = hash & mask; slots[i] != 0; i = (i + 1) & mask)
+    if (*(*this)[slots[i] - 1] == atom) return &slots[i];
   return nullptr;
 }
 
@@ -26,26 +26,24 @@ std::pair<unsigned, bool> GATOM_TABLE::intern(const ATOM& atom) {
   const std::uint32_t hash = hashOf(atom);
   const std::size_t mask = slots.size() - 1;
   std::size_t i = hash & mask;
-  for (; slots[i].id != 0; i = (i + 1) & mask)
-    if (slots[i].hash == hash && *(*this)[slots[i].id - 1] == atom)
-      return {slots[i].id - 1, false};
+  for (; slots[i] != 0; i = (i + 1) & mask)
+    if (*(*this)[slots[i] - 1] == atom) return {slots[i] - 1, false};
   if (atoms >= UINT32_MAX - 1) InternalError("too many ground atoms");
   if ((atoms & ChunkMask) == 0)
     chunks.emplace_back(static_cast<ATOM*>(::operator new(ChunkSize * sizeof(ATOM))));
   new (&chunks.back().get()[atoms & ChunkMask]) ATOM(atom);
   const unsigned index = static_cast<unsigned>(atoms++);
-  slots[i] = Slot{index + 1, hash};
+  slots[i] = index + 1;
   return {index, true};
 }
 
 void GATOM_TABLE::grow() {
-  std::vector<Slot> grown(slots.empty() ? 1024 : 2 * slots.size(), Slot{0, 0});
+  std::vector<Slot> grown(slots.empty() ? 1024 : 2 * slots.size(), 0);
   const std::size_t mask = grown.size() - 1;
-  for (const Slot& slot : slots) {
-    if (slot.id == 0) continue;
-    std::size_t i = slot.hash & mask;
-    while (grown[i].id != 0) i = (i + 1) & mask;
-    grown[i] = slot;
+  for (std::size_t index = 0; index < atoms; ++index) {
+    std::size_t i = hashOf(*(*this)[index]) & mask;
+    while (grown[i] != 0) i = (i + 1) & mask;
+    grown[i] = static_cast<Slot>(index + 1);
   }
   slots.swap(grown);
 }

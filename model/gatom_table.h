@@ -10,9 +10,8 @@
 
 #include "model/atom.h"
 
-// A slot holds an index + 1 (0: free) and the low half of the atom's hash, which spares the
-// comparison with nearly every other atom met while probing. The table is at most three
-// quarters full. An atom costs its own 12 bytes and about 11 of slots.
+// A slot holds an index + 1 (0: free); the table is at most three quarters full, so an atom
+// costs its own 12 bytes and about 6 of slots. Growing hashes the atoms again.
 class GATOM_TABLE {
  public:
   GATOM_TABLE() = default;
@@ -34,10 +33,7 @@ class GATOM_TABLE {
   static constexpr unsigned ChunkBits = 12;
   static constexpr std::size_t ChunkSize = std::size_t{1} << ChunkBits;
   static constexpr std::size_t ChunkMask = ChunkSize - 1;
-  struct Slot {
-    std::uint32_t id;  // index + 1, 0 for a free slot
-    std::uint32_t hash;
-  };
+  using Slot = std::uint32_t;  // index + 1, 0 for a free slot
   struct FreeChunk {
     void operator()(ATOM* p) const { ::operator delete(p); }
   };
