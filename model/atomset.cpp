@@ -14,14 +14,24 @@ void ATOMSET::placePendingAtoms(bool keepRoom) const {
   // each atom's place is near the one placed before, where the tree's search starts. The
   // positions are sorted rather than the atoms, which would cost a move of a counted
   // reference each.
-  static std::vector<std::uint32_t> order;
-  order.resize(pending.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  // Atoms that came in order (facts read in ascending order, say) are placed as they are.
   const std::vector<ATOM>& atomsToPlace = pending;
-  std::sort(order.begin(), order.end(), [&atomsToPlace](std::uint32_t a, std::uint32_t b) {
+  auto before = [&atomsToPlace](std::uint32_t a, std::uint32_t b) {
     return orderAtoms(atomsToPlace[a], atomsToPlace[b]) < 0;
-  });
-  for (std::uint32_t i : order) atoms.insert(std::move(pending[i]));
+  };
+  std::size_t sorted = 1;
+  while (sorted < pending.size() && !before(static_cast<std::uint32_t>(sorted),
+                                            static_cast<std::uint32_t>(sorted - 1)))
+    ++sorted;
+  if (sorted >= pending.size()) {
+    for (ATOM& atom : pending) atoms.insert(std::move(atom));
+  } else {
+    static std::vector<std::uint32_t> order;
+    order.resize(pending.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(), before);
+    for (std::uint32_t i : order) atoms.insert(std::move(pending[i]));
+  }
   if (keepRoom)
     pending.clear();
   else
