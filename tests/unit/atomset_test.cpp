@@ -304,6 +304,11 @@ TEST(AtomSet, AtomsPlacedLaterAreSeenByEveryReader) {
   EXPECT_EQ(f.size(), 4u);
   EXPECT_EQ(drain(it), "as_l(3) as_l(4) as_l(8) as_l(20)");
 
+  // A run that came in order, with an atom repeated and one the set holds already.
+  ATOMSET g = later(0);
+  for (int v : {1, 3, 3, 5, 8, 9}) g.insertLater(atom("as_l/1", {num(v)}));
+  EXPECT_EQ(drain(g.find(atom("as_l/1", {num(0)}))), "as_l(1) as_l(3) as_l(5) as_l(8) as_l(9)");
+
   VATOMSET facts;
   facts.addLater(atom("as_l/1", {num(2)}));
   EXPECT_TRUE(facts.contains(atom("as_l/1", {num(2)})));
