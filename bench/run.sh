@@ -33,7 +33,8 @@ Settings (environment):
   BENCH_TIMEOUT  time limit per run in seconds (default 300).
   BENCH_SEED     generator seed (default 1).
   BENCH_REPEAT   runs per program (default 1); the rows show the fastest run, which is
-                 steadier on a shared machine.
+                 steadier on a shared machine. With a peer, its runs alternate with
+                 ostrel's, so that both meet the same load.
 EOF
 }
 
@@ -81,20 +82,41 @@ families=(
   "aggregates 25000 50000 100000"
 )
 
-# Runs a command BENCH_REPEAT times (stopping at the first failure) and keeps the fastest
-# run; sets run_status, run_wall, run_peak_kb.
+# Runs ostrel on the program BENCH_REPEAT times (stopping at the first failure) and keeps
+# the fastest run in run_status, run_wall, run_peak_kb. With a peer, each ostrel run is
+# followed by a peer run on the same file, so that both meet the same load of the machine;
+# the peer's fastest run goes to peer_status, peer_wall, peer_peak_kb.
 best_of() {
-  local best_wall="" best_peak=0 k
+  local program=$1
+  local best_wall="" best_peak=0 peer_best="" peer_best_peak=0 k
+  peer_status=0
   for ((k = 0; k < repeat; ++k)); do
-    timed "$@"
+    timed "$work/out" "$work/err" "$ostrel" "$program"
     [ "$run_status" -eq 0 ] || return 0
     if [ -z "$best_wall" ] || awk -v a="$run_wall" -v b="$best_wall" 'BEGIN { exit !(a < b) }'; then
       best_wall=$run_wall
       best_peak=$run_peak_kb
     fi
+    if [ -n "${BENCH_PEER:-}" ] && [ "$peer_status" -eq 0 ]; then
+      local own_wall=$run_wall own_peak=$run_peak_kb
+      # The peer's command line is split into words on purpose.
+      # shellcheck disable=SC2086
+      timed /dev/null "$work/peer-err" $BENCH_PEER "$program"
+      peer_status=$run_status
+      if [ "$peer_status" -eq 0 ] && { [ -z "$peer_best" ] ||
+        awk -v a="$run_wall" -v b="$peer_best" 'BEGIN { exit !(a < b) }'; }; then
+        peer_best=$run_wall
+        peer_best_peak=$run_peak_kb
+      fi
+      run_status=0
+      run_wall=$own_wall
+      run_peak_kb=$own_peak
+    fi
   done
   run_wall=$best_wall
   run_peak_kb=$best_peak
+  peer_wall=$peer_best
+  peer_peak_kb=$peer_best_peak
 }
 
 # Runs a command under /usr/bin/time; sets run_status, run_wall, run_peak_kb.
@@ -125,7 +147,7 @@ for entry in "${families[@]}"; do
     size=$(awk -v b="$base" -v f="$factor" 'BEGIN { s = int(b * f + 0.5); print s < 2 ? 2 : s }')
     program=$work/$family-$size.lp
     "$gen" "$family" "$size" "$seed" >"$program"
-    best_of "$work/out" "$work/err" "$ostrel" "$program"
+    best_of "$program"
     if [ "$run_status" -eq 124 ]; then
       printf '%-10s %9s   timeout after %s s\n' "$family" "$size" "$limit"
       break
@@ -149,19 +171,13 @@ for entry in "${families[@]}"; do
       "$(awk -v k="$run_peak_kb" 'BEGIN { print k / 1024 }')" \
       "$(awk -v b="$bytes" 'BEGIN { print b / 1048576 }')" "$atoms" "$rules" "$tx2" "$ox2")
     if [ -n "${BENCH_PEER:-}" ]; then
-      ostrel_wall=$run_wall
-      ostrel_peak_kb=$run_peak_kb
-      # The peer's command line is split into words on purpose.
-      # shellcheck disable=SC2086
-      best_of /dev/null "$work/peer-err" $BENCH_PEER "$program"
-      if [ "$run_status" -eq 0 ]; then
-        row+=$(printf ' %8.2f %8.1f %7s %7s' "$run_wall" \
-          "$(awk -v k="$run_peak_kb" 'BEGIN { print k / 1024 }')" \
-          "$(ratio "$ostrel_wall" "$run_wall")" "$(ratio "$ostrel_peak_kb" "$run_peak_kb")")
+      if [ "$peer_status" -eq 0 ]; then
+        row+=$(printf ' %8.2f %8.1f %7s %7s' "$peer_wall" \
+          "$(awk -v k="$peer_peak_kb" 'BEGIN { print k / 1024 }')" \
+          "$(ratio "$run_wall" "$peer_wall")" "$(ratio "$run_peak_kb" "$peer_peak_kb")")
       else
-        row+="   peer failed (status $run_status)"
+        row+="   peer failed (status $peer_status)"
       fi
-      run_wall=$ostrel_wall
     fi
     echo "$row"
     previous_wall=$run_wall

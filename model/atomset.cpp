@@ -9,11 +9,46 @@
 
 bool ObjectsExist = false;
 
+namespace {
+
+// A key whose unsigned order is the term order: the kind, then an integer's value (its sign
+// bit flipped) or a table index; the unbound marker has none.
+std::uint64_t orderKey(const TERM& t) {
+  std::uint64_t low = 0;
+  switch (t.getKind()) {
+    case TERM::KIND::INTEGER:
+      low = static_cast<std::uint32_t>(t.getInt()) ^ 0x80000000u;
+      break;
+    case TERM::KIND::NULLCONST:
+      break;
+    default:
+      low = t.getIndex();
+  }
+  return (static_cast<std::uint64_t>(t.getKind()) << 32) | low;
+}
+
+// Atoms of one predicate and arity, none an aggregate: then keys of their first two
+// arguments can order them.
+bool keyable(const std::vector<ATOM>& atoms) {
+  const ATOM& first = atoms.front();
+  const unsigned predicate = first.getIndex();
+  const TERMS* args = first.getParams();
+  const std::size_t arity = args ? args->size() : 0;
+  for (const ATOM& atom : atoms) {
+    if (atom.isAggregate() || atom.getIndex() != predicate) return false;
+    const TERMS* a = atom.getParams();
+    if ((a ? a->size() : 0) != arity) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void ATOMSET::placePendingAtoms(bool keepRoom) const {
   // Equal atoms are alike in every part, so which of them stays does not matter. Sorted,
-  // each atom's place is near the one placed before, where the tree's search starts. The
-  // positions are sorted rather than the atoms, which would cost a move of a counted
-  // reference each.
+  // each atom's place is near the one placed before, where the tree's search starts; the
+  // order only speeds the placing up. The positions are sorted rather than the atoms,
+  // which would cost a move of a counted reference each.
   // Atoms that came in order (facts read in ascending order, say) are placed as they are.
   const std::vector<ATOM>& atomsToPlace = pending;
   auto before = [&atomsToPlace](std::uint32_t a, std::uint32_t b) {
@@ -25,6 +60,29 @@ void ATOMSET::placePendingAtoms(bool keepRoom) const {
     ++sorted;
   if (sorted >= pending.size()) {
     for (ATOM& atom : pending) atoms.insert(std::move(atom));
+  } else if (keyable(pending)) {
+    // The keys of the first two arguments settle nearly every comparison without reading
+    // the atoms; only ties on both, with more arguments, compare the atoms.
+    struct KEYED {
+      std::uint64_t first, second;
+      std::uint32_t at;
+    };
+    static std::vector<KEYED> keyed;
+    keyed.resize(pending.size());
+    const TERMS* args = pending.front().getParams();
+    const std::size_t arity = args ? args->size() : 0;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+      const TERMS* a = pending[i].getParams();
+      keyed[i] = KEYED{arity > 0 ? orderKey((*a)[0]) : 0, arity > 1 ? orderKey((*a)[1]) : 0,
+                       static_cast<std::uint32_t>(i)};
+    }
+    const bool more = arity > 2;
+    std::sort(keyed.begin(), keyed.end(), [&](const KEYED& a, const KEYED& b) {
+      if (a.first != b.first) return a.first < b.first;
+      if (a.second != b.second) return a.second < b.second;
+      return more && before(a.at, b.at);
+    });
+    for (const KEYED& k : keyed) atoms.insert(std::move(pending[k.at]));
   } else {
     static std::vector<std::uint32_t> order;
     order.resize(pending.size());

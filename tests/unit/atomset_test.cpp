@@ -329,6 +329,30 @@ TEST(AtomSet, ManyAtomsPlacedLaterInSeveralRuns) {
   for (auto b = later.begin(); b != later.end(); ++a, ++b) ASSERT_EQ(show(*a), show(*b));
 }
 
+TEST(AtomSet, AtomsPlacedLaterKeepTheTermOrder) {
+  // Negative and positive integers, strings and integers at one position, ties on the first
+  // two arguments, and a set of two predicates and arities, which is sorted another way:
+  // each ends as one-by-one insertion leaves it, every atom placed once.
+  const char* words[] = {"a", "b", "zz"};
+  for (int mixed = 0; mixed < 2; ++mixed) {
+    ATOMSET direct, later;
+    unsigned x = 777;
+    for (int i = 0; i < 3000; ++i) {
+      x = x * 1103515245u + 12345u;
+      int v = static_cast<int>((x >> 8) % 41) - 20;
+      TERM first = (x >> 20) % 5 == 0 ? str(words[(x >> 12) % 3]) : num(v * 100000);
+      TERM second = num(static_cast<int>((x >> 4) % 3) - 1);
+      ATOM a = mixed && (x >> 24) % 3 == 0 ? atom("as_k/2", {first, second})
+                                            : atom("as_k/3", {first, second, num(v)});
+      direct.insert(a);
+      later.insertLater(std::move(a));
+    }
+    ASSERT_EQ(later.size(), direct.size());
+    auto a = direct.begin();
+    for (auto b = later.begin(); b != later.end(); ++a, ++b) ASSERT_EQ(show(*a), show(*b));
+  }
+}
+
 namespace {
 
 // Moving atoms between sets: the atom leaves its set, arrives in order, and an atom the
