@@ -69,10 +69,11 @@ void ATOMSET::placePendingAtoms(bool keepRoom) const {
     };
     static std::vector<KEYED> keyed;
     keyed.resize(pending.size());
-    const TERMS* args = pending.front().getParams();
+    // Read through a const view: the writable access would copy a shared argument list.
+    const TERMS* args = atomsToPlace.front().getParams();
     const std::size_t arity = args ? args->size() : 0;
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-      const TERMS* a = pending[i].getParams();
+    for (std::size_t i = 0; i < atomsToPlace.size(); ++i) {
+      const TERMS* a = atomsToPlace[i].getParams();
       keyed[i] = KEYED{arity > 0 ? orderKey((*a)[0]) : 0, arity > 1 ? orderKey((*a)[1]) : 0,
                        static_cast<std::uint32_t>(i)};
     }

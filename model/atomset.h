@@ -131,7 +131,7 @@ class ATOMSET {
 
   // At most this many atoms wait, so that waiting costs little memory; sorted runs of this
   // length already follow neighbouring paths through the tree.
-  static constexpr std::size_t pendingLimit = 65536;
+  static constexpr std::size_t pendingLimit = 16384;
 
   // Both change in const readers too, which place the pending atoms first.
   mutable SET atoms;

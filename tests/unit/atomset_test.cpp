@@ -351,6 +351,18 @@ TEST(AtomSet, AtomsPlacedLaterKeepTheTermOrder) {
     auto a = direct.begin();
     for (auto b = later.begin(); b != later.end(); ++a, ++b) ASSERT_EQ(show(*a), show(*b));
   }
+  // Placing reads the atoms only: an argument list shared with another holder stays shared.
+  ATOMSET set;
+  std::vector<ATOM> holders;
+  for (int v : {5, 2, 9, 1}) holders.push_back(atom("as_k/3", {num(v), num(v), num(v)}));
+  for (const ATOM& held : holders) set.insertLater(ATOM(held));
+  ASSERT_EQ(set.size(), holders.size());
+  for (const ATOM& held : holders) {
+    auto at = set.find(held);
+    bool shared = false;
+    for (; !at.atEnd(); at++) shared = shared || at->sharesParams(held);
+    EXPECT_TRUE(shared) << show(held);
+  }
 }
 
 namespace {
