@@ -16,10 +16,6 @@
 extern bool ObjectsExist;
 
 class ATOMSET {
-  // Atom order (predicate index first), for sorting atoms that wait to be placed.
-  struct ORDER {
-    bool operator()(const ATOM& a, const ATOM& b) const { return orderAtoms(a, b) < 0; }
-  };
   using SET = ATOM_TREE;
 
  public:

@@ -22,7 +22,9 @@ class GATOM_TABLE {
   std::size_t size() const { return atoms; }
   bool empty() const { return atoms == 0; }
   // The atom of index i (i < size()); its address stays valid until clear.
-  const ATOM* operator[](std::size_t i) const { return chunks[i >> ChunkBits].get() + (i & ChunkMask); }
+  const ATOM* operator[](std::size_t i) const {
+    return chunks[i >> ChunkBits].get() + (i & ChunkMask);
+  }
   // 1 when the atom is interned, 0 otherwise.
   std::size_t count(const ATOM& atom) const { return find(atom) ? 1 : 0; }
   // (index, true) for an atom interned now as the next index, (index, false) for a known one.
