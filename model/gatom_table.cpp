@@ -12,22 +12,23 @@ std::uint32_t hashOf(const ATOM& atom) { return static_cast<std::uint32_t>(ATOM_
 
 }  // namespace
 
+std::size_t GATOM_TABLE::probe(const ATOM& atom) const {
+  const std::size_t mask = slots.size() - 1;
+  std::size_t i = hashOf(atom) & mask;
+  while (slots[i] != 0 && !(*(*this)[slots[i] - 1] == atom)) i = (i + 1) & mask;
+  return i;
+}
+
 const GATOM_TABLE::Slot* GATOM_TABLE::find(const ATOM& atom) const {
   if (slots.empty()) return nullptr;
-  const std::uint32_t hash = hashOf(atom);
-  const std::size_t mask = slots.size() - 1;
-  for (std::size_t i = hash & mask; slots[i] != 0; i = (i + 1) & mask)
-    if (*(*this)[slots[i] - 1] == atom) return &slots[i];
-  return nullptr;
+  const Slot& slot = slots[probe(atom)];
+  return slot != 0 ? &slot : nullptr;
 }
 
 std::pair<unsigned, bool> GATOM_TABLE::intern(const ATOM& atom) {
   if (4 * (atoms + 1) > 3 * slots.size()) grow();
-  const std::uint32_t hash = hashOf(atom);
-  const std::size_t mask = slots.size() - 1;
-  std::size_t i = hash & mask;
-  for (; slots[i] != 0; i = (i + 1) & mask)
-    if (*(*this)[slots[i] - 1] == atom) return {slots[i] - 1, false};
+  const std::size_t i = probe(atom);
+  if (slots[i] != 0) return {slots[i] - 1, false};
   if (atoms >= UINT32_MAX - 1) InternalError("too many ground atoms");
   if ((atoms & ChunkMask) == 0)
     chunks.emplace_back(static_cast<ATOM*>(::operator new(ChunkSize * sizeof(ATOM))));

@@ -40,6 +40,8 @@ class GATOM_TABLE {
     void operator()(ATOM* p) const { ::operator delete(p); }
   };
 
+  // The slot of the atom, or the free slot where probing for it ends (slots not empty).
+  std::size_t probe(const ATOM& atom) const;
   // The atom's slot when interned, else null.
   const Slot* find(const ATOM& atom) const;
   void grow();
