@@ -198,28 +198,26 @@ void printDefeasibleFact(const ATOM& fact) {
 // since the changed atoms sort differently. False when a fact is defeasible.
 bool rewriteFacts(const OID& object) {
   bool rewritable = true;
-  auto defeasible = [&object](const ATOM& fact) {
-    return object.defeasible != nullptr && object.defeasible->count(fact) != 0;
-  };
   VATOMSET& facts = *object.facts;
+  const bool inEDB = &facts == &EDB;
   for (std::size_t p = 0; p < facts.size(); ++p) {
     ATOMSET& set = facts[static_cast<unsigned>(p)];
     if (set.empty()) continue;
+    // A set holds the atoms of one predicate.
+    const bool complementary = set.begin()->occursComplementary();
+    if (inEDB && !complementary && object.defeasible == nullptr) continue;
     std::vector<ATOM> atoms;
     for (const ATOM& fact : set) atoms.push_back(fact);
-    bool inEDB = &facts == &EDB;
-    bool complementary = atoms.front().occursComplementary();
-    if (inEDB && !complementary && object.defeasible == nullptr) continue;
     if (inEDB && complementary) set.clear();
     for (ATOM& fact : atoms) {
-      if (defeasible(fact)) {
+      if (object.defeasible != nullptr && object.defeasible->count(fact) != 0) {
         printDefeasibleFact(fact);
         rewritable = false;
         if (inEDB && complementary) set.insert(std::move(fact));
-        continue;
+      } else {
+        if (complementary) addOIDParam(fact, object.identifier);
+        if (!inEDB || complementary) EDB.add(std::move(fact));
       }
-      if (complementary) addOIDParam(fact, object.identifier);
-      if (!inEDB || complementary) EDB.add(std::move(fact));
     }
   }
   return rewritable;
