@@ -131,16 +131,19 @@ void projectAggregateSet(AGGREGATEATOM* aggregate) {
 
 // Positive literals of complementary predicates get a fresh variable each as object
 // argument (numbered from first on), so they match the atom in any object; negative ones
-// are replaced by projections. May append rules to IDB.
+// are replaced by projections. May append rules to IDB: the body stays in place, as a
+// rule moves its parts when IDB grows.
 void addOIDParamInBody(BODY& body, unsigned first) {
-  for (auto literal = body.posBegin(); literal != body.posEnd(); ++literal) {
+  for (auto literal = body.begin(); literal != body.end(); ++literal) {
     if (AGGREGATEATOM* aggregate = literal->getAggregate())
       projectAggregateSet(aggregate);
-    else if (literal->occursComplementary())
+    else if (!literal->occursComplementary())
+      continue;
+    else if (literal->isNegative())
+      replaceByProjection(*literal);
+    else
       addOIDParam(*literal, variable(first++));
   }
-  for (auto literal = body.negBegin(); literal != body.negEnd(); ++literal)
-    if (literal->occursComplementary()) replaceByProjection(*literal);
 }
 
 // The same for the body of a constraint or weak constraint.
