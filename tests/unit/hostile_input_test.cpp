@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -79,8 +81,12 @@ TEST(HostileInput, LargeInputsEndWithTheirOutputOrMessage) {
   };
 
   const std::string dir = ::testing::TempDir();
+  const std::size_t binaryTag =
+      std::hash<std::string>{}(std::filesystem::read_symlink("/proc/self/exe").string());
   for (const Row& row : rows) {
-    const std::string base = dir + "ostrel_hostile_" + row.name;
+    // Named by the test binary's path, which the death test's child shares, so that runs
+    // of several checkouts at once keep apart.
+    const std::string base = dir + "ostrel_hostile_" + std::to_string(binaryTag) + "_" + row.name;
     const std::string input = base + ".lp";
     writeFile(input, row.input);
     EXPECT_EXIT(runOn(input, base), ::testing::ExitedWithCode(row.status), "") << row.name;
