@@ -32,21 +32,6 @@ const std::vector<unsigned>* parentsOfCurrent() {
                                                            : ObjectIDs[CurrentOID].parents;
 }
 
-// The predicate's type becomes "defined by rules"; facts it had in EDB become rules
-// without body at the end of IDB, in set order.
-void makeRuleDefined(unsigned predicate) {
-  PREDICATE_NAMES::TYPE type = ATOM::Predicates.getType(predicate);
-  if (type == PREDICATE_NAMES::typeIDB) return;
-  ATOM::Predicates.setType(predicate, PREDICATE_NAMES::typeIDB);
-  if (type == PREDICATE_NAMES::typeUndef || predicate >= EDB.size()) return;
-  ATOMSET& facts = EDB[predicate];
-  for (const ATOM& fact : facts) {
-    TDISJUNCTION<ATOM> head;
-    head.add(fact);
-    IDB.emplace_back(&head, nullptr);
-  }
-  facts.clear();
-}
 
 // Marks the complementary atom of a head atom or fact in the ancestors, when the object
 // being read has parents and the complementary predicate exists. Interns nothing.
@@ -86,6 +71,20 @@ bool aggregateMaxVar(const AGGREGATEATOM* aggregate, unsigned& max) {
 }
 
 }  // namespace
+
+void makeRuleDefined(unsigned predicate) {
+  PREDICATE_NAMES::TYPE type = ATOM::Predicates.getType(predicate);
+  if (type == PREDICATE_NAMES::typeIDB) return;
+  ATOM::Predicates.setType(predicate, PREDICATE_NAMES::typeIDB);
+  if (type == PREDICATE_NAMES::typeUndef || predicate >= EDB.size()) return;
+  ATOMSET& facts = EDB[predicate];
+  for (const ATOM& fact : facts) {
+    TDISJUNCTION<ATOM> head;
+    head.add(fact);
+    IDB.emplace_back(&head, nullptr);
+  }
+  facts.clear();
+}
 
 bool getAtomMaxVar(const ATOM& atom, unsigned& max) {
   if (atom.isAggregate()) return aggregateMaxVar(atom.getAggregate(), max);

@@ -20,6 +20,9 @@ void newRule(TRULE<ATOM, TLITERAL<ATOM> >&& rule);
 // Stores an integrity constraint after equality elimination and the safety check
 // ("Constraint is not safe", counted). Clears LocalVariables.
 void newConstraint(TCONJUNCTION<TLITERAL<ATOM> >& body);
+// Makes the predicate rule-defined (type 2); facts it had in EDB become rules without body
+// at the end of IDB, in set order.
+void makeRuleDefined(unsigned predicate);
 // Marks the atom as defeasible in the ancestors along parents that define it as a fact or
 // a rule head; null parents do nothing.
 void set_defeasible(const ATOM& atom, const std::vector<unsigned>* parents);

@@ -40,5 +40,13 @@ void CreateDiagnosis(std::vector<TRULE<ATOM, TLITERAL<ATOM> > >& rules,
                      const std::vector<WEIGHTEDATOM>& hypotheses,
                      const std::vector<TLITERAL<ATOM> >& observations);
 
+class MODEL_GENERATOR;
+class INTERPRET;
+class GINTERPRET;
+// The model callback of the diagnosis front-ends: prints the diagnosis an answer set holds
+// (given as either interpretation; any pointer may be null). Always true.
+bool DiagCallback(MODEL_GENERATOR* generator, const INTERPRET* interpretation,
+                  const GINTERPRET* model);
+
 // Rewrites the facts and rules of all objects into an ordinary program.
 void InheritanceRewriting(const std::vector<OID>& objects);
