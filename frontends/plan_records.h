@@ -40,6 +40,13 @@ struct KRULE {
   KRULE(const KATOM* head, const KLITERALS* ifList, const KLITERALS* afterList, bool initial,
         bool guess, bool isDecl, const char* costs);
 
+  // Adds the typing literals (requires-parts) of the declarations of the atoms that no
+  // positive literal of the finished rule binds.
+  void save();
+  // Appends the time arguments, writes the rule text and hands it to the rule-language
+  // parser; a rejected rule ends the run.
+  void translate();
+
   bool initial;  // about the initial state (declarations: see processDecl)
   bool guess;    // the head is guessed true or false
   bool isDecl;
