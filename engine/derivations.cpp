@@ -193,8 +193,10 @@ bool MODEL_GENERATOR::Propagate_RuleSatisfaction_AdjustPotentialSupport(GRULE& r
         if (v == UNDEFINED) {
           ++counters.derivedAtoms;
           setValue(h, FALSE, I);
-        } else if (v == MUST_BE_TRUE) {
-          // No rule is left that could make it true.
+        } else if (v != FALSE) {
+          // No rule is left that could make it true or support it: a must-be-true atom
+          // cannot become true, and a true one (whose own event may still wait in the
+          // queue) would stay true without support.
           return false;
         }
         break;

@@ -46,6 +46,9 @@ TEST_F(EnginePropagation, DerivesFromRulesAndConstraints) {
        {{"b", FALSE}, {"c", MUST_BE_TRUE}, {"d", FALSE}}},
       // A must-be-true atom whose last rule is satisfied otherwise.
       {"a :- c. :- not a. c :- not d.", {{"c", FALSE}}, false, {}},
+      // A true atom whose only rule loses its body through the atom itself.
+      {"a :- not a.", {{"a", TRUE_FROM_UNDEFINED}}, false, {}},
+      {"b v a :- not a.", {{"a", TRUE_FROM_UNDEFINED}}, false, {}},
       // A true atom whose last support is withdrawn by a second true head atom.
       {"a v b :- c.",
        {{"c", TRUE_FROM_UNDEFINED}, {"a", TRUE_FROM_UNDEFINED}, {"b", TRUE_FROM_UNDEFINED}},
@@ -129,7 +132,7 @@ TEST_F(EnginePropagation, SupportAdjustment) {
   } cases[] = {
       {UNDEFINED, true, FALSE},
       {MUST_BE_TRUE, false, MUST_BE_TRUE},
-      {TRUE_FROM_UNDEFINED, true, TRUE_FROM_UNDEFINED},
+      {TRUE_FROM_UNDEFINED, false, TRUE_FROM_UNDEFINED},  // true without any support left
   };
   for (const Case& c : cases) {
     resetGroundAtoms();
