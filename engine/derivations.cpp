@@ -178,6 +178,7 @@ bool MODEL_GENERATOR::Propagate_OnePotentiallySupportingRule(const GATOM& a, GIN
 
 bool MODEL_GENERATOR::Propagate_RuleSatisfaction_AdjustPotentialSupport(GRULE& r, const GATOM* a,
                                                                         GINTERPRET& I) {
+  if (!r.hasHead()) return true;
   const TDISJUNCTION<GATOM>& head = *r.getHead();
   for (std::size_t i = 0; i < head.size(); ++i) {
     const GATOM& h = head[i];

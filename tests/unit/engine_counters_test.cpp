@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "tests/unit/engine_fixture.h"
@@ -89,7 +90,9 @@ TEST_F(EngineCounters, ViolatedStatementsFailInitialisation) {
     program = GroundProgram();
     load(c.program);
     EXPECT_EQ(initWith(c.values), c.ok);
-    if (c.unlisted) EXPECT_TRUE(generator->getPosBodyRules(at(c.unlisted)).empty());
+    if (c.unlisted) {
+      EXPECT_TRUE(generator->getPosBodyRules(at(c.unlisted)).empty());
+    }
   }
 }
 
@@ -132,6 +135,37 @@ TEST_F(EngineCounters, StatementsAbove65535Literals) {
   EXPECT_EQ(value("c" + std::to_string(n - 1)), FALSE);
   ASSERT_TRUE(assume("b" + std::to_string(n - 1), TRUE_FROM_UNDEFINED));
   EXPECT_EQ(value("h"), TRUE_FROM_UNDEFINED);
+}
+
+}  // namespace
+
+namespace {
+
+template <class T>
+std::string text(const T& value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+// Simplification after propagation: satisfied rules and constraints go (the last one moving
+// into their place), false head atoms and true body literals of the others are dropped.
+TEST_F(EngineCounters, SimplifyProgramRemovesDecidedParts) {
+  load("a v b :- c, not d. x :- d. y v z :- c, w. :- d, c. :- c, w, not y.");
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(assume("d", FALSE));
+  ASSERT_TRUE(assume("c", TRUE_FROM_UNDEFINED));
+  ASSERT_TRUE(assume("z", FALSE));
+  bool changed = false;
+  EXPECT_TRUE(generator->simplifyProgram(*interpretation, changed));
+  EXPECT_TRUE(changed);
+  std::vector<std::string> rules, constraints;
+  for (const GRULE& r : program.rules) rules.push_back(text(r));
+  for (const GCONSTRAINT& c : program.constraints) constraints.push_back(text(c));
+  EXPECT_EQ(rules, (std::vector<std::string>{"a v b :- not d.", "y :- w."}));
+  EXPECT_EQ(constraints, (std::vector<std::string>{":- w, not y."}));
+  EXPECT_FALSE(generator->simplifyProgram(*interpretation, changed));
+  EXPECT_FALSE(changed);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // without positive cycles that propagate without conflict being answer sets.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -112,6 +113,7 @@ TEST_F(EngineRandom, PropagationIsSoundExactAndUndoable) {
 
     std::vector<std::pair<unsigned, bool> > choices;
     std::vector<Snapshot> before;
+    std::vector<std::unique_ptr<std::vector<unsigned> > > savedSupport;
     bool conflict = false;
     while (!conflict) {
       std::vector<unsigned> open;
@@ -122,6 +124,7 @@ TEST_F(EngineRandom, PropagationIsSoundExactAndUndoable) {
       unsigned a = open[rng() % open.size()];
       bool truth = interpretation->values[a] == MUST_BE_TRUE || rng() % 2;
       before.push_back(snapshot());
+      savedSupport.emplace_back(generator->createPotentiallySupportingRulesCounters());
       openLevel();
       choices.emplace_back(a, truth);
       if (truth) {
@@ -139,8 +142,12 @@ TEST_F(EngineRandom, PropagationIsSoundExactAndUndoable) {
         ASSERT_FALSE(conflict) << "conflict though an answer set agrees";
         for (unsigned i = 0; i < n; ++i) {
           TruthValue v = interpretation->values[i];
-          if (v == FALSE) ASSERT_FALSE(M.atoms[i]) << name(i) << " derived false";
-          if (isTrueOrMustBeTrue(v)) ASSERT_TRUE(M.atoms[i]) << name(i) << " derived true";
+          if (v == FALSE) {
+            ASSERT_FALSE(M.atoms[i]) << name(i) << " derived false";
+          }
+          if (isTrueOrMustBeTrue(v)) {
+            ASSERT_TRUE(M.atoms[i]) << name(i) << " derived true";
+          }
         }
       }
       if (conflict) break;
@@ -165,9 +172,20 @@ TEST_F(EngineRandom, PropagationIsSoundExactAndUndoable) {
       ASSERT_EQ(now.supportTrail, then.supportTrail);
       ASSERT_EQ(now.valueTrail, then.valueTrail);
       ASSERT_EQ(now.chosen, then.chosen);
+      ASSERT_FALSE(generator->checkPotentiallySupportingRulesCounters(*savedSupport.back()));
       before.pop_back();
+      savedSupport.pop_back();
     }
     EXPECT_FALSE(generator->RecomputeCounters(*interpretation, true));
+    // A drifted counter is found, and recounting in rewrite mode puts it right.
+    for (GRULE& r : program.rules) {
+      if (r.satisfied != 0) continue;
+      r.openHead += 5;
+      EXPECT_TRUE(generator->RecomputeCounters(*interpretation, true));
+      EXPECT_TRUE(generator->RecomputeCounters(*interpretation, false));
+      EXPECT_FALSE(generator->RecomputeCounters(*interpretation, true));
+      break;
+    }
     generator->done();
     generator.reset();
   }
@@ -207,7 +225,9 @@ TEST_F(EngineRandom, OracleKnowsSmallPrograms) {
     }
     std::vector<BruteForceAnswerSet> best = optimalAnswerSets(program);
     EXPECT_EQ(best.size(), c.optimal);
-    if (!c.optimalCost.empty()) EXPECT_EQ(best[0].costs, c.optimalCost);
+    if (!c.optimalCost.empty()) {
+      EXPECT_EQ(best[0].costs, c.optimalCost);
+    }
   }
 }
 
