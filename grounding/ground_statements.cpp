@@ -75,14 +75,14 @@ void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, INTERPRET* d, I
     return;
   }
 
-  unsigned n = builder.startRule();
+  unsigned n = injected ? injected->startRule() : builder.startRule();
   postponedLiterals.clear();
   if (rule.hasBody()) fillGConjunction(n, *rule.getBody(), subst, d, component, &postponedLiterals);
 
   ATOM_STATUS::BITS undefinedSomewhere = static_cast<ATOM_STATUS::BITS>(
       ATOM_STATUS::UNDEFINED_I | ATOM_STATUS::undefinedIn(slotOf(d)) |
       ATOM_STATUS::undefinedIn(slotOf(nx)));
-  if (builder.hasBody(n) || head.size() >= 2) {
+  if ((injected ? injected->hasBody(n) : builder.hasBody(n)) || head.size() >= 2) {
     // Each head atom is written before the next one is looked at; marking an atom
     // undefined affects no id, so one pass does both.
     // A head atom with the arguments of the one before it (sel(X,Y) | nsel(X,Y)) shares
@@ -103,14 +103,14 @@ void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, INTERPRET* d, I
       beforeArgs = a.getParams();
       std::uint32_t* remembered;
       ATOM_STATUS::BITS bits = known.entryFor(a, remembered);
-      builder.add2HeadId(n, outputId(a, remembered));
+      addHeadAtom(n, a, remembered);
       if (bits & undefinedSomewhere) continue;
       newAtoms = true;
       addUndefined(nx, a);
       complete[a.getIndex()] = false;
       ++countsNext[a.getIndex()];
     }
-    builder.stopRule(n);
+    stopRule(n);
     return;
   }
 
@@ -121,7 +121,7 @@ void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, INTERPRET* d, I
       ++countsNext[a.getIndex()];
     }
     addTrue(nx, a, *single);
-    builder.stopRule(n);
+    stopRule(n);
     return;
   }
 
@@ -151,13 +151,13 @@ void GROUNDING::fillGConjunction(unsigned n, const TCONJUNCTION<LITERAL>& body, 
         if (!literal.isNegative()) {
           ATOM_STATUS::BITS truth = ATOM_STATUS::TRUE_I;
           if (d) truth |= ATOM_STATUS::trueIn(slotOf(d));
-          if (!(bits & truth)) builder.add2BodyId(n, false, outputId(a, remembered));
+          if (!(bits & truth)) addBodyAtom(n, false, a, remembered);
         } else if (!solved[p]) {
-          builder.add2BodyId(n, true, outputId(a, remembered));
+          addBodyAtom(n, true, a, remembered);
         } else if (!complete[p]) {
           ATOM_STATUS::BITS undefined = ATOM_STATUS::UNDEFINED_I;
           if (d) undefined |= ATOM_STATUS::undefinedIn(slotOf(d));
-          if (bits & undefined) builder.add2BodyId(n, true, outputId(a, remembered));
+          if (bits & undefined) addBodyAtom(n, true, a, remembered);
         }
         break;
       }
@@ -175,7 +175,7 @@ void GROUNDING::fillGConjunction(unsigned n, const TCONJUNCTION<LITERAL>& body, 
         if (known && (lower < min || (lower == min && li)) && (max < upper || (max == upper && ui)))
           break;
         if (!literal.isNegative() || !aggregate.isViolated(subst))
-          builder.add2Body(n, literal.isNegative(), LITERAL(ATOM(literal, subst), literal.isNegative()));
+          output().add2Body(n, literal.isNegative(), LITERAL(ATOM(literal, subst), literal.isNegative()));
         break;
       }
       default:
@@ -187,15 +187,15 @@ void GROUNDING::fillGConjunction(unsigned n, const TCONJUNCTION<LITERAL>& body, 
 
 void GROUNDING::AddToGroundCONSTRAINTS(const CONSTRAINT& constraint, bool&, INTERPRET*,
                                        INTERPRET*, unsigned*, unsigned) {
-  unsigned n = builder.startConstraint();
+  unsigned n = output().startConstraint();
   fillGConjunction(n, constraint.getBody(), substitution.get(), nullptr, ~0u, nullptr);
-  builder.stopConstraint(n);
+  output().stopConstraint(n);
 }
 
 void GROUNDING::AddToGroundWEAKCONSTRAINTS(const WEAKCONSTRAINT& constraint, bool&, INTERPRET*,
                                            INTERPRET*, unsigned*, unsigned) {
   const TERM* subst = substitution.get();
-  unsigned n = builder.startWeakConstraint();
+  unsigned n = output().startWeakConstraint();
   fillGConjunction(n, constraint.getBody(), subst, nullptr, ~0u, nullptr);
 
   TERM weight = constraint.getWeight();
@@ -219,7 +219,7 @@ void GROUNDING::AddToGroundWEAKCONSTRAINTS(const WEAKCONSTRAINT& constraint, boo
     }
     level = value;
   }
-  builder.stopWeakConstraint(n, weight, level);
+  output().stopWeakConstraint(n, weight, level);
   unsigned levelValue = static_cast<unsigned>(level.getInt());
   if (levelValue > MaxWeakConstraintLevel) MaxWeakConstraintLevel = levelValue;
 }

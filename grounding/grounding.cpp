@@ -48,8 +48,8 @@ GROUNDING::~GROUNDING() { deleteIndices(indices); }
 
 void GROUNDING::init() {
   substitution.reset(new TERM[numberVars ? numberVars : 1]);
-  builder.startBuilding();
-  builder.rememberIdsIn(&known);
+  output().startBuilding();
+  if (!injected) builder.rememberIdsIn(&known);
 
   interpretations[0] = std::make_unique<INTERPRET>();
   interpretations[1] = std::make_unique<INTERPRET>();
@@ -236,7 +236,7 @@ void GROUNDING::cleanMemory() {
   substitution.reset();
   deleteIndices(indices);
   // The builder's own key table serves any later lookup (its name table knows the ids).
-  builder.rememberIdsIn(nullptr);
+  if (!injected) builder.rememberIdsIn(nullptr);
   known.clear();
   edbFacts.clear();
   instances.clear();
@@ -279,7 +279,7 @@ bool GROUNDING::ruleStep(const RULE& rule, bool exit, bool& newAtoms, unsigned i
                          unsigned component, bool& invalid) {
   if (hasUnstratifiedAggregates(rule, component)) {
     // The program written so far is partial: the run must not end as a success.
-    builder.stopBuilding(true);
+    output().stopBuilding(true);
     invalid = true;
     return false;
   }
@@ -376,7 +376,7 @@ bool GROUNDING::Ground(bool& invalid) {
 
   for (const WEAKCONSTRAINT& constraint : WConstraints) {
     if (constraint.getLevel().isInt())
-      builder.notifyLevelForWeakConstraint(constraint.getLevel().getInt());
+      output().notifyLevelForWeakConstraint(constraint.getLevel().getInt());
     if (!constraintStep(constraint, CLAUSE_WEAK_CONSTRAINT, &GROUNDING::AddToGroundWEAKCONSTRAINTS,
                         invalid))
       return false;
@@ -384,7 +384,7 @@ bool GROUNDING::Ground(bool& invalid) {
 
   // The indices made for aggregate sets of constraints are not read again.
   deleteIndices(indices);
-  builder.stopBuilding(false);
+  output().stopBuilding(false);
   if (releaseAtEnd) cleanMemory();
   return true;
 }

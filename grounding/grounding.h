@@ -131,6 +131,10 @@ class GROUNDING {
   bool MatchAggregateLiteral(const LITERAL& literal, unsigned component);
   bool MatchBuiltin(const LITERAL& literal, cell* c);
 
+  // Statements go to the given builder instead of the grounder's own printer (null: the
+  // printer again). Set before init; the builder must outlive the grounding.
+  void setOutputBuilder(GroundingOutputBuilder* other) { injected = other; }
+
   // Read access for tests and the driver.
   const PrinterOutputBuilder& getBuilder() const { return builder; }
   int getStatus() const { return status; }
@@ -213,6 +217,31 @@ class GROUNDING {
   std::vector<unsigned> atomCountsNext;
   INDEX_TABLE indices;
   PrinterOutputBuilder builder;
+  GroundingOutputBuilder* injected = nullptr;
+  GroundingOutputBuilder& output() {
+    return injected ? *injected : static_cast<GroundingOutputBuilder&>(builder);
+  }
+  // The printer is called directly on the path of every rule instance.
+  void stopRule(unsigned n) {
+    if (injected)
+      injected->stopRule(n);
+    else
+      builder.stopRule(n);
+  }
+  // A head atom or positive or negative body atom of statement n; the printer takes the
+  // id remembered in the atom's status entry.
+  void addHeadAtom(unsigned n, const ATOM& atom, std::uint32_t* remembered) {
+    if (injected)
+      injected->add2Head(n, atom);
+    else
+      builder.add2HeadId(n, outputId(atom, remembered));
+  }
+  void addBodyAtom(unsigned n, bool negative, const ATOM& atom, std::uint32_t* remembered) {
+    if (injected)
+      injected->add2Body(n, negative, LITERAL(atom, negative));
+    else
+      builder.add2BodyId(n, negative, outputId(atom, remembered));
+  }
   std::vector<RecursiveAggrRule> recursiveAggrRules;
   const DEPGRAPH<ATOM>* depGraph;
   int status = 0;

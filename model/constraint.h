@@ -55,9 +55,9 @@ class TCONSTRAINT<TLITERAL<GATOM> > : public TCONJUNCTION<TLITERAL<GATOM> > {
   const BODY& getBody() const { return *this; }
   BODY& getBody() { return *this; }
 
-  std::uint16_t satisfied = 0;
-  std::uint16_t undefinedPos = 0;
-  std::uint16_t undefinedNeg = 0;
+  std::uint32_t satisfied = 0;
+  std::uint32_t undefinedPos = 0;
+  std::uint32_t undefinedNeg = 0;
 };
 
 // A weak constraint: the constraint of its form, then the weight (an integer in thousandths

@@ -93,7 +93,7 @@ template <>
 bool TRULE<ATOM, TLITERAL<ATOM> >::isSafe() const;
 
 // The ground rule. Construction and copying set the engine's state to its start values
-// (the copy keeps the seven 16-bit counters); init() and copy assignment leave it alone;
+// (the copy keeps the seven counters); init() and copy assignment leave it alone;
 // moving carries all of it along.
 template <>
 class TRULE<GATOM, TLITERAL<GATOM> > : public TRULE_BASE<GATOM, TLITERAL<GATOM> > {
@@ -125,13 +125,15 @@ class TRULE<GATOM, TLITERAL<GATOM> > : public TRULE_BASE<GATOM, TLITERAL<GATOM> 
   std::uint32_t unfoundedBodyCount = 0;
   bool supportCandidate = false;
   bool headCycleFree = true;
-  std::uint16_t satisfied = 0;
-  std::uint16_t openHead = 0;
-  std::uint16_t openPosBody = 0;
-  std::uint16_t undefinedNegBody = 0;
-  std::uint16_t mbtHead = 0;
-  std::uint16_t mbtPosBody = 0;
-  std::uint16_t supportedHead = 0;
+  // The engine's counters are 32 bits wide: grounded statements can exceed 65535 literals of
+  // one kind.
+  std::uint32_t satisfied = 0;
+  std::uint32_t openHead = 0;
+  std::uint32_t openPosBody = 0;
+  std::uint32_t undefinedNegBody = 0;
+  std::uint32_t mbtHead = 0;
+  std::uint32_t mbtPosBody = 0;
+  std::uint32_t supportedHead = 0;
 
  private:
   void copyEngineState(const TRULE& other) {

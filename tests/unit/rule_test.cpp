@@ -358,10 +358,10 @@ TEST(Rule, GroundEngineStateStartValues) {
   EXPECT_EQ(copy.unfoundedBodyCount, 0u);
   EXPECT_FALSE(copy.supportCandidate);
   EXPECT_TRUE(copy.headCycleFree);
-  EXPECT_EQ(std::vector<int>({copy.satisfied, copy.openHead, copy.openPosBody,
+  EXPECT_EQ(std::vector<unsigned>({copy.satisfied, copy.openHead, copy.openPosBody,
                               copy.undefinedNegBody, copy.mbtHead, copy.mbtPosBody,
                               copy.supportedHead}),
-            std::vector<int>({1, 2, 3, 4, 5, 6, 7}));
+            std::vector<unsigned>({1, 2, 3, 4, 5, 6, 7}));
   EXPECT_NE(copy.getBody(), rule.getBody());
 
   // Assignment replaces head and body only.

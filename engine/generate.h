@@ -1,0 +1,345 @@
+// MODEL_GENERATOR: one search for the answer sets of a ground program, with its counters,
+// per-atom occurrence lists, propagation queues, undo trails, costs, statistics and timers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/component_queue.h"
+#include "engine/heuristic_counters.h"
+#include "engine/queue.h"
+#include "engine/stack.h"
+#include "model/atomset.h"
+#include "model/conjunction.h"
+#include "model/constraint.h"
+#include "model/cost.h"
+#include "model/depgraph.h"
+#include "model/gatom.h"
+#include "model/gatomset.h"
+#include "model/ginterpret.h"
+#include "model/interpret.h"
+#include "model/literal.h"
+#include "model/rule.h"
+#include "model/timer.h"
+
+class MODEL_GENERATOR;
+
+using GLITERAL = TLITERAL<GATOM>;
+using GRULE = TRULE<GATOM, GLITERAL>;
+using GRULES = std::vector<GRULE>;
+using GCONSTRAINT = TCONSTRAINT<GLITERAL>;
+using GCONSTRAINTS = std::vector<GCONSTRAINT>;
+using GWEAKCONSTRAINT = TWEAKCONSTRAINT<GLITERAL>;
+using GWEAKCONSTRAINTS = std::vector<GWEAKCONSTRAINT>;
+
+// The rules of one atom in one role; those before split share a component with the atom
+// (filled only while the component queue is in use), the others follow in program order.
+class GRULEPTRS {
+ public:
+  GRULEPTRS() = default;
+  GRULEPTRS(const GRULEPTRS&) = default;
+  GRULEPTRS& operator=(const GRULEPTRS&) = default;
+
+  std::vector<GRULE*>::const_iterator begin() const { return rules.begin(); }
+  std::vector<GRULE*>::const_iterator end() const { return rules.end(); }
+  std::size_t size() const { return rules.size(); }
+  bool empty() const { return rules.empty(); }
+  GRULE& operator[](std::size_t i) const { return *rules[i]; }
+
+  std::vector<GRULE*> rules;
+  std::size_t split = 0;
+};
+
+// Some head atom of the rule other than a lies in a's component of the ground graph.
+bool sameComponentInHead(const DEPGRAPH<GATOM>& graph, const GRULE& rule, const GATOM& a);
+
+class MODEL_GENERATOR {
+ public:
+  // Mode bits.
+  using FLAGS = unsigned;
+  static constexpr FLAGS FLAG_HCF = 1;
+  static constexpr FLAGS FLAG_MODEL_CHECKS = 2;
+  static constexpr FLAGS FLAG_GUS = 4;
+
+  // Search modes.
+  static constexpr int MODE_CONTINUE = 0;
+  static constexpr int MODE_STOP = 1;
+  static constexpr int MODE_BACKJUMP = 2;
+
+  // A callback gets the generator (null outside a search), the grounder's interpretation
+  // and the ground model. False from a model callback stops the search; from a check
+  // callback it rejects the candidate.
+  using ModelCallback = bool (*)(MODEL_GENERATOR*, const INTERPRET*, const GINTERPRET*);
+  using CheckCallback = bool (*)(MODEL_GENERATOR*, const INTERPRET*, const GINTERPRET*);
+
+  MODEL_GENERATOR(GRULES& rules, GCONSTRAINTS& constraints, GWEAKCONSTRAINTS& weakConstraints,
+                  const TCONJUNCTION<TLITERAL<ATOM> >* queryConjunction, const VATOMSET* edb,
+                  const INTERPRET* interpretation, const unsigned& modelsWanted,
+                  const COST* costBound, FLAGS flags, ModelCallback modelCallback,
+                  CheckCallback checkCallback, bool hasAggregates, const COST* initialCost,
+                  bool groundWeakConstraintsPresent, bool weakConstraintsPresent,
+                  bool traceWeakConstraints, bool costBoundGiven, unsigned weakLevels,
+                  unsigned aggregateFunctionCount, std::vector<unsigned> heuristicSequence,
+                  std::vector<unsigned> combinationSequence);
+  MODEL_GENERATOR(const MODEL_GENERATOR&) = delete;
+  MODEL_GENERATOR& operator=(const MODEL_GENERATOR&) = delete;
+  ~MODEL_GENERATOR();
+
+  // Per-run set-up: level 0, a fresh chosen-true set, the linear data structures built
+  // from I. False when I already violates a rule or constraint.
+  bool init(GINTERPRET& I);
+  // Per-run clean-up: lists, chosen-true atoms, bit vectors, trails and queues emptied; a
+  // final bound released.
+  void done();
+  // Empties the occurrence lists and support counters, keeping the outer capacities.
+  void freeLinearDataStructures();
+
+  // To be called by a model callback that has printed an answer set: counts it, stops the
+  // first-answer-set timer at the first, and stops the search once modelsWanted (non-zero)
+  // answer sets are printed.
+  void reportedAnswerSet();
+
+  // Counters and occurrence lists.
+  bool initialiseLinearDataStructures(GINTERPRET& I);
+  bool initialiseRules(const GINTERPRET& I);
+  bool initialiseConstraints(const GINTERPRET& I);
+  void initialiseWeakConstraints(GINTERPRET& I);
+
+  // Aids that neither propagation nor the search calls.
+  std::vector<unsigned>* createPotentiallySupportingRulesCounters() const;
+  // True when some atom's counter differs from the saved copy.
+  bool checkPotentiallySupportingRulesCounters(const std::vector<unsigned>& saved) const;
+  // Recounts one rule from I; check: whether the stored counters differ (only those the
+  // rule's state keeps exact are compared); otherwise stores them, moves the support
+  // counters of its head atoms along, and returns true.
+  bool RecomputeCounters(GRULE& rule, const GINTERPRET& I, bool check);
+  // Every rule; check: also the support counters recounted from the rules.
+  bool RecomputeRuleCounters(const GINTERPRET& I, bool check);
+  // Every rule, then every constraint.
+  bool RecomputeCounters(const GINTERPRET& I, bool check);
+  bool simplifyProgram(const GINTERPRET& I, bool& changed);
+  bool simplifyConjunction(const GINTERPRET& I, TCONJUNCTION<GLITERAL>& body, const GRULE* rule);
+  static void unordered_erase(GRULES& rules, std::size_t position);
+  unsigned initNonHCFRules();
+  static TDISJUNCTION<GATOM>::const_iterator findFirstTrue(const TDISJUNCTION<GATOM>& head,
+                                                          const GINTERPRET& I);
+  bool belongToComponent(unsigned c, const GATOM& a) const;
+  bool sameComponent(const GATOM& a, const GATOM& b) const;
+
+  // Derivations: set a value, count it, record it, queue its event.
+  void Propagate_Derive_False(const GATOM& a, GINTERPRET& I);
+  void Propagate_Derive_MustBeTrue(const GATOM& a, GINTERPRET& I);
+  void Propagate_Derive_TrueFromUndefined(const GATOM& a, GINTERPRET& I);
+  void Propagate_Derive_TrueFromMustBeTrue(const GATOM& a, GINTERPRET& I);
+  void Propagate_Derive_True(const GATOM& a, GINTERPRET& I);
+  bool Propagate_DeriveFromRule(GRULE& r, GINTERPRET& I);
+  bool Propagate_DeriveFromConstraint(const GCONSTRAINT& c, GINTERPRET& I);
+  bool Propagate_DeriveMBTFromHead(GRULE& r, GINTERPRET& I);
+  bool Propagate_OnePotentiallySupportingRule(const GATOM& a, GINTERPRET& I);
+  // a null: the body became false; otherwise the head atom a became true.
+  bool Propagate_RuleSatisfaction_AdjustPotentialSupport(GRULE& r, const GATOM* a,
+                                                         GINTERPRET& I);
+
+  // Propagation: drains propagationQueue; false on a conflict (the queues are empty then).
+  bool Propagate(GINTERPRET& I);
+  bool PropagateNegative(const GLITERAL& literal, GINTERPRET& I);
+  bool PropagateMustBeTrue(const GATOM& a, GINTERPRET& I);
+  bool PropagatePositiveFromMustBeTrue(const GATOM& a, GINTERPRET& I);
+  bool PropagatePositiveFromUndefined(const GATOM& a, GINTERPRET& I);
+
+  // Queues component c for the unfounded-set computation when it is cyclic and
+  // head-cycle-free.
+  void pushComponent(unsigned c);
+
+  // Steps of the aggregate, weak-constraint and unfounded-set reasoning that propagation
+  // calls; each leaves the program unchanged until that reasoning is in place.
+  bool PropagateInAggregate(const GATOM& a, GINTERPRET& I, bool becameTrue);
+  void PropagateFalseAggregate(const GATOM& a, GINTERPRET& I);
+  void PropagateMustBeTrueAggregate(const GATOM& a, GINTERPRET& I);
+  void updateAggregatesLinearStructures(const GATOM& a, const GINTERPRET& I);
+  bool PropagateWeakConstraintTrueLiteral(GWEAKCONSTRAINT& w, GINTERPRET& I);
+  bool inferenceFromWeakConstraints(GINTERPRET& I);
+  bool computeGUS(unsigned c, GINTERPRET& I);
+
+  // The potentially-supporting-rules counter of an atom.
+  unsigned supportCount(const GATOM& a) const {
+    return potentiallySupportingRulesCounters[a.getIndex()];
+  }
+  // headRules, posBodyRules, negBodyRules of an atom.
+  const GRULEPTRS& getHeadRules(const GATOM& a) const { return headRules[a.getIndex()]; }
+  const GRULEPTRS& getPosBodyRules(const GATOM& a) const { return posBodyRules[a.getIndex()]; }
+  const GRULEPTRS& getNegBodyRules(const GATOM& a) const { return negBodyRules[a.getIndex()]; }
+  const std::vector<GCONSTRAINT*>& getPosConstraints(const GATOM& a) const {
+    return posConstraints[a.getIndex()];
+  }
+  const std::vector<GCONSTRAINT*>& getNegConstraints(const GATOM& a) const {
+    return negConstraints[a.getIndex()];
+  }
+
+  // 1. Propagation and undo.
+  QUEUE propagationQueue;
+  QUEUE failedLookaheadQueue;
+  STACK<std::uint32_t> counterTrail;
+  STACK<std::uint32_t> supportTrail;
+  STACK<int> intTrail;
+  QUEUE gusQueue;
+  NoDupComponentQueue componentQueue;
+
+  // 2. Linear data structures, indexed by ground atom unless stated.
+  std::vector<std::vector<std::pair<unsigned, int> > > aggregateOccurrences;
+  std::vector<std::vector<GATOM> > aggregateAtomsOfFunction;  // by aggregate function
+  std::vector<GRULEPTRS> headRules;
+  std::vector<GRULEPTRS> posBodyRules;
+  std::vector<GRULEPTRS> negBodyRules;
+  std::vector<std::vector<GCONSTRAINT*> > posConstraints;
+  std::vector<std::vector<GCONSTRAINT*> > negConstraints;
+  std::vector<std::vector<GWEAKCONSTRAINT*> > posWeakConstraints;
+  std::vector<std::vector<GWEAKCONSTRAINT*> > negWeakConstraints;
+  std::vector<unsigned> potentiallySupportingRulesCounters;
+  std::vector<bool> consideredPositive;
+  std::vector<bool> consideredNegative;
+  std::vector<unsigned> twoLiteralPositive;
+  std::vector<unsigned> twoLiteralNegative;
+
+  // 3. Input, not owned.
+  GRULES& rules;
+  GCONSTRAINTS& constraints;
+  GWEAKCONSTRAINTS& weakConstraints;
+  const TCONJUNCTION<TLITERAL<ATOM> >* queryConjunction;
+  const VATOMSET* edb;
+  const INTERPRET* interpretation;
+  unsigned modelsWanted;
+  FLAGS flags;
+  ModelCallback modelCallback;
+  CheckCallback checkCallback;
+
+  // 4. Graph and search state.
+  std::unique_ptr<DEPGRAPH<GATOM> > graph;
+  bool componentQueueAllocated = false;
+  bool hasAggregates;
+  int mode = MODE_CONTINUE;
+  unsigned level = 0;
+  unsigned maxLevel = 0;
+  std::vector<unsigned> levelReached;
+  unsigned inconsistentChoices = 0;
+  unsigned choicePoints = 0;
+  unsigned internalChoicePoints = 0;
+  unsigned candidates = 0;
+  unsigned modelChecks = 0;
+  unsigned forwardChecks = 0;
+  unsigned forwardChecksFailed = 0;
+  unsigned backtrackingChecks = 0;
+  unsigned quickBacktrackingChecks = 0;
+  unsigned computed = 0;
+  unsigned printed = 0;
+  unsigned lookaheads = 0;
+  unsigned inconsistentLookaheads = 0;
+  unsigned pruningLookaheads = 0;
+  std::unique_ptr<GATOMSET> chosenTrueSet;
+  std::vector<GATOM> chosenTrue;
+  GATOMSET unfoundedSet;
+  bool unfoundedSetValid = false;
+  std::vector<GRULE*> unfoundedSetRules;
+  unsigned watchedUfAtom = 0;
+  unsigned lastCheckLevel = 0;
+  unsigned candidateLevel = 0;
+  bool wfInconsistent = false;
+
+  // 5. Costs, each level a 64-bit sum; COST::NO_BOUND leaves a level unbounded.
+  std::unique_ptr<COST> costBound;
+  std::unique_ptr<COST> initialCost;
+  std::unique_ptr<COST> currentBound;
+  std::unique_ptr<GINTERPRET> bestModel;
+  bool groundWeakConstraintsPresent;
+  bool weakConstraintsPresent;
+  bool traceWeakConstraints;
+  bool boundFinal;
+  bool costBoundGiven;
+  bool costChanged = false;
+  unsigned weakLevels;
+  unsigned aggregateFunctionCount;
+
+  // 6. Heuristics.
+  HeuristicCounters counters;
+  HeuristicCounters lookaheadCounters;
+  HeuristicCounters complementLookaheadCounters;
+  std::vector<unsigned> heuristicSequence;
+  std::vector<unsigned> combinationSequence;
+
+  // 7. Timers.
+  TIMER generatorTimer;
+  TIMER firstAnswerSetTimer;
+  TIMER initialisationTimer;
+  TIMER wellFoundedTimer;
+  TIMER depgraphTimer;
+  TIMER modelCheckTimer;
+  TIMER partialCheckTimer;
+  TIMER quickCheckTimer;
+  TIMER ptTimer;
+  TIMER callbackTimer;
+
+  // 8.
+  bool wellFoundedOnly = false;
+
+  // 9.
+  GINTERPRET gusInterpretation;
+
+ private:
+  // Trailed changes of a rule or constraint counter and of an atom's support counter.
+  void setCounter(std::uint32_t& field, std::uint32_t value) {
+    counterTrail.push(level, &field);
+    field = value;
+  }
+  void decreaseSupport(const GATOM& a) {
+    std::uint32_t& c = potentiallySupportingRulesCounters[a.getIndex()];
+    supportTrail.push(level, &c);
+    --c;
+  }
+  // Sets the value and queues its event.
+  void setValue(const GATOM& a, TruthValue v, GINTERPRET& I) {
+    I.assign(a.getIndex(), v);
+    propagationQueue.push(v, a);
+  }
+  // The rule's literals still to be decided; a must-be-true positive body atom is decided.
+  static long long openCount(const GRULE& r) {
+    return static_cast<long long>(r.openHead) + r.openPosBody + r.undefinedNegBody -
+           r.mbtPosBody;
+  }
+  bool isAggregateAtom(const GATOM& a) const;
+  // The atom's component is cyclic and not head-cycle-free.
+  bool inNonHcfComponent(const GATOM& a) const;
+  void countTrueNonHcf(const GATOM& a);
+  void sizeLinearDataStructures();
+  // Adds r to the list; in front of the others when same is set.
+  void insertRule(GRULEPTRS& list, GRULE* r, bool same, std::vector<GRULE*>* pending);
+
+  // Blocks of the propagation handlers; false on a conflict.
+  bool bodyBecameFalse(GRULE& r, GINTERPRET& I);
+  bool withdrawSupport(GRULE& r);
+  bool headBecameTrue(GRULE& r, const GATOM& a, GINTERPRET& I);
+  bool posBodyBecameTrue(GRULE& r, bool fromMustBeTrue, GINTERPRET& I);
+  bool negBodyBecameTrue(GRULE& r, GINTERPRET& I);
+  bool headBecameFalse(GRULE& r, GINTERPRET& I);
+  bool headBecameMustBeTrue(GRULE& r, GINTERPRET& I);
+  bool posBodyBecameMustBeTrue(GRULE& r, GINTERPRET& I);
+  void constraintLiteralFalse(GCONSTRAINT& c);
+  bool constraintLiteralTrue(GCONSTRAINT& c, bool positive, GINTERPRET& I);
+  void weakLiteralFalse(GWEAKCONSTRAINT& w);
+  bool weakLiteralTrue(GWEAKCONSTRAINT& w, bool positive, GINTERPRET& I);
+  bool singleSupport(const GATOM& a, GINTERPRET& I);
+  // The unit-rule or promotion step after a body literal of an open rule became true.
+  bool afterBodyLiteralTrue(GRULE& r, GINTERPRET& I);
+  void countCompleteBody(const GRULE& r);
+  void countSatisfiedRule(const GRULE& r);
+  void clearQueuesAfterConflict();
+
+  // Support contributions of a rule as recounted: the head positions it counts for.
+  void addSupport(const GRULE& r, std::uint32_t satisfied, std::uint32_t supportedHead,
+                  std::vector<unsigned>& counts, int delta) const;
+  // The rule's counters as they follow from I.
+  struct RULE_COUNTS {
+    std::uint32_t satisfied, openHead, openPosBody, undefinedNegBody, supportedHead;
+  };
+  RULE_COUNTS countRule(const GRULE& r, const GINTERPRET& I) const;
+};
