@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "driver/options.h"
+#include "engine/generate.h"
 #include "frontends/diag.h"
 #include "model/gatom.h"
 #include "model/gatomset.h"
@@ -64,10 +65,8 @@ bool DiagCallback(MODEL_GENERATOR* generator, const INTERPRET* interpretation,
   std::cout << std::endl;
   if (!OptionSilent) std::cout << '\n';
 
-  if (generator != nullptr) {
-    // The generator's report of a printed answer set (its count, the timer of the first
-    // answer set, and the stop once as many as wanted are printed) is made by its report
-    // hook, called here.
-  }
+  // The generator counts the printed answer set, stops its first-answer-set timer and
+  // ends the search once as many as wanted are printed.
+  if (generator != nullptr) generator->reportedAnswerSet();
   return true;
 }

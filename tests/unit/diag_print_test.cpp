@@ -10,6 +10,7 @@
 #include "model/gatomset.h"
 #include "model/ginterpret.h"
 #include "model/interpret.h"
+#include "engine_fixture.h"
 #include "program_fixture.h"
 
 namespace {
@@ -84,6 +85,28 @@ TEST_F(DiagPrintTest, GroundInterpretation) {
   }
   GATOMSET::SIZE = saved;
   GINTERPRET::SIZE = savedInterpret;
+}
+
+}  // namespace
+
+namespace {
+
+class DiagPrintGeneratorTest : public EngineFixture {};
+
+// Each printed diagnosis is reported to the generator: with two wanted, the second ends the
+// search.
+TEST_F(DiagPrintGeneratorTest, ReportsEachDiagnosisToTheGenerator) {
+  load("a v b.");
+  MODEL_GENERATOR& g = build(MODEL_GENERATOR::FLAG_MODEL_CHECKS, 2);
+  g.firstAnswerSetTimer.start();
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(DiagCallback(&g, nullptr, nullptr));
+  EXPECT_EQ(g.printed, 1u);
+  EXPECT_FALSE(g.firstAnswerSetTimer.running);
+  EXPECT_EQ(g.mode, MODEL_GENERATOR::MODE_CONTINUE);
+  EXPECT_TRUE(DiagCallback(&g, nullptr, nullptr));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Diagnosis:\n\nDiagnosis:\n\n");
+  EXPECT_EQ(g.mode, MODEL_GENERATOR::MODE_STOP);
 }
 
 }  // namespace
