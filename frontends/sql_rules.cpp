@@ -28,8 +28,8 @@ void checkHeadArity(const std::string& name, std::size_t arity) {
   auto [known, added] = head_arities.emplace(name, arity);
   if (added || known->second == arity) return;
   SQLParseError();
-  std::cerr << "Error: " << name << " has " << known->second << " columns, but this select list has "
-            << arity << ".\n";
+  std::cerr << "Error: The select list has " << arity << " column(s), but " << name << " has "
+            << known->second << ".\n";
   sqlExit(1);
 }
 
