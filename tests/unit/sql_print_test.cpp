@@ -11,21 +11,12 @@
 #include "frontends/sql_correlations.h"
 #include "frontends/sql_print.h"
 #include "frontends/sql_state.h"
-#include "program_fixture.h"
+#include "sql_fixture.h"
 
 namespace {
 
-class SqlPrint : public ProgramFixture {
+class SqlPrint : public SqlFixture {
  protected:
-  void SetUp() override {
-    ProgramFixture::SetUp();
-    sqlStartOfFile();
-  }
-  void TearDown() override {
-    sqlEndOfFile();
-    ProgramFixture::TearDown();
-  }
-
   static std::string answers(const INTERPRET& interpretation) {
     ::testing::internal::CaptureStdout();
     SQLCallback(&interpretation);

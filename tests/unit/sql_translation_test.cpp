@@ -10,21 +10,12 @@
 #include "frontends/sql_rules.h"
 #include "frontends/sql_state.h"
 #include "frontends/sql_tree.h"
-#include "program_fixture.h"
+#include "sql_fixture.h"
 
 namespace {
 
-class SqlTranslation : public ProgramFixture {
+class SqlTranslation : public SqlFixture {
  protected:
-  void SetUp() override {
-    ProgramFixture::SetUp();
-    sqlStartOfFile();
-  }
-  void TearDown() override {
-    sqlEndOfFile();
-    ProgramFixture::TearDown();
-  }
-
   static Binding& bound(const std::string& correlation, const std::string& attribute) {
     Binding* binding;
     EXPECT_TRUE(current_bindings.lookup(correlation, attribute, binding));
