@@ -1,4 +1,5 @@
-// The answers of an SQL file: the tuples of its first answer predicate, one per line.
+// The answers of an SQL file: the tuples of its first answer predicate, one per line,
+// from an interpretation the grounder has filled.
 #pragma once
 
 #include "model/interpret.h"

@@ -4,10 +4,7 @@
 
 #include <algorithm>
 
-#include "frontends/sql_bindings.h"
-#include "frontends/sql_correlations.h"
 #include "frontends/sql_rules.h"
-#include "frontends/sql_tree.h"
 
 std::map<std::string, std::vector<std::string> > sql_schemata;
 std::multimap<std::string, std::string> attribute_affiliations;
