@@ -52,19 +52,23 @@ TEST_F(SqlReader, UntranslatableQueriesEndTheRun) {
        "At line 2:\nComparison operators other than = are not supported yet\n"},
       {"SELECT a FROM r WHERE a = b AND b >= a;", 4,
        "At line 2:\nComparison operators other than = are not supported yet\n"},
-      {"SELECT a FROM r EXCEPT SELECT b FROM s;", 4, "At line 2:\nError: EXCEPT is not supported yet.\n"},
+      {"SELECT a FROM r EXCEPT SELECT b FROM s;", 4,
+       "At line 2:\nError: EXCEPT is not supported yet.\n"},
       {"SELECT a FROM r INTERSECT ALL SELECT b FROM s;", 4,
        "At line 2:\nError: INTERSECT is not supported yet.\n"},
       {"WITH t(x) AS (SELECT a FROM r)\nUNLESS (EXISTS SELECT a FROM r) SELECT x FROM t;", 4,
        "At line 3:\nError: UNLESS is not supported yet.\n"},
       {"VALUES 1;", 4, "At line 2:\nError: VALUES is not supported yet.\n"},
       {"TABLE r;", 4, "At line 2:\nError: TABLE is not supported yet.\n"},
-      {"SELECT a FROM TABLE (SELECT a FROM r);", 4, "At line 2:\nError: TABLE is not supported yet.\n"},
+      {"SELECT a FROM TABLE (SELECT a FROM r);", 4,
+       "At line 2:\nError: TABLE is not supported yet.\n"},
       {"SELECT a FROM r, (SELECT b FROM s) AS t;", 4,
        "At line 2:\nError: Queries in FROM are not supported yet.\n"},
       {"SELECT a FROM r WHERE NOT a = b;", 4,
-       "In statement ending at line 2:\nError: Operators other than = and AND are not supported yet.\n"},
-      {"SELECT -a FROM r;", 4, "In statement ending at line 2:\nError: Complex select lists not supported yet.\n"},
+       "In statement ending at line 2:\nError: Operators other than = and AND are not supported "
+       "yet.\n"},
+      {"SELECT -a FROM r;", 4,
+       "In statement ending at line 2:\nError: Complex select lists not supported yet.\n"},
       // Numbers have no translation.
       {"SELECT 1.5e3 FROM r;", 4,
        "In statement ending at line 2:\nError: Constants in select lists are not supported yet.\n"},
@@ -88,7 +92,8 @@ TEST_F(SqlReader, UntranslatableQueriesEndTheRun) {
       {"SELECT a FROM r UNION SELECT b, c FROM s;", 1,
        "In statement ending at line 2:\n"
        "Error: The select list has 2 column(s), but sql2ost__intern0 has 1.\n"},
-      {"DATALOG SCHEMA r(c);\nSELECT a FROM r;", 1, "Error: reference to undefined attribute 'a'\n"},
+      {"DATALOG SCHEMA r(c);\nSELECT a FROM r;", 1,
+       "Error: reference to undefined attribute 'a'\n"},
       // The other texts of a correlation registered twice, and an unknown correlation.
       {"SELECT a FROM s AS r, r;", 8,
        "At Selectlist on line 2:\nError: Correlation r already exists.\n"
@@ -98,7 +103,8 @@ TEST_F(SqlReader, UntranslatableQueriesEndTheRun) {
        "       You've used this correlation as an unaliased relation before.\n"},
       {"SELECT a FROM r AS x, s AS x;", 8,
        "At Selectlist on line 2:\nError: Correlation x already exists.\n"},
-      {"SELECT q.a FROM r;", 9, "At line 2:\nError: Correlation q doesn't exist in the current context.\n"},
+      {"SELECT q.a FROM r;", 9,
+       "At line 2:\nError: Correlation q doesn't exist in the current context.\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.query);

@@ -95,12 +95,12 @@ TEST_F(SqlTranslation, MisplacedConditionNodesEndTheRun) {
 TEST_F(SqlTranslation, LongConditionChainsNeedNoDeepStack) {
   declareRelation("r", {"a", "b"});
   newcorrelation("r", "r");
-  SqlTree* tree = newOperatorTree(SSC_Operator::Equal, newColumnTree("", "a"),
-                                  newColumnTree("", "b"));
+  SqlTree* tree =
+      newOperatorTree(SSC_Operator::Equal, newColumnTree("", "a"), newColumnTree("", "b"));
   for (int i = 0; i < 200000; ++i)
-    tree = newOperatorTree(SSC_Operator::And, tree,
-                           newOperatorTree(SSC_Operator::Equal, newColumnTree("r", "b"),
-                                           newColumnTree("r", "a")));
+    tree = newOperatorTree(
+        SSC_Operator::And, tree,
+        newOperatorTree(SSC_Operator::Equal, newColumnTree("r", "b"), newColumnTree("r", "a")));
   std::unique_ptr<SqlTree> condition(tree);
   conditions_proc(*condition);
   EXPECT_EQ(text(bound("r", "a").term()), text(bound("r", "b").term()));
@@ -111,7 +111,8 @@ TEST_F(SqlTranslation, DeclarationsPairEachColumnOnce) {
   declareRelation("s", {"b"});
   declareRelation("r", {"b", "c"});
   std::string pairs;
-  for (const auto& [column, relation] : attribute_affiliations) pairs += column + ":" + relation + " ";
+  for (const auto& [column, relation] : attribute_affiliations)
+    pairs += column + ":" + relation + " ";
   EXPECT_EQ(pairs, "b:r b:s c:r ");
   EXPECT_EQ(sql_schemata["r"], (std::vector<std::string>{"b", "c"}));
 }
