@@ -1,0 +1,127 @@
+// The SAT procedure's clause primitives: satisfying and shortening the clauses of an
+// occurrence list, unit propagation in the search and inside a look-ahead, and its undo.
+#include "engine/sat.h"
+#include "engine/sat_state.h"
+
+SAT_STATE Sat;
+
+void remove_clauses(const int* list) {
+  for (; *list != -1; ++list) {
+    int c = *list;
+    if (Sat.clause_state[c] == SAT_ACTIVE) {
+      Sat.clause_state[c] = SAT_PASSIVE;
+      Sat.CLAUSE_STACK.push_back(c);
+    }
+  }
+}
+
+void simple_manage_clauses(const int* list) {
+  for (; *list != -1; ++list) {
+    int c = *list;
+    if (Sat.clause_state[c] != SAT_ACTIVE) continue;
+    if (Sat.clause_length[c] == 2) Sat.UNITCLAUSE_STACK.push_back(c);
+    --Sat.clause_length[c];
+    Sat.MANAGEDCLAUSE_STACK.push_back(c);
+  }
+}
+
+void my_simple_manage_clauses(const int* list) {
+  for (; *list != -1; ++list) {
+    int c = *list;
+    if (Sat.clause_state[c] != SAT_ACTIVE) continue;
+    if (Sat.clause_length[c] == 2) {
+      Sat.UNITCLAUSE_STACK.push_back(c);
+      Sat.clause_length[c] = 1;
+    } else {
+      --Sat.clause_length[c];
+      Sat.MANAGEDCLAUSE_STACK.push_back(c);
+    }
+  }
+}
+
+int manage_clauses(const int* list) {
+  for (; *list != -1; ++list) {
+    int c = *list;
+    if (Sat.clause_state[c] != SAT_ACTIVE) continue;
+    if (Sat.clause_length[c] == 1) return 0;
+    if (Sat.clause_length[c] == 2) Sat.UNITCLAUSE_STACK.push_back(c);
+    --Sat.clause_length[c];
+    Sat.MANAGEDCLAUSE_STACK.push_back(c);
+  }
+  return 1;
+}
+
+int my_manage_clauses(const int* list) {
+  for (; *list != -1; ++list) {
+    int c = *list;
+    if (Sat.clause_state[c] != SAT_ACTIVE) continue;
+    if (Sat.clause_length[c] == 1) return 0;
+    if (Sat.clause_length[c] == 2) {
+      Sat.UNITCLAUSE_STACK.push_back(c);
+      Sat.clause_length[c] = 1;
+    } else {
+      --Sat.clause_length[c];
+      Sat.MANAGEDCLAUSE_STACK.push_back(c);
+    }
+  }
+  return 1;
+}
+
+namespace {
+
+// The first literal of an active clause whose variable is free; -1 when none is.
+int firstFreeLiteral(int clause) {
+  for (const int* literal = Sat.sat(clause); *literal != -1; ++literal)
+    if (Sat.var_state[Sat.varOf(*literal)] == SAT_FREE) return *literal;
+  return -1;
+}
+
+}  // namespace
+
+int unitclause_process() {
+  // Entries appended during the pass are taken too.
+  for (std::size_t i = 0; i < Sat.UNITCLAUSE_STACK.size(); ++i) {
+    int clause = Sat.UNITCLAUSE_STACK[i];
+    if (Sat.clause_state[clause] != SAT_ACTIVE) continue;
+    int literal = firstFreeLiteral(clause);
+    if (literal == -1) continue;
+    int v = Sat.varOf(literal);
+    Sat.var_current_value[v] = Sat.isPositive(literal) ? 1 : 0;
+    Sat.var_rest_value[v] = -1;
+    if (manage_clauses(Sat.clausesOfComplement(literal)) == 0) return -1;
+    Sat.var_state[v] = SAT_ASSIGNED;
+    Sat.VARIABLE_STACK.push_back(v);
+    remove_clauses(Sat.clausesOf(literal));
+  }
+  Sat.UNITCLAUSE_STACK.clear();
+  return 1;
+}
+
+int branch() {
+  ++Sat.NB_SEARCH;
+  int assigned = 0;
+  for (std::size_t i = 0; i < Sat.UNITCLAUSE_STACK.size(); ++i) {
+    int clause = Sat.UNITCLAUSE_STACK[i];
+    if (Sat.clause_state[clause] != SAT_ACTIVE) continue;
+    int literal = firstFreeLiteral(clause);
+    if (literal == -1) continue;
+    int v = Sat.varOf(literal);
+    Sat.var_current_value[v] = Sat.isPositive(literal) ? 1 : 0;
+    if (my_manage_clauses(Sat.clausesOfComplement(literal)) == 0) return -1;
+    Sat.var_state[v] = SAT_ASSIGNED;
+    Sat.VARIABLE_STACK.push_back(v);
+    ++assigned;
+  }
+  return assigned;
+}
+
+void reset_context(std::size_t variableFill, std::size_t managedFill) {
+  for (int clause : Sat.UNITCLAUSE_STACK) ++Sat.clause_length[clause];
+  Sat.UNITCLAUSE_STACK.clear();
+  for (std::size_t i = variableFill; i < Sat.VARIABLE_STACK.size(); ++i)
+    Sat.var_state[Sat.VARIABLE_STACK[i]] = SAT_FREE;
+  Sat.VARIABLE_STACK.resize(variableFill);
+  for (std::size_t i = managedFill; i < Sat.MANAGEDCLAUSE_STACK.size(); ++i)
+    ++Sat.clause_length[Sat.MANAGEDCLAUSE_STACK[i]];
+  Sat.MANAGEDCLAUSE_STACK.resize(managedFill);
+}
