@@ -15,57 +15,37 @@ void remove_clauses(const int* list) {
   }
 }
 
-void simple_manage_clauses(const int* list) {
-  for (; *list != -1; ++list) {
-    int c = *list;
-    if (Sat.clause_state[c] != SAT_ACTIVE) continue;
-    if (Sat.clause_length[c] == 2) Sat.UNITCLAUSE_STACK.push_back(c);
-    --Sat.clause_length[c];
-    Sat.MANAGEDCLAUSE_STACK.push_back(c);
-  }
-}
+namespace {
 
-void my_simple_manage_clauses(const int* list) {
+// Shortens the active clauses of a list by one literal. A recorded shortening enters every
+// clause on MANAGEDCLAUSE_STACK, a look-ahead one only those not turned unit (its unit
+// clauses are undone from UNITCLAUSE_STACK). With the test, a clause of length 1 stops the
+// walk with 0.
+template <bool Recorded, bool Tested>
+int shorten(const int* list) {
   for (; *list != -1; ++list) {
     int c = *list;
     if (Sat.clause_state[c] != SAT_ACTIVE) continue;
+    if (Tested && Sat.clause_length[c] == 1) return 0;
     if (Sat.clause_length[c] == 2) {
       Sat.UNITCLAUSE_STACK.push_back(c);
-      Sat.clause_length[c] = 1;
-    } else {
-      --Sat.clause_length[c];
-      Sat.MANAGEDCLAUSE_STACK.push_back(c);
+      if (!Recorded) {
+        Sat.clause_length[c] = 1;
+        continue;
+      }
     }
-  }
-}
-
-int manage_clauses(const int* list) {
-  for (; *list != -1; ++list) {
-    int c = *list;
-    if (Sat.clause_state[c] != SAT_ACTIVE) continue;
-    if (Sat.clause_length[c] == 1) return 0;
-    if (Sat.clause_length[c] == 2) Sat.UNITCLAUSE_STACK.push_back(c);
     --Sat.clause_length[c];
     Sat.MANAGEDCLAUSE_STACK.push_back(c);
   }
   return 1;
 }
 
-int my_manage_clauses(const int* list) {
-  for (; *list != -1; ++list) {
-    int c = *list;
-    if (Sat.clause_state[c] != SAT_ACTIVE) continue;
-    if (Sat.clause_length[c] == 1) return 0;
-    if (Sat.clause_length[c] == 2) {
-      Sat.UNITCLAUSE_STACK.push_back(c);
-      Sat.clause_length[c] = 1;
-    } else {
-      --Sat.clause_length[c];
-      Sat.MANAGEDCLAUSE_STACK.push_back(c);
-    }
-  }
-  return 1;
-}
+}  // namespace
+
+void simple_manage_clauses(const int* list) { shorten<true, false>(list); }
+void my_simple_manage_clauses(const int* list) { shorten<false, false>(list); }
+int manage_clauses(const int* list) { return shorten<true, true>(list); }
+int my_manage_clauses(const int* list) { return shorten<false, true>(list); }
 
 namespace {
 

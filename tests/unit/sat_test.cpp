@@ -36,7 +36,7 @@ struct Instance {
   }
 };
 
-class Sat : public ::testing::Test {
+class SatProcedure : public ::testing::Test {
  protected:
   void SetUp() override { savedSize = GATOMSET::SIZE; }
   void TearDown() override { GATOMSET::SIZE = savedSize; }
@@ -67,7 +67,7 @@ bool satisfies(const GATOMSET& model, const std::vector<Clause>& clauses) {
   return true;
 }
 
-TEST_F(Sat, FixedCases) {
+TEST_F(SatProcedure, FixedCases) {
   struct Case {
     const char* what;
     unsigned variables;  // atoms 0 to variables-1 form X
@@ -108,7 +108,7 @@ TEST_F(Sat, FixedCases) {
   }
 }
 
-TEST_F(Sat, InitialPropagationLeavesNothingToSearch) {
+TEST_F(SatProcedure, InitialPropagationLeavesNothingToSearch) {
   Instance instance;
   instance.add({{0}, {}});
   instance.add({{1}, {0}});
@@ -116,12 +116,12 @@ TEST_F(Sat, InitialPropagationLeavesNothingToSearch) {
   GATOMSET X = setOf(2, all(2));
   std::vector<unsigned> map;
   ASSERT_EQ(build_simple_sat_instance(instance.rules, instance.constraints, X, map), 1);
-  EXPECT_EQ(::Sat.NB_CLAUSE, 0);
-  EXPECT_EQ(::Sat.var_state[0], SAT_ASSIGNED);
-  EXPECT_EQ(::Sat.var_state[1], SAT_ASSIGNED);
+  EXPECT_EQ(Sat.NB_CLAUSE, 0);
+  EXPECT_EQ(Sat.var_state[0], SAT_ASSIGNED);
+  EXPECT_EQ(Sat.var_state[1], SAT_ASSIGNED);
 }
 
-TEST_F(Sat, AtomsOutsideTheSetAreFalse) {
+TEST_F(SatProcedure, AtomsOutsideTheSetAreFalse) {
   // Atoms 1 and 3 are the variables; a model set that starts full is overwritten everywhere.
   Instance instance;
   instance.add({{1, 3}, {}});
@@ -133,7 +133,7 @@ TEST_F(Sat, AtomsOutsideTheSetAreFalse) {
   for (unsigned atom : {0u, 2u, 4u}) EXPECT_EQ(model.membership[atom], 0) << "atom " << atom;
 }
 
-TEST_F(Sat, AtomOutsideTheSetInAClauseIsAnInternalError) {
+TEST_F(SatProcedure, AtomOutsideTheSetInAClauseIsAnInternalError) {
   Instance instance;
   instance.add({{0}, {2}});
   GATOMSET X = setOf(3, {0});
@@ -141,7 +141,7 @@ TEST_F(Sat, AtomOutsideTheSetInAClauseIsAnInternalError) {
               ::testing::ExitedWithCode(99), "SAT instance over an atom outside its variables");
 }
 
-TEST_F(Sat, ChoiceStepSetsPureLiteralsAndBreaksTiesByTestingOrder) {
+TEST_F(SatProcedure, ChoiceStepSetsPureLiteralsAndBreaksTiesByTestingOrder) {
   // a only positive, c only negative, d nowhere: all three pure. b and e occur with both
   // signs, in binary clauses too few for the deeper passes, so both reach the last pass
   // and score alike.
@@ -154,9 +154,9 @@ TEST_F(Sat, ChoiceStepSetsPureLiteralsAndBreaksTiesByTestingOrder) {
   GATOMSET X = setOf(5, all(5));
   std::vector<unsigned> map;
   ASSERT_EQ(build_simple_sat_instance(instance.rules, instance.constraints, X, map), 1);
-  ::Sat.VARIABLE_STACK.clear();
-  ::Sat.CLAUSE_STACK.clear();
-  ::Sat.MANAGEDCLAUSE_STACK.clear();
+  Sat.VARIABLE_STACK.clear();
+  Sat.CLAUSE_STACK.clear();
+  Sat.MANAGEDCLAUSE_STACK.clear();
   reset_all();
 
   ASSERT_EQ(choose_and_instantiate_variable_in_clause(), 1);
@@ -165,20 +165,20 @@ TEST_F(Sat, ChoiceStepSetsPureLiteralsAndBreaksTiesByTestingOrder) {
     int value;
   };
   for (Pure pure : {Pure{a, 1}, Pure{c, 0}, Pure{d, 1}}) {
-    EXPECT_EQ(::Sat.var_state[pure.var], SAT_ASSIGNED) << pure.var;
-    EXPECT_EQ(::Sat.var_current_value[pure.var], pure.value) << pure.var;
-    EXPECT_EQ(::Sat.var_rest_value[pure.var], -1) << pure.var;
+    EXPECT_EQ(Sat.var_state[pure.var], SAT_ASSIGNED) << pure.var;
+    EXPECT_EQ(Sat.var_current_value[pure.var], pure.value) << pure.var;
+    EXPECT_EQ(Sat.var_rest_value[pure.var], -1) << pure.var;
   }
-  EXPECT_EQ(::Sat.TESTED_VAR_STACK, (std::vector<int>{int(b), int(e)}));
-  EXPECT_EQ(::Sat.reduce_if_positive_nb[b], ::Sat.reduce_if_positive_nb[e]);
-  EXPECT_EQ(::Sat.reduce_if_negative_nb[b], ::Sat.reduce_if_negative_nb[e]);
+  EXPECT_EQ(Sat.TESTED_VAR_STACK, (std::vector<int>{int(b), int(e)}));
+  EXPECT_EQ(Sat.reduce_if_positive_nb[b], Sat.reduce_if_positive_nb[e]);
+  EXPECT_EQ(Sat.reduce_if_negative_nb[b], Sat.reduce_if_negative_nb[e]);
   // The branch goes to b, true first with false left to try.
-  EXPECT_EQ(::Sat.VARIABLE_STACK.back(), int(b));
-  EXPECT_EQ(::Sat.var_current_value[b], 1);
-  EXPECT_EQ(::Sat.var_rest_value[b], 0);
+  EXPECT_EQ(Sat.VARIABLE_STACK.back(), int(b));
+  EXPECT_EQ(Sat.var_current_value[b], 1);
+  EXPECT_EQ(Sat.var_rest_value[b], 0);
 }
 
-TEST_F(Sat, InstancesBeyondAnyFixedCapacity) {
+TEST_F(SatProcedure, InstancesBeyondAnyFixedCapacity) {
   // A chain x0, x1 :- x0, ... over 450,000 variables: the initial propagation shortens
   // every rule once, 449,999 recorded shortenings.
   const unsigned n = 450000;
@@ -205,6 +205,51 @@ TEST_F(Sat, InstancesBeyondAnyFixedCapacity) {
   EXPECT_TRUE(satisfies(wideModel, {longClause, {{}, {0, 1}}}));
 }
 
+TEST_F(SatProcedure, SubsumptionAndResolutionToolkit) {
+  // Three atoms a, b, c as variables 0 to 2; literal v + 3 is the negation of v.
+  Instance instance;
+  instance.add({{0, 1}, {}});  // clause 0: a ∨ b
+  instance.add({{1}, {0}});    // clause 1: b ∨ ¬a
+  instance.add({{1, 2}, {}});  // clause 2: b ∨ c
+  GATOMSET X = setOf(3, all(3));
+  std::vector<unsigned> map;
+  ASSERT_EQ(build_simple_sat_instance(instance.rules, instance.constraints, X, map), 1);
+
+  struct Pair {
+    std::vector<int> first, second;
+    int subsumption;
+    std::vector<int> resolvent;  // empty: none
+  } pairs[] = {
+      {{0, 1, -1}, {1, -1}, 7, {}},            // the second's literals all in the first
+      {{1, -1}, {1, 2, -1}, 77, {}},           // the first's all in the second
+      {{0, 1, -1}, {0, 1, -1}, 7, {}},         // equal
+      {{0, 1, -1}, {3, 2, -1}, 0, {1, 2, -1}}, // one clash: resolvent
+      {{0, 1, -1}, {3, 4, -1}, 0, {}},         // two clashes: none
+      {{0, -1}, {1, -1}, 0, {}},               // no clash: none
+  };
+  for (const Pair& pair : pairs) {
+    EXPECT_EQ(redundant(pair.first.data(), pair.second.data()), pair.subsumption);
+    std::vector<int> out(pair.first.size() + pair.second.size());
+    int found = get_resolvant(pair.first.data(), pair.second.data(), out.data());
+    EXPECT_EQ(found != 0, !pair.resolvent.empty());
+    if (found) {
+      EXPECT_EQ(std::vector<int>(out.begin(), out.begin() + pair.resolvent.size()),
+                pair.resolvent);
+    }
+  }
+
+  for (int c = 0; c < 3; ++c) set_link(c);
+  // Resolving a ∨ b with b ∨ ¬a gives b, which subsumes all three clauses.
+  EXPECT_EQ(add_resolvant(0), 1);
+  EXPECT_EQ(add_resolvant(0), 0);  // already present
+  const int unitB = 3;
+  EXPECT_EQ(already_present(0), 7);
+  EXPECT_EQ(search_redundence(unitB), 0);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(Sat.clause_state[c], SAT_PASSIVE) << c;
+  EXPECT_EQ(copy_clauses(1), (std::vector<int>{unitB, -1}));
+  free_ressources();
+}
+
 // Exhaustive satisfiability of clauses over the members of X.
 bool bruteForce(const std::vector<Clause>& clauses, const std::vector<unsigned>& members) {
   GATOMSET candidate;
@@ -216,7 +261,7 @@ bool bruteForce(const std::vector<Clause>& clauses, const std::vector<unsigned>&
   return false;
 }
 
-TEST_F(Sat, AgreesWithExhaustiveSearchOnRandomClauseSets) {
+TEST_F(SatProcedure, AgreesWithExhaustiveSearchOnRandomClauseSets) {
   std::mt19937 random(20261227);
   int satisfiableSeen = 0, unsatisfiableSeen = 0;
   for (int round = 0; round < 4000; ++round) {
