@@ -248,6 +248,16 @@ TEST_F(SatProcedure, SubsumptionAndResolutionToolkit) {
   for (int c = 0; c < 3; ++c) EXPECT_EQ(Sat.clause_state[c], SAT_PASSIVE) << c;
   EXPECT_EQ(copy_clauses(1), (std::vector<int>{unitB, -1}));
   free_ressources();
+
+  // The candidate list keeps descending selection scores: 1·1·1024+3, 0+2+1, 2·2·1024+5.
+  reset_candidate_var_list();
+  Sat.reduce_if_positive_nb = {1, 2, 2};
+  Sat.reduce_if_negative_nb = {1, 0, 2};
+  for (int v : {0, 1, 2}) EXPECT_TRUE(insert_var_if_necessary1(v));
+  std::vector<int> order;
+  for (SAT_VAR_NODE* node = candidate_var_list(); node; node = node->next) order.push_back(node->var);
+  EXPECT_EQ(order, (std::vector<int>{2, 0, 1}));
+  reset_candidate_var_list();
 }
 
 // Exhaustive satisfiability of clauses over the members of X.
