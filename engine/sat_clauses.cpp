@@ -58,27 +58,14 @@ int firstFreeLiteral(int clause) {
 
 }  // namespace
 
-int unitclause_process() {
-  // Entries appended during the pass are taken too.
-  for (std::size_t i = 0; i < Sat.UNITCLAUSE_STACK.size(); ++i) {
-    int clause = Sat.UNITCLAUSE_STACK[i];
-    if (Sat.clause_state[clause] != SAT_ACTIVE) continue;
-    int literal = firstFreeLiteral(clause);
-    if (literal == -1) continue;
-    int v = Sat.varOf(literal);
-    Sat.var_current_value[v] = Sat.isPositive(literal) ? 1 : 0;
-    Sat.var_rest_value[v] = -1;
-    if (manage_clauses(Sat.clausesOfComplement(literal)) == 0) return -1;
-    Sat.var_state[v] = SAT_ASSIGNED;
-    Sat.VARIABLE_STACK.push_back(v);
-    remove_clauses(Sat.clausesOf(literal));
-  }
-  Sat.UNITCLAUSE_STACK.clear();
-  return 1;
-}
+namespace {
 
-int branch() {
-  ++Sat.NB_SEARCH;
+// Makes the first free literal of every pending active unit clause true, entries appended
+// on the way included. In the search the variable gets no value left to try and the
+// clauses it satisfies become passive; inside a look-ahead only the value is set and
+// nothing is recorded. -1 on a contradiction, else the number of variables set.
+template <bool Lookahead>
+int propagateUnits() {
   int assigned = 0;
   for (std::size_t i = 0; i < Sat.UNITCLAUSE_STACK.size(); ++i) {
     int clause = Sat.UNITCLAUSE_STACK[i];
@@ -87,12 +74,28 @@ int branch() {
     if (literal == -1) continue;
     int v = Sat.varOf(literal);
     Sat.var_current_value[v] = Sat.isPositive(literal) ? 1 : 0;
-    if (my_manage_clauses(Sat.clausesOfComplement(literal)) == 0) return -1;
+    if (!Lookahead) Sat.var_rest_value[v] = -1;
+    if (shorten<!Lookahead, true>(Sat.clausesOfComplement(literal)) == 0) return -1;
     Sat.var_state[v] = SAT_ASSIGNED;
     Sat.VARIABLE_STACK.push_back(v);
+    if (!Lookahead) remove_clauses(Sat.clausesOf(literal));
     ++assigned;
   }
   return assigned;
+}
+
+}  // namespace
+
+int unitclause_process() {
+  if (propagateUnits<false>() == -1) return -1;
+  Sat.UNITCLAUSE_STACK.clear();
+  return 1;
+}
+
+int branch() {
+  ++Sat.NB_SEARCH;
+  // The unit clauses stay for the look-ahead's undo.
+  return propagateUnits<true>();
 }
 
 void reset_context(std::size_t variableFill, std::size_t managedFill) {
