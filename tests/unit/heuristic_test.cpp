@@ -81,6 +81,42 @@ TEST(HeuristicComparison, OneRecordCriteria) {
   for (const Case& c : cases) EXPECT_EQ(h.compareByIndex(c.index, c.a, c.b), c.expected) << c.what;
 }
 
+TEST(HeuristicComparison, TwoItemCriteria) {
+  GreaterEqualHeuristic h(NoSequence, NoSequence);
+  // P: own record with one eliminated must-be-true atom of each count, three supported
+  // rules and two open constraining rules; complement with one of each second count.
+  HeuristicCounters own = record({1, 1, 0, 0, 0, 0, 0, 2, 0, 0, 3});
+  HeuristicCounters complement = record({0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  HeuristicCounters zero = record({});
+  HeuristicItem p = item(own, complement), q = item(zero, zero);
+  struct Case {
+    const char* what;
+    unsigned index, kind;
+    int expected;
+  } cases[] = {
+      {"d1 summed", 0, 0, 1},
+      {"exactly one combined record without eliminated", 1, 0, 0},
+      {"d2 summed", 2, 0, 2},
+      {"d2 multiplied", 2, 1, 1},
+      {"larger weighted sum wins", 14, 0, 1 + 2 * 2},
+      {"all weights positive", 29, 0, 1 + 24 * 2},
+      {"reversed", 1029, 0, -(1 + 24 * 2)},
+      {"open constraining rules combined", 16, 4, 2 * 2},
+      {"support combined", 37, 0, 3000},
+      {"combined eliminated", 9, 3, 2 * 1 - 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(h.compareByIndex(c.index, c.kind, p, q), c.expected) << c.what;
+  // The one-record criteria of 14 and 29 point the other way.
+  EXPECT_EQ(h.compareByIndex(14, own, zero), -(1 + 2));
+  EXPECT_EQ(h.compareByIndex(29, own, zero), 1 - 24);
+
+  // An item without complement counters cannot take part: a state that must not occur.
+  HeuristicItem lone(GATOM(0u), false, own, nullptr);
+  EXPECT_EXIT(h.compareByIndex(0, 0, lone, q), ::testing::ExitedWithCode(99),
+              "heuristic item without complement counters");
+}
+
 TEST(HeuristicComparison, CostsDecideFromTheHighestLevel) {
   GreaterEqualHeuristic h(NoSequence, NoSequence);
   // Level 2 decides whatever level 1 holds; sums beyond 32 bits compare in full.
