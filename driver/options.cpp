@@ -180,14 +180,16 @@ void ParseFilteredPredicates(const char* list, std::set<std::string>& set) {
 }
 
 void ParseHeuristicSpecification(const char* argument, std::size_t prefixLength,
-                                 std::vector<unsigned>& sequence) {
+                                 std::vector<unsigned>& sequence, unsigned largest) {
   const char* p = argument + prefixLength;
   while (*p != '\0') {
-    if (!isDigit(*p)) {
-      std::fprintf(stderr, "Warning: Heuristic specification is bad: '%s'\n", p);
+    const char* item = p;
+    std::uint64_t value = isDigit(*p) ? readDigits(p, UINT_MAX) : 0;
+    if (item == p || value > largest) {
+      std::fprintf(stderr, "Warning: Heuristic specification is bad: '%s'\n", item);
       break;
     }
-    sequence.push_back(static_cast<unsigned>(readDigits(p, UINT_MAX)));
+    sequence.push_back(static_cast<unsigned>(value));
     if (*p == ',') {
       ++p;
       if (*p == '\0') {
@@ -289,7 +291,7 @@ ScanResult scanOptions(int argc, const char* const* argv, MainOptions& locals) {
       ParseHeuristicSpecification(arg, std::strlen("--cheuristic="), HeuristicSequenceChecker);
     else if (after("--combineheuristic="))
       ParseHeuristicSpecification(arg, std::strlen("--combineheuristic="),
-                                  HeuristicCombinationSequence);
+                                  HeuristicCombinationSequence, LargestCombinationKind);
 
     // Statistics and listings.
     else if (is("-stats")) OptionStatsLevel = 1;

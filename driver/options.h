@@ -2,6 +2,7 @@
 // and the scan that sets them.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -122,8 +123,11 @@ bool parseBoundedIntOption(const char* prefix, const char* arg, unsigned& target
 void addFilteredPredicate(std::set<std::string>& set, const std::string& name, unsigned arity);
 // Enters each comma-separated item of list; an item without "/" for the arities 0 to 9.
 void ParseFilteredPredicates(const char* list, std::set<std::string>& set);
-// Appends the comma-separated numbers after the first prefixLength characters.
+// Appends the comma-separated numbers after the first prefixLength characters; a number
+// above largest is a bad item and ends the reading, like any other.
 void ParseHeuristicSpecification(const char* argument, std::size_t prefixLength,
-                                 std::vector<unsigned>& sequence);
+                                 std::vector<unsigned>& sequence, unsigned largest = UINT_MAX);
+// The combination kinds run from 0 to this.
+constexpr unsigned LargestCombinationKind = 8;
 // Appends the comma-separated cost-bound items of list ("_" = CostBoundNone).
 void ParseCostBoundSpecification(const char* list, std::vector<std::uint64_t>& bounds);

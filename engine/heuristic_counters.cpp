@@ -1,6 +1,63 @@
-// HeuristicCounters: construction, deep copies and reset of the record of one
-// propagation's effects.
+// Heuristic counter records and candidate items: construction, copies that own their cost
+// vectors, and the field-by-field arithmetic the combinations use.
 #include "engine/heuristic_counters.h"
+
+#include "engine/wrapping.h"
+
+const std::vector<unsigned> DefaultHeuristicSequence = {0, 2, 4, 15, 37, 7, 8, 9, 10, 11};
+
+std::vector<unsigned> heuristicSequenceOrDefault(const std::vector<unsigned>& given) {
+  return given.empty() ? DefaultHeuristicSequence : given;
+}
+
+namespace {
+
+std::unique_ptr<COST> copyOf(const std::unique_ptr<COST>& cost) {
+  return cost ? std::make_unique<COST>(*cost) : nullptr;
+}
+
+// Keeps the target's own vector when both have one.
+void assignCost(std::unique_ptr<COST>& target, const std::unique_ptr<COST>& source) {
+  if (!source)
+    target.reset();
+  else if (target)
+    *target = *source;
+  else
+    target = std::make_unique<COST>(*source);
+}
+
+template <class Op>
+void combineLevels(COST* target, const COST* other, Op op) {
+  if (!target || !other) return;
+  for (unsigned level = 0; level < target->levelCount && level < other->levelCount; ++level)
+    target->sums[level] = op(target->sums[level], other->sums[level]);
+}
+
+template <class Op>
+void applyToLevels(COST* target, COST::Sum k, Op op) {
+  if (!target) return;
+  for (unsigned level = 0; level < target->levelCount; ++level)
+    target->sums[level] = op(target->sums[level], k);
+}
+
+template <class Op>
+HeuristicCounters fieldwise(const HeuristicCounters& a, const HeuristicCounters& b, Op op) {
+  HeuristicCounters result(a);
+  for (auto field : HeuristicCounters::Fields) result.*field = op(a.*field, b.*field);
+  return result;
+}
+
+template <class Op>
+HeuristicCounters scalar(const HeuristicCounters& a, int k, Op op) {
+  HeuristicCounters result(a);
+  for (auto field : HeuristicCounters::Fields) result.*field = op(a.*field, k);
+  return result;
+}
+
+// An int as a 64-bit sum, wrapping as the sums do.
+COST::Sum asSum(int k) { return static_cast<COST::Sum>(static_cast<std::int64_t>(k)); }
+
+}  // namespace
 
 HeuristicCounters::HeuristicCounters(unsigned levels) {
   if (levels > 0) {
@@ -9,46 +66,93 @@ HeuristicCounters::HeuristicCounters(unsigned levels) {
   }
 }
 
-HeuristicCounters::HeuristicCounters(const HeuristicCounters& other) { *this = other; }
-
-namespace {
-// Keeps target's own vector when both have one, copies when only the source has one.
-void assignCost(std::unique_ptr<COST>& target, const std::unique_ptr<COST>& source) {
-  if (!source) {
-    target.reset();
-  } else if (target) {
-    *target = *source;
-  } else {
-    target = std::make_unique<COST>(*source);
-  }
+void HeuristicCounters::reset() {
+  for (auto field : Fields) this->*field = 0;
+  for (COST* c : {cost.get(), eliminatedCost.get()})
+    if (c)
+      for (unsigned level = 0; level < c->levelCount; ++level) c->sums[level] = 0;
 }
-}  // namespace
+
+HeuristicCounters::HeuristicCounters(const HeuristicCounters& other)
+    : mbtEliminated(other.mbtEliminated),
+      mbt2Eliminated(other.mbt2Eliminated),
+      mbt3Eliminated(other.mbt3Eliminated),
+      mbtIntroduced(other.mbtIntroduced),
+      mbt2Introduced(other.mbt2Introduced),
+      mbt3Introduced(other.mbt3Introduced),
+      satisfiedRules(other.satisfiedRules),
+      satisfiedConstrainingRules(other.satisfiedConstrainingRules),
+      mbtCompleteBodies(other.mbtCompleteBodies),
+      derivedAtoms(other.derivedAtoms),
+      supportedNonHcfRules(other.supportedNonHcfRules),
+      trueNonHcfAtoms(other.trueNonHcfAtoms),
+      cost(copyOf(other.cost)),
+      eliminatedCost(copyOf(other.eliminatedCost)) {}
 
 HeuristicCounters& HeuristicCounters::operator=(const HeuristicCounters& other) {
   if (this == &other) return *this;
-  mbtEliminated = other.mbtEliminated;
-  mbt2Eliminated = other.mbt2Eliminated;
-  mbt3Eliminated = other.mbt3Eliminated;
-  mbtIntroduced = other.mbtIntroduced;
-  mbt2Introduced = other.mbt2Introduced;
-  mbt3Introduced = other.mbt3Introduced;
-  satisfiedRules = other.satisfiedRules;
-  satisfiedConstrainingRules = other.satisfiedConstrainingRules;
-  mbtCompleteBodies = other.mbtCompleteBodies;
-  derivedAtoms = other.derivedAtoms;
-  supportedNonHcfRules = other.supportedNonHcfRules;
-  trueNonHcfAtoms = other.trueNonHcfAtoms;
+  for (auto field : Fields) this->*field = other.*field;
   assignCost(cost, other.cost);
   assignCost(eliminatedCost, other.eliminatedCost);
   return *this;
 }
 
-void HeuristicCounters::reset() {
-  mbtEliminated = mbt2Eliminated = mbt3Eliminated = 0;
-  mbtIntroduced = mbt2Introduced = mbt3Introduced = 0;
-  satisfiedRules = satisfiedConstrainingRules = mbtCompleteBodies = 0;
-  derivedAtoms = supportedNonHcfRules = trueNonHcfAtoms = 0;
-  for (COST* c : {cost.get(), eliminatedCost.get()})
-    if (c)
-      for (unsigned l = 0; l < c->levelCount; ++l) c->sums[l] = 0;
+HeuristicCounters HeuristicCounters::operator+(const HeuristicCounters& other) const {
+  HeuristicCounters result = fieldwise(*this, other, wrappingAdd);
+  combineLevels(result.cost.get(), other.cost.get(), [](COST::Sum x, COST::Sum y) { return x + y; });
+  combineLevels(result.eliminatedCost.get(), other.eliminatedCost.get(),
+                [](COST::Sum x, COST::Sum y) { return x + y; });
+  return result;
+}
+
+HeuristicCounters HeuristicCounters::operator*(const HeuristicCounters& other) const {
+  HeuristicCounters result = fieldwise(*this, other, wrappingMultiply);
+  combineLevels(result.cost.get(), other.cost.get(), [](COST::Sum x, COST::Sum y) { return x * y; });
+  combineLevels(result.eliminatedCost.get(), other.eliminatedCost.get(),
+                [](COST::Sum x, COST::Sum y) { return x * y; });
+  return result;
+}
+
+HeuristicCounters HeuristicCounters::operator+(int k) const {
+  HeuristicCounters result = scalar(*this, k, wrappingAdd);
+  auto add = [](COST::Sum x, COST::Sum y) { return x + y; };
+  applyToLevels(result.cost.get(), asSum(k), add);
+  applyToLevels(result.eliminatedCost.get(), asSum(k), add);
+  return result;
+}
+
+HeuristicCounters HeuristicCounters::operator*(int k) const {
+  HeuristicCounters result = scalar(*this, k, wrappingMultiply);
+  auto multiply = [](COST::Sum x, COST::Sum y) { return x * y; };
+  applyToLevels(result.cost.get(), asSum(k), multiply);
+  applyToLevels(result.eliminatedCost.get(), asSum(k), multiply);
+  return result;
+}
+
+HeuristicItem::HeuristicItem(GATOM atom, bool negative, const HeuristicCounters& counters,
+                             const HeuristicCounters* complement)
+    : atom(atom),
+      negative(negative),
+      counters(counters),
+      complement(complement ? std::make_unique<HeuristicCounters>(*complement) : nullptr) {}
+
+HeuristicItem::HeuristicItem(const HeuristicItem& other)
+    : atom(other.atom),
+      negative(other.negative),
+      counters(other.counters),
+      complement(other.complement ? std::make_unique<HeuristicCounters>(*other.complement)
+                                  : nullptr) {}
+
+HeuristicItem& HeuristicItem::operator=(const HeuristicItem& other) {
+  if (this == &other) return *this;
+  atom = other.atom;
+  negative = other.negative;
+  counters = other.counters;
+  if (!other.complement)
+    complement.reset();
+  else if (complement)
+    *complement = *other.complement;
+  else
+    complement = std::make_unique<HeuristicCounters>(*other.complement);
+  return *this;
 }

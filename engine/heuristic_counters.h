@@ -1,36 +1,130 @@
-// HeuristicCounters: what one propagation did, counted for the choice of the branching
-// literal: must-be-true atoms introduced and eliminated, satisfied rules, derived atoms, costs.
+// Heuristic counters: what one lookahead's propagation did, the candidate branching literal
+// that carries them, and the comparator that orders candidates by a sequence of criteria.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "model/cost.h"
+#include "model/gatom.h"
 
+// The effect of one lookahead. The two cost vectors (64-bit sums per weak-constraint level)
+// exist exactly when there are weak-constraint levels.
 class HeuristicCounters {
  public:
-  // Every counter 0; with levels > 0 both cost vectors have levels zero sums, else none.
   explicit HeuristicCounters(unsigned levels);
   HeuristicCounters(const HeuristicCounters& other);
   HeuristicCounters& operator=(const HeuristicCounters& other);
+  HeuristicCounters(HeuristicCounters&&) noexcept = default;
+  HeuristicCounters& operator=(HeuristicCounters&&) noexcept = default;
   ~HeuristicCounters() = default;
 
   // Sets the twelve counters to 0 and the cost vectors' sums to 0.
   void reset();
 
-  int mbtEliminated = 0;
-  int mbt2Eliminated = 0;
-  int mbt3Eliminated = 0;
-  int mbtIntroduced = 0;
-  int mbt2Introduced = 0;
-  int mbt3Introduced = 0;
-  int satisfiedRules = 0;
-  int satisfiedConstrainingRules = 0;
-  int mbtCompleteBodies = 0;
-  int derivedAtoms = 0;
-  int supportedNonHcfRules = 0;
-  int trueNonHcfAtoms = 0;
-  // The cost after the propagation, and the weights of the weak constraints it satisfied,
-  // per level (64-bit sums); both null without weak-constraint levels.
+  // Counter by counter; each cost vector of the left operand level by level with the right
+  // operand's. Signed 32-bit counters wrap; so do the unsigned 64-bit sums.
+  HeuristicCounters operator+(const HeuristicCounters& other) const;
+  HeuristicCounters operator*(const HeuristicCounters& other) const;
+  // Every counter and every level plus (times) k.
+  HeuristicCounters operator+(int k) const;
+  HeuristicCounters operator*(int k) const;
+
+  std::int32_t mbtEliminated = 0;
+  std::int32_t mbt2Eliminated = 0;
+  std::int32_t mbt3Eliminated = 0;
+  std::int32_t mbtIntroduced = 0;
+  std::int32_t mbt2Introduced = 0;
+  std::int32_t mbt3Introduced = 0;
+  std::int32_t satisfiedRules = 0;
+  std::int32_t satisfiedConstrainingRules = 0;
+  std::int32_t mbtCompleteBodies = 0;
+  std::int32_t derivedAtoms = 0;
+  std::int32_t supportedNonHcfRules = 0;
+  std::int32_t trueNonHcfAtoms = 0;
+  // The interpretation's cost after the lookahead, and the weights of the weak constraints
+  // it satisfied; null without weak-constraint levels.
   std::unique_ptr<COST> cost;
   std::unique_ptr<COST> eliminatedCost;
+
+  // The twelve counters, in member order.
+  static constexpr std::int32_t HeuristicCounters::* Fields[12] = {
+      &HeuristicCounters::mbtEliminated,  &HeuristicCounters::mbt2Eliminated,
+      &HeuristicCounters::mbt3Eliminated, &HeuristicCounters::mbtIntroduced,
+      &HeuristicCounters::mbt2Introduced, &HeuristicCounters::mbt3Introduced,
+      &HeuristicCounters::satisfiedRules, &HeuristicCounters::satisfiedConstrainingRules,
+      &HeuristicCounters::mbtCompleteBodies, &HeuristicCounters::derivedAtoms,
+      &HeuristicCounters::supportedNonHcfRules, &HeuristicCounters::trueNonHcfAtoms};
+};
+
+// A candidate branching literal with the counters of its lookahead and, when it was looked
+// ahead too, of its complement's. Copies copy the complement record.
+struct HeuristicItem {
+  HeuristicItem(GATOM atom, bool negative, const HeuristicCounters& counters,
+                const HeuristicCounters* complement);
+  HeuristicItem(const HeuristicItem& other);
+  HeuristicItem& operator=(const HeuristicItem& other);
+  HeuristicItem(HeuristicItem&&) noexcept = default;
+  HeuristicItem& operator=(HeuristicItem&&) noexcept = default;
+  ~HeuristicItem() = default;
+
+  GATOM atom;
+  bool negative;
+  HeuristicCounters counters;
+  std::unique_ptr<HeuristicCounters> complement;
+};
+
+// The comparison indices used when none are given.
+extern const std::vector<unsigned> DefaultHeuristicSequence;
+// The combination kind of every index beyond the end of the combination sequence: the sum
+// of the own and the complement value.
+inline constexpr unsigned PaddingCombinationKind = 0;
+
+// The sequence of comparison indices a generator works with: the given one, or the default
+// one when none was given.
+std::vector<unsigned> heuristicSequenceOrDefault(const std::vector<unsigned>& given);
+
+// Orders candidates: every comparison is three-way, positive when the first operand is the
+// better candidate. Holds references to the index and combination sequences only.
+class GreaterEqualHeuristic {
+ public:
+  GreaterEqualHeuristic(const std::vector<unsigned>& heuristicSequence,
+                        const std::vector<unsigned>& combinationSequence)
+      : heuristicSequence(heuristicSequence), combinationSequence(combinationSequence) {}
+
+  // The combination of an own and a complement value (0 for kinds above 8).
+  int CombineHeuristics(unsigned kind, int own, int complement) const;
+  int combinedMBTDifference(unsigned kind, const HeuristicItem& item) const;
+  int combinedMBT2Difference(unsigned kind, const HeuristicItem& item) const;
+  int combinedMBT3Difference(unsigned kind, const HeuristicItem& item) const;
+  int combinedDegreeOfSupport(unsigned kind, const HeuristicItem& item) const;
+  // The combination of an item's own and complement record into one (an all-zero record
+  // for kinds above 8).
+  HeuristicCounters CombineHeuristics(unsigned kind, const HeuristicItem& item) const;
+
+  // One criterion on two records, and on two items each combined with its complement. An
+  // index outside the criteria ends the process with status 1.
+  int compareByIndex(unsigned index, const HeuristicCounters& a, const HeuristicCounters& b) const;
+  int compareByIndex(unsigned index, unsigned kind, const HeuristicItem& p,
+                     const HeuristicItem& q) const;
+
+  int compareHardWired(const HeuristicCounters& a, const HeuristicCounters& b) const;
+  // The lower cost wins; 0 when a record has no cost levels.
+  int compareHeuristicCost(const HeuristicCounters& a, const HeuristicCounters& b) const;
+  // The higher eliminated cost wins; 0 when a record has no cost levels.
+  int compareEliminatedWCCost(const HeuristicCounters& a, const HeuristicCounters& b) const;
+  bool exactlyOneHCHasNoMBTEliminated(unsigned kind, const HeuristicItem& p,
+                                      const HeuristicItem& q) const;
+
+  // The first non-zero criterion of the index sequence; 0 when all tie. The item form pairs
+  // the i-th index with the i-th combination kind.
+  int compare(const HeuristicCounters& a, const HeuristicCounters& b) const;
+  int compare(const HeuristicItem& p, const HeuristicItem& q) const;
+  // The combination kind paired with the index at a position of the index sequence.
+  unsigned combinationKind(std::size_t position) const;
+
+ private:
+  const std::vector<unsigned>& heuristicSequence;
+  const std::vector<unsigned>& combinationSequence;
 };

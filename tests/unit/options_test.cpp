@@ -221,6 +221,31 @@ TEST_F(OptionScan, HeuristicSpecifications) {
   EXPECT_TRUE(HeuristicSequence.empty());
 }
 
+TEST_F(OptionScan, CombinationKindsAboveEightAreRefused) {
+  struct Row {
+    const char* arg;
+    std::vector<unsigned> kinds;
+    std::string warnings;
+  } rows[] = {
+      {"--combineheuristic=0,8", {0, 8}, ""},
+      {"--combineheuristic=2,9,1", {2}, "Warning: Heuristic specification is bad: '9,1'\n"},
+      {"--combineheuristic=4294967296",
+       {},
+       "Warning: Heuristic specification is bad: '4294967296'\n"
+       "Warning: Empty heuristic specification. Using default heuristic.\n"},
+  };
+  for (const Row& row : rows) {
+    resetOptions();
+    Scan s = scan({row.arg});
+    EXPECT_EQ(HeuristicCombinationSequence, row.kinds) << row.arg;
+    EXPECT_EQ(s.warnings, row.warnings) << row.arg;
+  }
+  // Comparison indices keep their whole range.
+  resetOptions();
+  scan({"--heuristic=9,1017"});
+  EXPECT_EQ(HeuristicSequence, (std::vector<unsigned>{9, 1017}));
+}
+
 TEST_F(OptionScan, UnsignedValues) {
   Scan s = scan({"-n=3", "--ptcache=17", "--combinecomplpt=2", "-OMm=5"});
   EXPECT_EQ(s.locals.modelsWanted, 3u);

@@ -1,0 +1,110 @@
+// The SAT procedure's clause primitives: satisfying and shortening the clauses of an
+// occurrence list, unit propagation in the search and inside a look-ahead, and its undo.
+#include "engine/sat.h"
+#include "engine/sat_state.h"
+
+SAT_STATE Sat;
+
+void remove_clauses(const int* list) {
+  for (; *list != -1; ++list) {
+    int c = *list;
+    if (Sat.clause_state[c] == SAT_ACTIVE) {
+      Sat.clause_state[c] = SAT_PASSIVE;
+      Sat.CLAUSE_STACK.push_back(c);
+    }
+  }
+}
+
+namespace {
+
+// Shortens the active clauses of a list by one literal. A recorded shortening enters every
+// clause on MANAGEDCLAUSE_STACK, a look-ahead one only those not turned unit (its unit
+// clauses are undone from UNITCLAUSE_STACK). With the test, a clause of length 1 stops the
+// walk with 0.
+template <bool Recorded, bool Tested>
+int shorten(const int* list) {
+  for (; *list != -1; ++list) {
+    int c = *list;
+    if (Sat.clause_state[c] != SAT_ACTIVE) continue;
+    if (Tested && Sat.clause_length[c] == 1) return 0;
+    if (Sat.clause_length[c] == 2) {
+      Sat.UNITCLAUSE_STACK.push_back(c);
+      if (!Recorded) {
+        Sat.clause_length[c] = 1;
+        continue;
+      }
+    }
+    --Sat.clause_length[c];
+    Sat.MANAGEDCLAUSE_STACK.push_back(c);
+  }
+  return 1;
+}
+
+}  // namespace
+
+void simple_manage_clauses(const int* list) { shorten<true, false>(list); }
+void my_simple_manage_clauses(const int* list) { shorten<false, false>(list); }
+int manage_clauses(const int* list) { return shorten<true, true>(list); }
+int my_manage_clauses(const int* list) { return shorten<false, true>(list); }
+
+namespace {
+
+// The first literal of an active clause whose variable is free; -1 when none is.
+int firstFreeLiteral(int clause) {
+  for (const int* literal = Sat.sat(clause); *literal != -1; ++literal)
+    if (Sat.var_state[Sat.varOf(*literal)] == SAT_FREE) return *literal;
+  return -1;
+}
+
+}  // namespace
+
+namespace {
+
+// Makes the first free literal of every pending active unit clause true, entries appended
+// on the way included. In the search the variable gets no value left to try and the
+// clauses it satisfies become passive; inside a look-ahead only the value is set and
+// nothing is recorded. -1 on a contradiction, else the number of variables set.
+template <bool Lookahead>
+int propagateUnits() {
+  int assigned = 0;
+  for (std::size_t i = 0; i < Sat.UNITCLAUSE_STACK.size(); ++i) {
+    int clause = Sat.UNITCLAUSE_STACK[i];
+    if (Sat.clause_state[clause] != SAT_ACTIVE) continue;
+    int literal = firstFreeLiteral(clause);
+    if (literal == -1) continue;
+    int v = Sat.varOf(literal);
+    Sat.var_current_value[v] = Sat.isPositive(literal) ? 1 : 0;
+    if (!Lookahead) Sat.var_rest_value[v] = -1;
+    if (shorten<!Lookahead, true>(Sat.clausesOfComplement(literal)) == 0) return -1;
+    Sat.var_state[v] = SAT_ASSIGNED;
+    Sat.VARIABLE_STACK.push_back(v);
+    if (!Lookahead) remove_clauses(Sat.clausesOf(literal));
+    ++assigned;
+  }
+  return assigned;
+}
+
+}  // namespace
+
+int unitclause_process() {
+  if (propagateUnits<false>() == -1) return -1;
+  Sat.UNITCLAUSE_STACK.clear();
+  return 1;
+}
+
+int branch() {
+  ++Sat.NB_SEARCH;
+  // The unit clauses stay for the look-ahead's undo.
+  return propagateUnits<true>();
+}
+
+void reset_context(std::size_t variableFill, std::size_t managedFill) {
+  for (int clause : Sat.UNITCLAUSE_STACK) ++Sat.clause_length[clause];
+  Sat.UNITCLAUSE_STACK.clear();
+  for (std::size_t i = variableFill; i < Sat.VARIABLE_STACK.size(); ++i)
+    Sat.var_state[Sat.VARIABLE_STACK[i]] = SAT_FREE;
+  Sat.VARIABLE_STACK.resize(variableFill);
+  for (std::size_t i = managedFill; i < Sat.MANAGEDCLAUSE_STACK.size(); ++i)
+    ++Sat.clause_length[Sat.MANAGEDCLAUSE_STACK[i]];
+  Sat.MANAGEDCLAUSE_STACK.resize(managedFill);
+}
