@@ -255,9 +255,11 @@ void SUMFUNCTION::updateBounds(const TERM& value, bool becameTrue) {
 void SUMFUNCTION::notifyTrueTerm(const TERM& value) {
   verifyIsInt(value);
   sync();
+  // A true value is certain: it moves both bounds, a negative one lowers the highest
+  // reachable sum as well.
   long long v = value.getInt();
   addToMin(v);
-  if (v >= 0) addToMax(v);
+  addToMax(v);
 }
 
 void SUMFUNCTION::notifyUndefinedTerm(const TERM& value) {

@@ -140,8 +140,8 @@ class COUNTFUNCTION : public AGGREGATEFUNCTION {
   void updateBounds(const TERM& value, bool becameTrue) override;
 };
 
-// "#sum": min = true values plus negative undefined values, max = non-negative true and
-// undefined values. Arithmetic runs on exact 64-bit totals; the int bounds saturate.
+// "#sum": min = true values plus negative undefined values, max = true values plus
+// non-negative undefined values. Arithmetic runs on exact 64-bit totals; the int bounds saturate.
 class SUMFUNCTION : public AGGREGATEFUNCTION {
  public:
   // Copies start with negativeUndefinedTotal 0.

@@ -83,7 +83,7 @@ TEST(AggregateFunction, BoundsPerKind) {
       {"count 2 true 3 undefined", F::COUNT, {1, 2}, {3, 4, 5}, 2, 5},
       {"count empty", F::COUNT, {}, {}, 0, 0},
       {"sum true 3, undefined 2 -1", F::SUM, {3}, {2, -1}, 2, 5},
-      {"sum true -4 alone", F::SUM, {-4}, {}, -4, 0},
+      {"sum true -4 alone", F::SUM, {-4}, {}, -4, -4},
       {"max true 3, undefined 5 2", F::MAX, {3}, {5, 2}, 3, 5},
       {"max undefined only", F::MAX, {}, {5}, INT_MIN, 5},
       {"max empty", F::MAX, {}, {}, INT_MIN, INT_MIN},
@@ -253,7 +253,7 @@ TEST(AggregateFunction, LargeValuesDoNotWrap) {
   std::unique_ptr<F> sum = makeFunction(F::SUM);
   feed(*sum, {2000000000, 2000000000, -2000000000, -1000000000}, {});
   EXPECT_EQ(sum->min, 1000000000);
-  EXPECT_EQ(sum->max, INT_MAX);
+  EXPECT_EQ(sum->max, 1000000000);
 
   feed(*sum, {INT_MAX}, {INT_MIN, INT_MIN});
   EXPECT_EQ(sum->min, INT_MIN);
