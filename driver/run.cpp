@@ -100,8 +100,7 @@ void printOnePerLine(std::ostream& out, const std::vector<T>& statements) {
 
 // The text of a predicate name that printers write: up to its first '/'.
 std::string printedPart(const char* name) {
-  std::string text(name);
-  return text.substr(0, text.find('/'));
+  return std::string(name, PREDICATE_NAMES::printedLength(name));
 }
 
 }  // namespace
