@@ -123,6 +123,18 @@ void PrinterOutputBuilder::addAggregateLiteral(bool negative, const TLITERAL<ATO
       bool isMax = kind == AGGREGATEFUNCTION::MAX;
       addExtremeRules(x, isMax, lg, ug, isMax ? aggregate->getMin() : aggregate->getMax(), set);
     }
+    // An empty set makes the literal fail, negated too: without a true element the negated
+    // literal also needs one of the elements, which the atom "...E" stands for.
+    if (negative && aggregate->mayEndEmpty()) {
+      auto [newSome, some] = insertAtom(getFullNameAggregate(x) + "E");
+      int head = static_cast<int>(some);
+      if (newSome && set)
+        for (const AGGREGATESET::ELEMENT& element : set->elements) {
+          int e = static_cast<int>(atomId(element.second.getTheRealOne()));
+          addRuleRecord(&head, 1, &e, 1);
+        }
+      bodyLiterals.add(head);
+    }
     return;
   }
 

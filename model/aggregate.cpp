@@ -101,9 +101,18 @@ int AGGREGATEATOM::getMin() const { return function ? function->min : ownMin; }
 
 int AGGREGATEATOM::getMax() const { return function ? function->max : ownMax; }
 
+bool AGGREGATEATOM::mayEndEmpty() const {
+  const AGGREGATEFUNCTION* f = getFunction();
+  if (!f) return false;
+  if (f->type == AGGREGATEFUNCTION::MAX) return getMin() == INT_MIN;
+  if (f->type == AGGREGATEFUNCTION::MIN) return getMax() == INT_MAX;
+  return false;
+}
+
 bool AGGREGATEATOM::isSatisfied(const TERM* subst) const {
   long long L, U;
   if (!guardValue(lowerGuard, subst, L) || !guardValue(upperGuard, subst, U)) return false;
+  if (mayEndEmpty()) return false;
   long long min = getMin(), max = getMax();
   bool lowerOk = L < min || (lowerGuard.second && L == min);
   bool upperOk = max < U || (upperGuard.second && U == max);

@@ -422,6 +422,34 @@ TEST(AggregateAtom, SatisfiedAndViolated) {
   EXPECT_TRUE(atom.isViolated(subst));
 }
 
+// A #min or #max is certain only with a true element: without one its set may still end
+// empty, which makes the literal fail.
+TEST(AggregateAtom, ExtremeWithoutTrueElementIsNeverCertain) {
+  struct {
+    const char* what;
+    unsigned type;
+    std::vector<int> trueValues, undefinedValues;
+    bool mayEndEmpty;
+  } cases[] = {
+      {"min undefined only", F::MIN, {}, {1, 3}, true},
+      {"min with a true element", F::MIN, {3}, {1}, false},
+      {"max undefined only", F::MAX, {}, {4}, true},
+      {"max with a true element", F::MAX, {2}, {4}, false},
+      {"count undefined only", F::COUNT, {}, {4}, false},
+  };
+  TERM subst[1] = {TERM()};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Guards wide enough for every value: only the emptiness of the set is in question.
+    AGGREGATEATOM atom = makeAtom(makeFunction(c.type).release(), {num(INT_MIN), true},
+                                  {num(INT_MAX), true});
+    feed(*atom.function, c.trueValues, c.undefinedValues);
+    EXPECT_EQ(atom.mayEndEmpty(), c.mayEndEmpty);
+    EXPECT_EQ(atom.isSatisfied(subst), !c.mayEndEmpty);
+    EXPECT_FALSE(atom.isViolated(subst));
+  }
+}
+
 TEST(AggregateAtom, OrderOfSymbolicSets) {
   auto atomOf = [](AGGREGATEPRED pred) {
     return aggregateAtom(
