@@ -73,7 +73,8 @@ AGGREGATEATOM::AGGREGATEATOM(const AGGREGATEATOM& other)
       assignment(other.assignment),
       assignmentValues(other.assignmentValues),
       ownMin(other.ownMin),
-      ownMax(other.ownMax) {}
+      ownMax(other.ownMax),
+      ownMayEndEmpty(other.ownMayEndEmpty) {}
 
 AGGREGATEATOM::AGGREGATEATOM(const AGGREGATEATOM& other, const TERM* subst)
     : lowerGuard(instantiateGuard(other.lowerGuard, subst, 1)),
@@ -102,11 +103,7 @@ int AGGREGATEATOM::getMin() const { return function ? function->min : ownMin; }
 int AGGREGATEATOM::getMax() const { return function ? function->max : ownMax; }
 
 bool AGGREGATEATOM::mayEndEmpty() const {
-  const AGGREGATEFUNCTION* f = getFunction();
-  if (!f) return false;
-  if (f->type == AGGREGATEFUNCTION::MAX) return getMin() == INT_MIN;
-  if (f->type == AGGREGATEFUNCTION::MIN) return getMax() == INT_MAX;
-  return false;
+  return function ? function->mayEndEmpty() : ownMayEndEmpty;
 }
 
 bool AGGREGATEATOM::isSatisfied(const TERM* subst) const {
@@ -140,6 +137,7 @@ void AGGREGATEATOM::moveToHashes() {
   if (!clone) return;
   ownMin = function->min;
   ownMax = function->max;
+  ownMayEndEmpty = function->mayEndEmpty();
   unsigned next = static_cast<unsigned>(i2hAggregateFunctionTable.size());
   auto [it, inserted] = h2iAggregateFunctionTable.try_emplace(FUNCTION_KEY(clone), next);
   if (inserted) {

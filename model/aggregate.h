@@ -39,8 +39,8 @@ class AGGREGATEATOM {
   int getMax() const;
 
   // Whether the element set may still end empty where that decides the literal: a #min or
-  // #max without a true element (its true bound is still at the end of the int range). An
-  // empty set makes such a literal fail, positive or negated, so it is never certain.
+  // #max without a true element. An empty set makes such a literal fail, positive or
+  // negated, so it is never certain.
   bool mayEndEmpty() const;
   // Certainly true: (L < min, or lower inclusive and L = min) and (max < U, or upper
   // inclusive and U = max), and the set cannot end empty (mayEndEmpty). L and U are integer
@@ -92,6 +92,7 @@ class AGGREGATEATOM {
  private:
   int ownMin = 0;
   int ownMax = 0;
+  bool ownMayEndEmpty = false;
 };
 
 // The aggregate part of the atom order: guards, assignment flag, symbolic set, ground

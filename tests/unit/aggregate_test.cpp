@@ -436,6 +436,9 @@ TEST(AggregateAtom, ExtremeWithoutTrueElementIsNeverCertain) {
       {"max undefined only", F::MAX, {}, {4}, true},
       {"max with a true element", F::MAX, {2}, {4}, false},
       {"count undefined only", F::COUNT, {}, {4}, false},
+      // True values at the ends of the int range, where the bounds of none lie.
+      {"min true INT_MAX", F::MIN, {INT_MAX}, {}, false},
+      {"max true INT_MIN", F::MAX, {INT_MIN}, {}, false},
   };
   TERM subst[1] = {TERM()};
   for (const auto& c : cases) {
@@ -447,6 +450,10 @@ TEST(AggregateAtom, ExtremeWithoutTrueElementIsNeverCertain) {
     EXPECT_EQ(atom.mayEndEmpty(), c.mayEndEmpty);
     EXPECT_EQ(atom.isSatisfied(subst), !c.mayEndEmpty);
     EXPECT_FALSE(atom.isViolated(subst));
+    EXPECT_FALSE(atom.function->isUndefinedOnEmptySet());
+    // Interning keeps the atom's own answer.
+    atom.moveToHashes();
+    EXPECT_EQ(atom.mayEndEmpty(), c.mayEndEmpty);
   }
 }
 
