@@ -61,7 +61,8 @@ bool hasPassedVariable(const TLITERAL<ATOM>& literal, const std::set<TERM>& pass
   collectQueryVariables(literal, vars);
   if (const AGGREGATEATOM* aggregate = literal.isAggregate() ? literal.getAggregate() : nullptr)
     if (const AGGREGATEFUNCTION* function = aggregate->getFunction())
-      for (const TLITERAL<ATOM>& member : function->conjunction) collectArgumentVariables(member, vars);
+      for (const TLITERAL<ATOM>& member : function->conjunction)
+        collectArgumentVariables(member, vars);
   for (const TERM& v : vars)
     if (passed.count(v)) return true;
   return false;

@@ -143,7 +143,8 @@ class COUNTFUNCTION : public AGGREGATEFUNCTION {
 };
 
 // "#sum": min = true values plus negative undefined values, max = true values plus
-// non-negative undefined values. Arithmetic runs on exact 64-bit totals; the int bounds saturate.
+// non-negative undefined values. Arithmetic runs on exact 64-bit totals; the int bounds
+// saturate.
 class SUMFUNCTION : public AGGREGATEFUNCTION {
  public:
   // Copies start with negativeUndefinedTotal 0.
