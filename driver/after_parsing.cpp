@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "driver/program_flags.h"
 #include "driver/rule_construction.h"
 #include "frontends/frontends.h"
+#include "model/aggregate.h"
+#include "model/aggregate_function.h"
+#include "model/complex_term.h"
 
 namespace {
 
@@ -24,6 +28,44 @@ std::vector<TERM> variables(unsigned count) {
   args.reserve(count);
   for (unsigned i = 0; i < count; ++i) args.emplace_back(TERM::KIND::VARIABLE, i);
   return args;
+}
+
+void collectVariables(const TERM& t, std::set<TERM>& vars) {
+  if (t.isVar())
+    vars.insert(t);
+  else if (t.isComplex())
+    t.getComplex().getComplexVars(vars);
+}
+
+void collectArgumentVariables(const ATOM& atom, std::set<TERM>& vars) {
+  if (const TERMS* args = atom.getParams())
+    for (const TERM& arg : *args) collectVariables(arg, vars);
+}
+
+// Collects the variables of a query literal that the query passes on: those of its
+// arguments, and of an aggregate literal only those of its guards (the variables of the
+// set are its own unless the rest of the query has them too).
+void collectQueryVariables(const TLITERAL<ATOM>& literal, std::set<TERM>& vars) {
+  if (!literal.isAggregate()) {
+    collectArgumentVariables(literal, vars);
+  } else if (const AGGREGATEATOM* aggregate = literal.getAggregate()) {
+    collectVariables(aggregate->lowerGuard.first, vars);
+    collectVariables(aggregate->upperGuard.first, vars);
+  }
+}
+
+// Whether the literal holds one of the variables the query passes on, also inside an
+// aggregate's set.
+bool hasPassedVariable(const TLITERAL<ATOM>& literal, const std::set<TERM>& passed) {
+  std::set<TERM> vars;
+  collectQueryVariables(literal, vars);
+  if (const AGGREGATEATOM* aggregate = literal.isAggregate() ? literal.getAggregate() : nullptr)
+    if (const AGGREGATEFUNCTION* function = aggregate->getFunction())
+      for (const TLITERAL<ATOM>& member : function->conjunction)
+        collectArgumentVariables(member, vars);
+  for (const TERM& v : vars)
+    if (passed.count(v)) return true;
+  return false;
 }
 
 }  // namespace
@@ -73,30 +115,36 @@ unsigned translateQuery() {
     return 0;
   }
 
-  unsigned maxVar = 0;
-  bool ground = true;
-  for (const TLITERAL<ATOM>& literal : *Query)
-    if (getAtomMaxVar(literal, maxVar)) ground = false;
+  // The query is ground when it passes no variable on; an aggregate's set may still have
+  // variables of its own, which then keep the constraints made from it from being ground.
+  std::set<TERM> passed;
+  for (const TLITERAL<ATOM>& literal : *Query) collectQueryVariables(literal, passed);
+  bool ground = passed.empty();
   if (!ground) IsQueryGround = false;
+  auto store = [](const TCONJUNCTION<TLITERAL<ATOM> >& body) {
+    unsigned unused = 0;
+    for (const TLITERAL<ATOM>& literal : body)
+      if (getAtomMaxVar(literal, unused)) IsConstraintsGround = false;
+    Constraints.emplace_back(body, true);
+  };
 
   unsigned queryConstraints = 0;
   if (OptionFrontend == 1) {
     // Brave reasoning: each ground literal must hold, so its complement is forbidden.
     for (const TLITERAL<ATOM>& literal : *Query) {
-      unsigned unused = 0;
-      if (getAtomMaxVar(literal, unused)) continue;
+      if (hasPassedVariable(literal, passed)) continue;
       TCONJUNCTION<TLITERAL<ATOM> > body;
       body.add(TLITERAL<ATOM>(literal.getAtom(), !literal.isNegative()));
-      Constraints.emplace_back(body, true);
+      store(body);
       ++queryConstraints;
     }
   } else if (ground) {
-    Constraints.emplace_back(*Query, true);
+    store(*Query);
     queryConstraints = 1;
   }
 
   if (!ground) {
-    std::vector<TERM> args = variables(maxVar + 1);
+    std::vector<TERM> args(passed.begin(), passed.end());
     TDISJUNCTION<ATOM> head;
     head.add(ATOM("#query", &args, PREDICATE_NAMES::typeQuery));
     IDB.emplace_back(&head, Query);

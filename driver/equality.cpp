@@ -141,6 +141,19 @@ bool unifyTerms(TDISJUNCTION<ATOM>* head, TCONJUNCTION<TLITERAL<ATOM> >& body, T
     }
     if (a == b) continue;
     Structure x(a), y(b);
+    // [H|T] against an element list: H takes the first element, T the list of the rest.
+    if (x.kind == COMPLEX_TERM::LIST && y.kind == COMPLEX_TERM::LIST &&
+        x.functorOrTail != y.functorOrTail) {
+      Structure& elements = x.functorOrTail == 0 ? x : y;
+      if (elements.args.empty()) return false;
+      std::vector<TERM> rest(elements.args.begin() + 1, elements.args.end());
+      bool ground = true;
+      for (const TERM& t : rest)
+        if (!isGroundTerm(t)) ground = false;
+      elements.args.resize(2);
+      elements.args[1] = COMPLEX_TERM::makeList(std::move(rest), ground, false);
+      elements.functorOrTail = 1;
+    }
     if (x.kind != y.kind || x.functorOrTail != y.functorOrTail || x.args.size() != y.args.size())
       return false;
     for (std::size_t i = x.args.size(); i-- > 0;) {

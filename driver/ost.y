@@ -215,14 +215,31 @@ Choice* guardChoice(Choice* choice, TERM* lowerTerm, bool lowerInclusive, TERM* 
   return choice;
 }
 
-// A choice rule is stored at once; the statement yields no rules of its own.
-Rules* choiceRule(Choice* choice, Body* body) {
-  if (body == nullptr) {
-    newChoiceRule(*choice, Body());
+// Adds an element to the choice (a new one when choice is null); its condition takes the
+// pending auxiliary literals of the element's atom and condition. Takes atom and condition.
+Choice* choiceElement(Choice* choice, ATOM* atom, Body* condition) {
+  Body taken;
+  if (condition == nullptr) condition = &taken;
+  takePendingLiterals(*condition);
+  if (choice == nullptr) {
+    choice = new Choice();
+    choice->add(*atom, *condition);
   } else {
-    newChoiceRule(*choice, *body);
-    delete body;
+    choice->addUnique(*atom, *condition);
   }
+  delete atom;
+  if (condition != &taken) delete condition;
+  return choice;
+}
+
+// A choice rule is stored at once; the statement yields no rules of its own. The body takes
+// the pending auxiliary literals of its own arithmetic.
+Rules* choiceRule(Choice* choice, Body* body) {
+  Body taken;
+  if (body == nullptr) body = &taken;
+  takePendingLiterals(*body);
+  newChoiceRule(*choice, *body);
+  if (body != &taken) delete body;
   delete choice;
   return new Rules();
 }
@@ -627,7 +644,7 @@ rule_strict: rule "!" { storeRules($1, true); } ;
 rule:
     head { $$ = singleRule($1, nullptr); }
   | head ":-" { $$ = singleRule($1, nullptr); }
-  | head ":-" body { standardizeBody(*$3); $$ = singleRule($1, $3); }
+  | head ":-" body { takePendingLiterals(*$3); standardizeBody(*$3); $$ = singleRule($1, $3); }
   | choice_atom { $$ = choiceRule($1, nullptr); }
   | choice_atom ":-" { $$ = choiceRule($1, nullptr); }
   | choice_atom ":-" body { $$ = choiceRule($1, $3); }
@@ -772,11 +789,10 @@ head_or: "v" | "|" | ";" ;
 choice_set: "{" choice_elements "}" { $$ = $2; } ;
 
 choice_elements:
-    atom { $$ = new Choice(); $$->add(*$1, Body()); delete $1; }
-  | atom ":" body { $$ = new Choice(); $$->add(*$1, *$3); delete $1; delete $3; }
-  | choice_elements ";" atom { $1->addUnique(*$3, Body()); delete $3; $$ = $1; }
-  | choice_elements ";" atom ":" body
-      { $1->addUnique(*$3, *$5); delete $3; delete $5; $$ = $1; }
+    atom { $$ = choiceElement(nullptr, $1, nullptr); }
+  | atom ":" body { $$ = choiceElement(nullptr, $1, $3); }
+  | choice_elements ";" atom { $$ = choiceElement($1, $3, nullptr); }
+  | choice_elements ";" atom ":" body { $$ = choiceElement($1, $3, $5); }
   ;
 
 choice_atom:

@@ -98,10 +98,9 @@ void printOnePerLine(std::ostream& out, const std::vector<T>& statements) {
   for (const T& statement : statements) out << statement << '\n';
 }
 
-// The text of a predicate name that printers write: up to its first '/'.
+// The text of a predicate name that printers write: up to its arity suffix.
 std::string printedPart(const char* name) {
-  std::string text(name);
-  return text.substr(0, text.find('/'));
+  return std::string(name, PREDICATE_NAMES::printedLength(name));
 }
 
 }  // namespace

@@ -49,11 +49,10 @@ void PrinterOutputBuilder::addAggregateRecord(unsigned id, unsigned kind, long l
 }
 
 void PrinterOutputBuilder::addExtremeRules(unsigned id, bool isMax, int lowerGuard,
-                                           int upperGuard, int trueExtreme,
+                                           int upperGuard, bool anyTrue, int trueExtreme,
                                            const AGGREGATESET* set) {
   // The true extreme: the largest true value of a #max (INT_MIN when none is true), the
   // smallest of a #min (INT_MAX when none is true). The set holds only undecided elements.
-  bool anyTrue = isMax ? trueExtreme != INT_MIN : trueExtreme != INT_MAX;
   if (anyTrue && (isMax ? trueExtreme > upperGuard : trueExtreme < lowerGuard))
     return;  // a true element already lies beyond the guards: the atom never holds
   int self = static_cast<int>(id);
@@ -121,7 +120,20 @@ void PrinterOutputBuilder::addAggregateLiteral(bool negative, const TLITERAL<ATO
     add(x);
     if (isNew) {
       bool isMax = kind == AGGREGATEFUNCTION::MAX;
-      addExtremeRules(x, isMax, lg, ug, isMax ? aggregate->getMin() : aggregate->getMax(), set);
+      addExtremeRules(x, isMax, lg, ug, !aggregate->mayEndEmpty(),
+                      isMax ? aggregate->getMin() : aggregate->getMax(), set);
+    }
+    // An empty set makes the literal fail, negated too: without a true element the negated
+    // literal also needs one of the elements, which the atom "...E" stands for.
+    if (negative && aggregate->mayEndEmpty()) {
+      auto [newSome, some] = insertAtom(getFullNameAggregate(x) + "E");
+      int head = static_cast<int>(some);
+      if (newSome && set)
+        for (const AGGREGATESET::ELEMENT& element : set->elements) {
+          int e = static_cast<int>(atomId(element.second.getTheRealOne()));
+          addRuleRecord(&head, 1, &e, 1);
+        }
+      bodyLiterals.add(head);
     }
     return;
   }

@@ -16,15 +16,6 @@ using PN = PREDICATE_NAMES;
 // The largest weight, in units, that still fits in thousandths.
 constexpr int MaxWeightUnits = 2147483;
 
-// A guard's integer value under the substitution; false when it has none.
-bool guardValue(const AGGREGATEATOM::GUARD& guard, const TERM* subst, long long& value) {
-  TERM t = guard.first;
-  if (t.isVar()) t = subst[t.getIndex()];
-  if (!t.isInt()) return false;
-  value = t.getInt();
-  return true;
-}
-
 // The rule of a component's program that is the only one with a head atom of the predicate;
 // null when no rule or several rules have one.
 const TRULE<ATOM, TLITERAL<ATOM> >* findSingleDefinition(
@@ -167,14 +158,10 @@ void GROUNDING::fillGConjunction(unsigned n, const TCONJUNCTION<LITERAL>& body, 
           if (postponed) postponed->push_back(literal);
           break;
         }
-        long long lower = 0, upper = 0;
-        bool known = guardValue(aggregate.lowerGuard, subst, lower) &&
-                     guardValue(aggregate.upperGuard, subst, upper);
-        long long min = aggregate.getMin(), max = aggregate.getMax();
-        bool li = aggregate.lowerGuard.second, ui = aggregate.upperGuard.second;
-        if (known && (lower < min || (lower == min && li)) && (max < upper || (max == upper && ui)))
-          break;
-        if (!literal.isNegative() || !aggregate.isViolated(subst))
+        if (aggregate.isSatisfied(subst)) break;
+        // A negated literal over a set that may end empty is kept even when the aggregate
+        // is violated: it still needs a non-empty set.
+        if (!literal.isNegative() || !aggregate.isViolated(subst) || aggregate.mayEndEmpty())
           output().add2Body(n, literal.isNegative(), LITERAL(ATOM(literal, subst), literal.isNegative()));
         break;
       }

@@ -433,8 +433,7 @@ void GROUNDING::completePostponedRules() {
       bool li = aggregate->lowerGuard.second, ui = aggregate->upperGuard.second;
       long long min = aggregate->getMin(), max = aggregate->getMax();
       long long lowerIn = li ? lower : lower + 1, upperIn = ui ? upper : upper - 1;
-      bool certainlyTrue = (lower < min || (lower == min && li)) &&
-                           (max < upper || (max == upper && ui));
+      bool certainlyTrue = aggregate->isSatisfied(r.substitution.get());
       bool possible = upperIn >= lowerIn && max >= lowerIn && upperIn >= min;
       if (!l.isNegative()) {
         if (!possible) {
@@ -445,7 +444,7 @@ void GROUNDING::completePostponedRules() {
       } else {
         if (certainlyTrue)
           keep = false;
-        else if (possible && body->find(ground) == body->end())
+        else if ((possible || aggregate->mayEndEmpty()) && body->find(ground) == body->end())
           body->add(ground);
       }
     }

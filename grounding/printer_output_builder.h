@@ -149,7 +149,7 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   // undecided elements of the set.
   void addAggregateRecord(unsigned id, unsigned kind, long long threshold,
                           const AGGREGATESET* set);
-  void addExtremeRules(unsigned id, bool isMax, int lowerGuard, int upperGuard,
+  void addExtremeRules(unsigned id, bool isMax, int lowerGuard, int upperGuard, bool anyTrue,
                        int trueExtreme, const AGGREGATESET* set);
   void markKind(unsigned id, unsigned char bit);
   void addLevelCost(int level, long long cost);

@@ -73,7 +73,8 @@ AGGREGATEATOM::AGGREGATEATOM(const AGGREGATEATOM& other)
       assignment(other.assignment),
       assignmentValues(other.assignmentValues),
       ownMin(other.ownMin),
-      ownMax(other.ownMax) {}
+      ownMax(other.ownMax),
+      ownMayEndEmpty(other.ownMayEndEmpty) {}
 
 AGGREGATEATOM::AGGREGATEATOM(const AGGREGATEATOM& other, const TERM* subst)
     : lowerGuard(instantiateGuard(other.lowerGuard, subst, 1)),
@@ -101,9 +102,14 @@ int AGGREGATEATOM::getMin() const { return function ? function->min : ownMin; }
 
 int AGGREGATEATOM::getMax() const { return function ? function->max : ownMax; }
 
+bool AGGREGATEATOM::mayEndEmpty() const {
+  return function ? function->mayEndEmpty() : ownMayEndEmpty;
+}
+
 bool AGGREGATEATOM::isSatisfied(const TERM* subst) const {
   long long L, U;
   if (!guardValue(lowerGuard, subst, L) || !guardValue(upperGuard, subst, U)) return false;
+  if (mayEndEmpty()) return false;
   long long min = getMin(), max = getMax();
   bool lowerOk = L < min || (lowerGuard.second && L == min);
   bool upperOk = max < U || (upperGuard.second && U == max);
@@ -131,6 +137,7 @@ void AGGREGATEATOM::moveToHashes() {
   if (!clone) return;
   ownMin = function->min;
   ownMax = function->max;
+  ownMayEndEmpty = function->mayEndEmpty();
   unsigned next = static_cast<unsigned>(i2hAggregateFunctionTable.size());
   auto [it, inserted] = h2iAggregateFunctionTable.try_emplace(FUNCTION_KEY(clone), next);
   if (inserted) {

@@ -38,9 +38,14 @@ class AGGREGATEATOM {
   int getMin() const;
   int getMax() const;
 
+  // Whether the element set may still end empty where that decides the literal: a #min or
+  // #max without a true element. An empty set makes such a literal fail, positive or
+  // negated, so it is never certain.
+  bool mayEndEmpty() const;
   // Certainly true: (L < min, or lower inclusive and L = min) and (max < U, or upper
-  // inclusive and U = max). L and U are integer guards or the integers the substitution
-  // binds variable guards to; a guard without an integer value is never satisfied.
+  // inclusive and U = max), and the set cannot end empty (mayEndEmpty). L and U are integer
+  // guards or the integers the substitution binds variable guards to; a guard without an
+  // integer value is never satisfied.
   bool isSatisfied(const TERM* subst) const;
   // The same for a ground aggregate atom (both guards integers).
   bool isSatisfied() const;
@@ -87,6 +92,7 @@ class AGGREGATEATOM {
  private:
   int ownMin = 0;
   int ownMax = 0;
+  bool ownMayEndEmpty = false;
 };
 
 // The aggregate part of the atom order: guards, assignment flag, symbolic set, ground

@@ -255,9 +255,11 @@ void SUMFUNCTION::updateBounds(const TERM& value, bool becameTrue) {
 void SUMFUNCTION::notifyTrueTerm(const TERM& value) {
   verifyIsInt(value);
   sync();
+  // A true value is certain: it moves both bounds, a negative one lowers the highest
+  // reachable sum as well.
   long long v = value.getInt();
   addToMin(v);
-  if (v >= 0) addToMax(v);
+  addToMax(v);
 }
 
 void SUMFUNCTION::notifyUndefinedTerm(const TERM& value) {
@@ -352,12 +354,16 @@ void MAXFUNCTION::fromSource(const AGGREGATEFUNCTION& other) {
   if (const MAXFUNCTION* source = dynamic_cast<const MAXFUNCTION*>(&other)) {
     maxUndef = source->maxUndef;
     maxTrue = source->maxTrue;
+    anyTrue = source->anyTrue;
   } else {
     initBounds();
   }
 }
 
-void MAXFUNCTION::initBounds() { min = max = maxUndef = maxTrue = INT_MIN; }
+void MAXFUNCTION::initBounds() {
+  min = max = maxUndef = maxTrue = INT_MIN;
+  anyTrue = false;
+}
 
 void MAXFUNCTION::recompute() {
   min = maxTrue;
@@ -374,13 +380,12 @@ void MAXFUNCTION::updateBounds(const TERM& value, bool becameTrue) {
   if (becameTrue) {
     verifyIsInt(value);
     maxTrue = std::max(maxTrue, value.getInt());
+    anyTrue = true;
   }
   recompute();
 }
 
-bool MAXFUNCTION::isUndefinedOnEmptySet() const {
-  return isEmptySet(getSet()) && min == INT_MIN && max == INT_MIN;
-}
+bool MAXFUNCTION::isUndefinedOnEmptySet() const { return isEmptySet(getSet()) && !anyTrue; }
 
 void MAXFUNCTION::computeAssignmentValues(std::deque<int>& out, int start) const {
   extremeCandidates(*this, out, start);
@@ -401,6 +406,7 @@ void MINFUNCTION::fromSource(const AGGREGATEFUNCTION& other) {
   if (const MINFUNCTION* source = dynamic_cast<const MINFUNCTION*>(&other)) {
     minUndef = source->minUndef;
     minTrue = source->minTrue;
+    anyTrue = source->anyTrue;
   } else {
     initBounds();
   }
@@ -409,6 +415,7 @@ void MINFUNCTION::fromSource(const AGGREGATEFUNCTION& other) {
 void MINFUNCTION::initBounds() {
   min = max = minUndef = INT_MIN;
   minTrue = INT_MAX;
+  anyTrue = false;
 }
 
 void MINFUNCTION::recompute() {
@@ -428,13 +435,12 @@ void MINFUNCTION::updateBounds(const TERM& value, bool becameTrue) {
     verifyIsInt(value);
     int v = value.getInt();
     minTrue = minTrue == INT_MAX ? v : std::min(minTrue, v);
+    anyTrue = true;
   }
   recompute();
 }
 
-bool MINFUNCTION::isUndefinedOnEmptySet() const {
-  return isEmptySet(getSet()) && min == INT_MIN && max == INT_MIN;
-}
+bool MINFUNCTION::isUndefinedOnEmptySet() const { return isEmptySet(getSet()) && !anyTrue; }
 
 void MINFUNCTION::computeAssignmentValues(std::deque<int>& out, int start) const {
   extremeCandidates(*this, out, start);

@@ -87,6 +87,8 @@ class AGGREGATEFUNCTION {
   virtual void finishBounds() {}
   // #max and #min without any element have no value at all.
   virtual bool isUndefinedOnEmptySet() const { return false; }
+  // #max and #min without a true element: the set may still end empty.
+  virtual bool mayEndEmpty() const { return false; }
   virtual int getMaxUndef() const { return 0; }
   virtual int getMaxTrue() const { return 0; }
   virtual int getMinUndef() const { return 0; }
@@ -140,8 +142,9 @@ class COUNTFUNCTION : public AGGREGATEFUNCTION {
   void updateBounds(const TERM& value, bool becameTrue) override;
 };
 
-// "#sum": min = true values plus negative undefined values, max = non-negative true and
-// undefined values. Arithmetic runs on exact 64-bit totals; the int bounds saturate.
+// "#sum": min = true values plus negative undefined values, max = true values plus
+// non-negative undefined values. Arithmetic runs on exact 64-bit totals; the int bounds
+// saturate.
 class SUMFUNCTION : public AGGREGATEFUNCTION {
  public:
   // Copies start with negativeUndefinedTotal 0.
@@ -183,6 +186,7 @@ class MAXFUNCTION : public AGGREGATEFUNCTION {
   void updateBounds(const TERM& value) override;
   void updateBounds(const TERM& value, bool becameTrue) override;
   bool isUndefinedOnEmptySet() const override;
+  bool mayEndEmpty() const override { return !anyTrue; }
   int getMaxUndef() const override { return maxUndef; }
   int getMaxTrue() const override { return maxTrue; }
   void setMaxUndef(int v) override { maxUndef = v; }
@@ -192,6 +196,8 @@ class MAXFUNCTION : public AGGREGATEFUNCTION {
 
   int maxUndef = 0;
   int maxTrue = 0;
+  // Whether a true element was reported: its value may be INT_MIN, the bound of none.
+  bool anyTrue = false;
 
  private:
   void fromSource(const AGGREGATEFUNCTION& other);
@@ -207,6 +213,7 @@ class MINFUNCTION : public AGGREGATEFUNCTION {
   void updateBounds(const TERM& value) override;
   void updateBounds(const TERM& value, bool becameTrue) override;
   bool isUndefinedOnEmptySet() const override;
+  bool mayEndEmpty() const override { return !anyTrue; }
   int getMinUndef() const override { return minUndef; }
   int getMinTrue() const override { return minTrue; }
   void setMinUndef(int v) override { minUndef = v; }
@@ -216,6 +223,8 @@ class MINFUNCTION : public AGGREGATEFUNCTION {
 
   int minUndef = 0;
   int minTrue = 0;
+  // Whether a true element was reported: its value may be INT_MAX, the bound of none.
+  bool anyTrue = false;
 
  private:
   void fromSource(const AGGREGATEFUNCTION& other);

@@ -60,7 +60,7 @@ bool evaluateComparison(const ATOM& atom, const TERM* substitution, HOLDS holds)
 bool maxIntegerSet() { return MaxInteger != -1; }
 
 // Each operation: its arity, the exact result of its inputs (false only for a zero divisor),
-// and whether a computed result may be bound (the bounds of the operation).
+// and whether the result lies within the bounds of the operation.
 struct PREC_OP {
   static constexpr unsigned arity = 2;
   static bool apply(const WIDE* in, WIDE& r) {
@@ -132,9 +132,10 @@ struct ABSDIFF_OP {
   static bool allowed(const WIDE*, WIDE) { return true; }
 };
 
-// All arguments but the last are inputs and must be integers. A bound last argument is tested
-// against the exact result; an unbound one is bound to it when the operation's bounds and the
-// int range allow.
+// All arguments but the last are inputs and must be integers. The operation's bounds hold in
+// both modes, so a literal holds for the same values whichever of its arguments the body
+// bound first: a bound last argument is tested against the exact result, an unbound one is
+// bound to it when the int range allows.
 template <class OP>
 bool evaluateArithmetic(const ATOM& atom, TERM* substitution) {
   constexpr unsigned n = OP::arity;
@@ -150,9 +151,9 @@ bool evaluateArithmetic(const ATOM& atom, TERM* substitution) {
   const TERM& outputValue = builtinPlainValue(output, substitution);
   if (!outputValue.isInt() && !(outputValue.isNull() && output.isVar())) return false;
   WIDE result;
-  if (!OP::apply(in, result)) return false;
+  if (!OP::apply(in, result) || !OP::allowed(in, result)) return false;
   if (outputValue.isInt()) return result == outputValue.getInt();
-  if (!OP::allowed(in, result) || !fitsInt(result)) return false;
+  if (!fitsInt(result)) return false;
   substitution[output.getIndex()] = TERM(static_cast<int>(result), 0);
   return true;
 }

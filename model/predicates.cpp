@@ -47,7 +47,12 @@ bool PREDICATE_NAMES::rename(unsigned index, const char* newName) {
 
 void PREDICATE_NAMES::setCurrentName(unsigned index, const_iterator entry) {
   indexToEntry[index] = entry;
-  const char* name = entry->first.getName();
-  const char* slash = std::strchr(name, '/');
-  printLength[index] = static_cast<unsigned>(slash ? slash - name : std::strlen(name));
+  printLength[index] = printedLength(entry->first.getName());
+}
+
+unsigned PREDICATE_NAMES::printedLength(const char* name) {
+  // The arity suffix follows the name; a '/' that starts the name is the name (the
+  // division built-in).
+  const char* slash = name[0] == '\0' ? nullptr : std::strchr(name + 1, '/');
+  return static_cast<unsigned>(slash ? slash - name : std::strlen(name));
 }

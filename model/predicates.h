@@ -33,8 +33,10 @@ class PREDICATE_NAMES : public NAMESTABLE<NAMES_ITEM> {
 
   // The current name (a stable pointer into the table).
   const char* getName(unsigned index) const { return getItem(index).getName(); }
-  // Characters of the current name before its first '/' (the printed part).
+  // Characters of the current name before its arity suffix (the printed part).
   unsigned getPrintLength(unsigned index) const { return printLength[index]; }
+  // The printed part's length of a name: up to its first '/' after the first character.
+  static unsigned printedLength(const char* name);
   // The hash of the name the index was created with; fixed for the index's lifetime.
   unsigned getNameHash(unsigned index) const { return nameHash[index]; }
 

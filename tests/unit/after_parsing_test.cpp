@@ -100,15 +100,16 @@ TEST_F(AfterParsingTest, GroundQueryBecomesOneConstraint) {
   }
 }
 
-TEST_F(AfterParsingTest, NonGroundQueryRuleCoversTheLargestVariable) {
-  // Cautious reasoning, a variable only inside a function term: no constraint.
+TEST_F(AfterParsingTest, NonGroundQueryRuleTakesTheQueryVariables) {
+  // Cautious reasoning, a variable only inside a function term: no constraint. The head
+  // has the query's variables, in ascending order, and no number that none of them has.
   OptionFrontend = 2;
   TERM f = COMPLEX_TERM::makeFunction("f", {var(2)}, false);
   Query = new BODY(bodyOf({pos(atom("qn_p", {var(0), f}))}));
   EXPECT_EQ(translateQuery(), 0u);
   EXPECT_TRUE(Constraints.empty());
   ASSERT_EQ(IDB.size(), 1u);
-  EXPECT_EQ(text(IDB[0]), "#query(_0,_1,_2) :- qn_p(_0,f(_2)).");
+  EXPECT_EQ(text(IDB[0]), "#query(_0,_2) :- qn_p(_0,f(_2)).");
 }
 
 TEST_F(AfterParsingTest, BraveOrCautiousReasoningNeedsAQuery) {

@@ -83,7 +83,7 @@ TEST(AggregateFunction, BoundsPerKind) {
       {"count 2 true 3 undefined", F::COUNT, {1, 2}, {3, 4, 5}, 2, 5},
       {"count empty", F::COUNT, {}, {}, 0, 0},
       {"sum true 3, undefined 2 -1", F::SUM, {3}, {2, -1}, 2, 5},
-      {"sum true -4 alone", F::SUM, {-4}, {}, -4, 0},
+      {"sum true -4 alone", F::SUM, {-4}, {}, -4, -4},
       {"max true 3, undefined 5 2", F::MAX, {3}, {5, 2}, 3, 5},
       {"max undefined only", F::MAX, {}, {5}, INT_MIN, 5},
       {"max empty", F::MAX, {}, {}, INT_MIN, INT_MIN},
@@ -253,7 +253,7 @@ TEST(AggregateFunction, LargeValuesDoNotWrap) {
   std::unique_ptr<F> sum = makeFunction(F::SUM);
   feed(*sum, {2000000000, 2000000000, -2000000000, -1000000000}, {});
   EXPECT_EQ(sum->min, 1000000000);
-  EXPECT_EQ(sum->max, INT_MAX);
+  EXPECT_EQ(sum->max, 1000000000);
 
   feed(*sum, {INT_MAX}, {INT_MIN, INT_MIN});
   EXPECT_EQ(sum->min, INT_MIN);
@@ -420,6 +420,41 @@ TEST(AggregateAtom, SatisfiedAndViolated) {
   subst[2] = TERM("a");
   EXPECT_FALSE(atom.isSatisfied(subst));
   EXPECT_TRUE(atom.isViolated(subst));
+}
+
+// A #min or #max is certain only with a true element: without one its set may still end
+// empty, which makes the literal fail.
+TEST(AggregateAtom, ExtremeWithoutTrueElementIsNeverCertain) {
+  struct {
+    const char* what;
+    unsigned type;
+    std::vector<int> trueValues, undefinedValues;
+    bool mayEndEmpty;
+  } cases[] = {
+      {"min undefined only", F::MIN, {}, {1, 3}, true},
+      {"min with a true element", F::MIN, {3}, {1}, false},
+      {"max undefined only", F::MAX, {}, {4}, true},
+      {"max with a true element", F::MAX, {2}, {4}, false},
+      {"count undefined only", F::COUNT, {}, {4}, false},
+      // True values at the ends of the int range, where the bounds of none lie.
+      {"min true INT_MAX", F::MIN, {INT_MAX}, {}, false},
+      {"max true INT_MIN", F::MAX, {INT_MIN}, {}, false},
+  };
+  TERM subst[1] = {TERM()};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Guards wide enough for every value: only the emptiness of the set is in question.
+    AGGREGATEATOM atom = makeAtom(makeFunction(c.type).release(), {num(INT_MIN), true},
+                                  {num(INT_MAX), true});
+    feed(*atom.function, c.trueValues, c.undefinedValues);
+    EXPECT_EQ(atom.mayEndEmpty(), c.mayEndEmpty);
+    EXPECT_EQ(atom.isSatisfied(subst), !c.mayEndEmpty);
+    EXPECT_FALSE(atom.isViolated(subst));
+    EXPECT_FALSE(atom.function->isUndefinedOnEmptySet());
+    // Interning keeps the atom's own answer.
+    atom.moveToHashes();
+    EXPECT_EQ(atom.mayEndEmpty(), c.mayEndEmpty);
+  }
 }
 
 TEST(AggregateAtom, OrderOfSymbolicSets) {

@@ -322,33 +322,53 @@ TEST(Builtin, ArithmeticComputesWithinBounds) {
   }
 }
 
-TEST(Builtin, ArithmeticTestsTheExactRelation) {
-  MaxIntegerScope scope(100);
+// A test holds exactly when computing the last argument would give its value: the bounds
+// of computing apply, so the result does not depend on which arguments the body bound.
+TEST(Builtin, ArithmeticTestsTheRelationWithinTheBounds) {
   struct Case {
+    int maxInteger;  // -1: not set
     int id;
     Args args;
     bool holds;
   };
   const Case cases[] = {
-      {7, {num(0), num(-1)}, true},  // computing would fail, the relation holds
-      {7, {num(5), num(5)}, false},
-      {8, {num(100), num(101)}, true},  // the bounds are not consulted
-      {12, {num(60), num(50), num(110)}, true},
-      {13, {num(40000), num(40000), num(1600000000)}, true},
-      {13, {num(65536), num(65536), num(0)}, false},  // no wrap-around
-      {12, {num(INT_MAX), num(1), num(INT_MIN)}, false},
-      {15, {num(7), num(2), num(4)}, false},
-      {15, {num(7), num(0), num(0)}, false},
-      {9, {num(7), num(0), num(7)}, false},
-      {10, {num(-3), num(4), num(7)}, true},
-      {14, {num(3), num(10), num(-7)}, true},
+      {100, 7, {num(0), num(-1)}, false},  // 0 has no predecessor
+      {100, 7, {num(5), num(4)}, true},
+      {100, 7, {num(5), num(5)}, false},
+      {100, 8, {num(100), num(101)}, false},  // above the integer bound
+      {100, 8, {num(99), num(100)}, true},
+      {100, 12, {num(60), num(50), num(110)}, false},
+      {100, 12, {num(50), num(50), num(100)}, true},
+      {-1, 12, {num(60), num(50), num(110)}, true},
+      {-1, 13, {num(40000), num(40000), num(1600000000)}, false},  // above 999999999
+      {-1, 13, {num(31622), num(31622), num(999950884)}, true},
+      {100, 13, {num(11), num(10), num(110)}, false},
+      {100, 13, {num(-50), num(3), num(-150)}, true},  // negative products are not bounded
+      {-1, 13, {num(65536), num(65536), num(0)}, false},  // no wrap-around
+      {-1, 12, {num(INT_MAX), num(1), num(INT_MIN)}, false},
+      {-1, 15, {num(7), num(2), num(4)}, false},
+      {-1, 15, {num(7), num(0), num(0)}, false},
+      {-1, 9, {num(7), num(0), num(7)}, false},
+      {-1, 10, {num(-3), num(4), num(7)}, true},
+      {-1, 14, {num(3), num(10), num(-7)}, true},
   };
   for (const Case& c : cases) {
+    MaxIntegerScope scope(c.maxInteger);
     Subst s;
-    EXPECT_EQ(eval(c.id, c.args, s.get()), c.holds) << c.id << " " << show(list(c.args));
+    bool tested = eval(c.id, c.args, s.get());
+    EXPECT_EQ(tested, c.holds) << c.id << " " << show(list(c.args));
     EXPECT_TRUE(s.unchanged());
+    // Computing the last argument agrees.
+    Args open = c.args;
+    open.back() = var(0);
+    Subst computed;
+    bool bound = eval(c.id, open, computed.get());
+    EXPECT_EQ(bound && computed[0].isInt() && computed[0].getInt() == c.args.back().getInt(),
+              c.holds)
+        << c.id << " computed " << show(list(c.args));
   }
   // Bound variables count as their values.
+  MaxIntegerScope scope(100);
   Subst s;
   s[0] = num(50);
   s[1] = num(100);

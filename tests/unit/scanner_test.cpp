@@ -376,7 +376,26 @@ TEST_F(Scanner, ScanStringAndDeleteBuffer) {
     std::fclose(file);
 }
 
+// Whether a pseudo-terminal can be opened here; a container without a devpts mount has
+// none.
+bool pseudoTerminalAvailable() {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0) return false;
+    bool available = false;
+    if (grantpt(master) == 0 && unlockpt(master) == 0) {
+        const char* name = ptsname(master);
+        int slave = name ? open(name, O_RDONLY | O_NOCTTY) : -1;
+        if (slave >= 0) {
+            available = true;
+            close(slave);
+        }
+    }
+    close(master);
+    return available;
+}
+
 TEST_F(Scanner, TerminalIsReadUpToTheLineBreak) {
+    if (!pseudoTerminalAvailable()) GTEST_SKIP() << "no pseudo-terminal can be opened here";
     // A block read would wait for more than the one line the terminal has; the alarm ends
     // such a wait with a failure instead of a hang.
     EXPECT_EXIT(
