@@ -182,6 +182,7 @@ void EngineFixture::undoToLevel(unsigned d) {
   MODEL_GENERATOR& g = *generator;
   g.counterTrail.undoToLevel(d);
   g.supportTrail.undoToLevel(d);
+  g.intTrail.undoToLevel(d);
   while (g.level > d) {
     interpretation->undoToMarker();
     std::size_t keep = chosenAtLevel.back();
