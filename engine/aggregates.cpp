@@ -229,6 +229,25 @@ bool anyTrue(const std::vector<std::pair<int, GATOM> >& elements, const GINTERPR
 bool hasNegative(const std::vector<std::pair<int, GATOM> >& elements) {
   return !elements.empty() && elements.front().first < 0;
 }
+
+// The walk of #sum and #times: the undefined elements from the largest value down to 0 (a
+// negative value moves the bounds the other way and is left alone); an element becomes false
+// when makeFalse holds for its value, otherwise the walk ends when ends holds, otherwise the
+// element becomes must-be-true.
+template <class MAKE_FALSE, class ENDS>
+void walkDown(MODEL_GENERATOR& g, const std::vector<std::pair<int, GATOM> >& elements,
+              GINTERPRET& I, MAKE_FALSE makeFalse, ENDS ends) {
+  for (auto it = elements.rbegin(); it != elements.rend() && it->first >= 0; ++it) {
+    if (I.values[it->second.getIndex()] != UNDEFINED) continue;
+    long long v = it->first;
+    if (makeFalse(v))
+      g.Propagate_Derive_False(it->second, I);
+    else if (ends(v))
+      break;
+    else
+      g.Propagate_Derive_MustBeTrue(it->second, I);
+  }
+}
 }  // namespace
 
 void MODEL_GENERATOR::PropagateMustBeTrueAggregate(const GATOM& A, GINTERPRET& I) {
@@ -263,32 +282,13 @@ void MODEL_GENERATOR::PropagateMustBeTrueAggregate(const GATOM& A, GINTERPRET& I
       break;
     }
     case AGGREGATEFUNCTION::SUM:
-      // Negative values come first and are left alone: their bounds work the other way.
-      for (auto it = elements.rbegin(); it != elements.rend() && it->first >= 0; ++it) {
-        if (I.values[it->second.getIndex()] != UNDEFINED) continue;
-        long long v = it->first;
-        if (min + v > g.U) {
-          Propagate_Derive_False(it->second, I);
-        } else if (max - v >= g.L) {
-          break;
-        } else {
-          Propagate_Derive_MustBeTrue(it->second, I);
-        }
-      }
+      walkDown(*this, elements, I, [&](long long v) { return min + v > g.U; },
+               [&](long long v) { return max - v >= g.L; });
       break;
     case AGGREGATEFUNCTION::TIMES:
       if (hasNegative(elements)) break;
-      for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        if (I.values[it->second.getIndex()] != UNDEFINED) continue;
-        long long v = it->first;
-        if (min * v > g.U) {
-          Propagate_Derive_False(it->second, I);
-        } else if (v <= 0 || max / v >= g.L) {
-          break;
-        } else {
-          Propagate_Derive_MustBeTrue(it->second, I);
-        }
-      }
+      walkDown(*this, elements, I, [&](long long v) { return min * v > g.U; },
+               [&](long long v) { return v <= 0 || max / v >= g.L; });
       break;
     default:
       break;
@@ -358,31 +358,13 @@ void MODEL_GENERATOR::PropagateFalseAggregate(const GATOM& A, GINTERPRET& I) {
       }
       break;
     case AGGREGATEFUNCTION::SUM:
-      for (auto it = elements.rbegin(); it != elements.rend() && it->first >= 0; ++it) {
-        if (I.values[it->second.getIndex()] != UNDEFINED) continue;
-        long long v = it->first;
-        if (max <= g.U && min + v >= g.L) {
-          Propagate_Derive_False(it->second, I);
-        } else if (min < g.L || max - v > g.U) {
-          break;
-        } else {
-          Propagate_Derive_MustBeTrue(it->second, I);
-        }
-      }
+      walkDown(*this, elements, I, [&](long long v) { return max <= g.U && min + v >= g.L; },
+               [&](long long v) { return min < g.L || max - v > g.U; });
       break;
     case AGGREGATEFUNCTION::TIMES:
       if (hasNegative(elements)) break;
-      for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        if (I.values[it->second.getIndex()] != UNDEFINED) continue;
-        long long v = it->first;
-        if (max <= g.U && min * v >= g.L) {
-          Propagate_Derive_False(it->second, I);
-        } else if (v < 1 || min < g.L || max / v > g.U) {
-          break;
-        } else {
-          Propagate_Derive_MustBeTrue(it->second, I);
-        }
-      }
+      walkDown(*this, elements, I, [&](long long v) { return max <= g.U && min * v >= g.L; },
+               [&](long long v) { return v < 1 || min < g.L || max / v > g.U; });
       break;
     default:
       break;

@@ -3,7 +3,7 @@
 #include "engine/generate.h"
 
 bool MODEL_GENERATOR::ComputeWellFounded(GINTERPRET& I) {
-  if (!boundFinal) {
+  if (!boundFinal && costBound) {
     currentBound = std::make_unique<COST>(*costBound);
     if (costBoundGiven) boundFinal = true;
   }

@@ -24,18 +24,20 @@ bool isAggregate(unsigned i) { return GATOM(i).getTheRealOne().isAggregate(); }
 bool aggregateHolds(unsigned i, const std::vector<bool>& M) {
   const AGGREGATEATOM& A = *GATOM(i).getTheRealOne().getAggregate();
   const AGGREGATEFUNCTION& F = *A.getFunction();
-  long long count = 0, sum = 0, max = INT_MIN, min = INT_MAX;
+  long long count = 0, sum = 0, max = INT_MIN, min = INT_MAX, product = 1;
   for (const AGGREGATESET::ELEMENT& e : F.getSet()->elements) {
     if (!M[e.second.getIndex()]) continue;
     long long v = e.first.getInt();
     ++count;
     sum += v;
+    product *= v;
     max = std::max(max, v);
     min = std::min(min, v);
   }
   long long value = F.type == AGGREGATEFUNCTION::COUNT ? count
                     : F.type == AGGREGATEFUNCTION::SUM ? sum
                     : F.type == AGGREGATEFUNCTION::MAX ? max
+                    : F.type == AGGREGATEFUNCTION::TIMES ? product
                                                        : min;
   return A.lowerGuard.first.getInt() <= value && value <= A.upperGuard.first.getInt();
 }
@@ -369,17 +371,18 @@ TEST_F(EngineAggregate, RandomProgramsAgreeWithBruteForce) {
   auto pick = [&random](int lo, int hi) {
     return std::uniform_int_distribution<int>(lo, hi)(random);
   };
-  const char* kinds[] = {"count", "sum", "max", "min"};
+  const char* kinds[] = {"count", "sum", "max", "min", "times"};
   for (int round = 0; round < 150; ++round) {
     std::string text = "b0 v n0. b1 v n1. b2 v n2. b3 v n3. ";
     auto aggregateText = [&]() {
-      std::string kind = kinds[pick(0, 3)];
+      std::string kind = kinds[pick(0, 4)];
       std::string s = std::to_string(pick(-3, 3)) + " <= #" + kind + "{";
       // Distinct element atoms, as grounding gives them.
       int n = pick(1, 4), first = pick(0, 7);
       for (int k = 0; k < n; ++k) {
         if (k) s += ", ";
-        if (kind != "count") s += std::to_string(pick(-4, 5)) + ":";
+        // Products of positive values.
+        if (kind != "count") s += std::to_string(pick(kind == "times" ? 1 : -4, 5)) + ":";
         int atom = (first + 3 * k) % 8;
         s += (atom < 4 ? "b" : "n") + std::to_string(atom % 4);
       }
