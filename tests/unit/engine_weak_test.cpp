@@ -105,4 +105,14 @@ TEST_F(EngineWeak, NegativeLastLiteralAndUnboundedLevels) {
   EXPECT_EQ(value("a"), UNDEFINED);
 }
 
+// An aggregate atom in a weak constraint is decided by its elements like any other.
+TEST_F(EngineWeak, AggregateInWeakConstraintAddsItsCost) {
+  ASSERT_TRUE(startWith("a v na. b v nb. :~ 2 <= #count{a, b}. [3:1]", COST::NO_BOUND,
+                        COST::NO_BOUND, 0, false, false));
+  ASSERT_TRUE(assume("a", TRUE_FROM_UNDEFINED));
+  EXPECT_EQ(interpretation->cost.sums[0], 0u);
+  ASSERT_TRUE(assume("b", TRUE_FROM_UNDEFINED));
+  EXPECT_EQ(interpretation->cost.sums[0], 3000u);
+}
+
 }  // namespace
