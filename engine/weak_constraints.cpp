@@ -1,6 +1,5 @@
-// Weak constraints in the model generator: the cost of a violation against the working
-// bound, and the inference that keeps a weak constraint satisfied when violating it would
-// break the bound.
+// Weak constraints in the model generator: costs of violations against the working bound,
+// and the inference that keeps one satisfied when violating it would break the bound.
 #include <algorithm>
 
 #include "engine/generate.h"

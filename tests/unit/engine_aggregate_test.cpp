@@ -182,10 +182,13 @@ class EngineAggregate : public EngineFixture {
 };
 
 // Each case: a program (the aggregate atom is number 0), values given and propagated one by
-// one, and values expected afterwards, "A" standing for the aggregate atom. An element made
-// must-be-true is promoted to true at once by its rule "x v nx." (value 4).
+// one, and values expected afterwards, "A" standing for the aggregate atom. Each element x
+// has two rules, so that it stays must-be-true once made so.
 TEST_F(EngineAggregate, DerivationsFromMustBeTrueAndFalseAggregates) {
-  const char* choices = "a v na. b v nb. c v nc. d v nd. ";
+  std::string choices;
+  for (std::string x : {"a", "b", "c", "d"})
+    choices += x + " :- " + x + "1. " + x + " :- " + x + "2. " + x + "1 v " + x + "3. " + x +
+               "2 v " + x + "4. ";
   struct Case {
     const char* program;
     std::vector<std::pair<const char*, TruthValue> > given;
@@ -196,7 +199,7 @@ TEST_F(EngineAggregate, DerivationsFromMustBeTrueAndFalseAggregates) {
        {{"A", TRUE_FROM_MUST_BE_TRUE}, {"b", FALSE}, {"c", FALSE}}},
       // False #count, guards 2 and 3: two true (min 2), two undefined (max 4).
       {":- 2 <= #count{a, b, c, d} <= 3.", {{"a", TRUE_FROM_UNDEFINED}, {"b", TRUE_FROM_UNDEFINED}},
-       {{"A", FALSE}, {"c", TRUE_FROM_MUST_BE_TRUE}, {"d", TRUE_FROM_MUST_BE_TRUE}}},
+       {{"A", FALSE}, {"c", MUST_BE_TRUE}, {"d", MUST_BE_TRUE}}},
       // False #count, guards 2 and 3, min 1 and max 3: the undefined elements false.
       {":- 2 <= #count{a, b, c, d} <= 3.", {{"a", TRUE_FROM_UNDEFINED}, {"d", FALSE}},
        {{"b", FALSE}, {"c", FALSE}}},
@@ -207,7 +210,7 @@ TEST_F(EngineAggregate, DerivationsFromMustBeTrueAndFalseAggregates) {
       {":- not 1 <= #min{7:c, 4:b, 3:a} <= 5.", {},
        {{"A", MUST_BE_TRUE}, {"c", UNDEFINED}, {"a", UNDEFINED}, {"b", UNDEFINED}}},
       // Only the undefined 3 lies in [1, 5]: 7 false, 3 must-be-true.
-      {":- not 1 <= #max{7:c, 3:a} <= 5.", {}, {{"c", FALSE}, {"a", TRUE_FROM_MUST_BE_TRUE}}},
+      {":- not 1 <= #max{7:c, 3:a} <= 5.", {}, {{"c", FALSE}, {"a", MUST_BE_TRUE}}},
       // Unsorted set: after 7 goes, the largest undefined value is 5, not the last one's 3.
       {"p :- 4 <= #max{5:a, 3:c, 7:d}.", {{"d", FALSE}}, {{"A", UNDEFINED}, {"p", UNDEFINED}}},
       {"p :- 4 <= #max{5:a, 3:c, 7:d}.", {{"d", FALSE}, {"a", FALSE}}, {{"A", FALSE}, {"p", FALSE}}},
@@ -215,9 +218,9 @@ TEST_F(EngineAggregate, DerivationsFromMustBeTrueAndFalseAggregates) {
       {"p :- #min{5:a, 1:c, 3:d} <= 4.", {{"c", FALSE}, {"d", FALSE}}, {{"A", FALSE}, {"p", FALSE}}},
       // Must-be-true #sum: an element too large for U false, one needed for L must-be-true.
       {":- not 4 <= #sum{1:a, 3:b, 6:c} <= 5.", {},
-       {{"c", FALSE}, {"b", TRUE_FROM_MUST_BE_TRUE}, {"a", TRUE_FROM_MUST_BE_TRUE}}},
+       {{"c", FALSE}, {"b", MUST_BE_TRUE}, {"a", MUST_BE_TRUE}}},
       // False #sum with the true part inside the guards: the remaining element must help.
-      {":- 2 <= #sum{2:a, 3:b} <= 4.", {{"a", TRUE_FROM_UNDEFINED}}, {{"b", TRUE_FROM_MUST_BE_TRUE}}},
+      {":- 2 <= #sum{2:a, 3:b} <= 4.", {{"a", TRUE_FROM_UNDEFINED}}, {{"b", MUST_BE_TRUE}}},
       // Satisfied and violated by the bounds, with the rule they are a body of.
       {"p :- 2 <= #count{a, b, c}.", {{"a", TRUE_FROM_UNDEFINED}, {"c", MUST_BE_TRUE}},
        {{"A", TRUE_FROM_UNDEFINED}, {"p", TRUE_FROM_UNDEFINED}}},
@@ -232,7 +235,7 @@ TEST_F(EngineAggregate, DerivationsFromMustBeTrueAndFalseAggregates) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
-    reload(std::string(choices) + c.program);
+    reload(choices + c.program);
     ASSERT_TRUE(start());
     ASSERT_TRUE(generator->ComputeWellFounded(*interpretation));
     for (const auto& [name, v] : c.given) ASSERT_TRUE(assume(name, v)) << name;
