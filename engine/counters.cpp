@@ -199,13 +199,16 @@ bool initialiseConstraint(C& c, const GINTERPRET& I, std::vector<std::vector<C*>
 }  // namespace
 
 bool MODEL_GENERATOR::initialiseConstraints(const GINTERPRET& I) {
-  for (GCONSTRAINT& c : constraints)
+  for (GCONSTRAINT& c : constraints) {
+    registerAggregates(c, I);
     if (!initialiseConstraint(c, I, posConstraints, negConstraints)) return false;
+  }
   return true;
 }
 
 void MODEL_GENERATOR::initialiseWeakConstraints(GINTERPRET& I) {
   for (GWEAKCONSTRAINT& w : weakConstraints) {
+    registerAggregates(w, I);
     if (initialiseConstraint(w, I, posWeakConstraints, negWeakConstraints)) continue;
     // Violated already: its weight adds to the cost of its level.
     unsigned l = static_cast<unsigned>(w.getLevel().getInt());

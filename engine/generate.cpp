@@ -80,6 +80,10 @@ bool MODEL_GENERATOR::init(GINTERPRET& I) {
 void MODEL_GENERATOR::freeLinearDataStructures() {
   aggregateOccurrences.clear();
   aggregateAtomsOfFunction.clear();
+  aggregateFunctions.clear();
+  aggregateElements.clear();
+  aggregateFunctionOf.clear();
+  aggregateFunctionNumbers.clear();
   headRules.clear();
   posBodyRules.clear();
   negBodyRules.clear();

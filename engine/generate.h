@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/component_queue.h"
 #include "engine/heuristic_counters.h"
 #include "engine/queue.h"
 #include "engine/stack.h"
+#include "model/aggregate.h"
 #include "model/atomset.h"
 #include "model/conjunction.h"
 #include "model/constraint.h"
@@ -152,15 +154,57 @@ class MODEL_GENERATOR {
   // head-cycle-free.
   void pushComponent(unsigned c);
 
-  // Steps of the aggregate, weak-constraint and unfounded-set reasoning that propagation
-  // calls; each leaves the program unchanged until that reasoning is in place.
+  // The first propagation over a freshly initialised program: atoms without rules false,
+  // unit rules, constraints and weak constraints fired, then Propagate. False: no answer set.
+  bool ComputeWellFounded(GINTERPRET& I);
+
+  // Aggregates: bounds kept up to date as element atoms change, aggregate atoms decided by
+  // them, element atoms derived from must-be-true or false aggregate atoms.
+  // An element atom became must-be-true or true (becameTrue) or false; false on a conflict.
   bool PropagateInAggregate(const GATOM& a, GINTERPRET& I, bool becameTrue);
   void PropagateFalseAggregate(const GATOM& a, GINTERPRET& I);
   void PropagateMustBeTrueAggregate(const GATOM& a, GINTERPRET& I);
+  // Registers an aggregate atom, its function and the function's elements sorted by value.
   void updateAggregatesLinearStructures(const GATOM& a, const GINTERPRET& I);
+  // updateAggregatesLinearStructures for every aggregate atom of a conjunction.
+  void registerAggregates(const TCONJUNCTION<GLITERAL>& body, const GINTERPRET& I);
+  // The undefined extreme of a #max or #min function after an element with this value
+  // changed.
+  void updateAggregate(const std::pair<unsigned, int>& occurrence, const GINTERPRET& I);
+  void findMaxUndefTrueInAggregateSet(unsigned f, const GINTERPRET& I);
+  void findMinUndefTrueInAggregateSet(unsigned f, const GINTERPRET& I);
+  void Propagate_DeriveMustBeTrueFromAggregate(const GATOM& a, GINTERPRET& I);
+  void Propagate_DeriveFalseFromAggregate(const GATOM& a, GINTERPRET& I);
+  // No true or must-be-true element lies below the lower guard and exactly one undefined
+  // element does.
+  bool onlyOneUndefAndNoTrueAtomsLessThanLowerGuard(const GATOM& a, const GINTERPRET& I) const;
+  // The number of a registered aggregate atom's function, NO_FUNCTION for any other atom.
+  unsigned functionOf(const GATOM& a) const {
+    return a.getIndex() < aggregateFunctionOf.size() ? aggregateFunctionOf[a.getIndex()]
+                                                     : NO_FUNCTION;
+  }
+
+  // Weak constraints: the step after a literal of w became true (an inference or the cost
+  // of a violation; false when the cost breaks the bound), the inference test against a
+  // cost, and the inference over all weak constraints (always true).
   bool PropagateWeakConstraintTrueLiteral(GWEAKCONSTRAINT& w, GINTERPRET& I);
+  bool possibleInferenceFromWeakConstraint(const GWEAKCONSTRAINT& w, const COST& cost) const;
   bool inferenceFromWeakConstraints(GINTERPRET& I);
+  // The cost breaks the working bound: above it, or equal while the bound is not final.
+  bool breaksBound(const COST& cost) const;
+
+  // Greatest unfounded sets of cyclic head-cycle-free component c; false on a conflict.
   bool computeGUS(unsigned c, GINTERPRET& I);
+  bool propagateGUS(unsigned c, GINTERPRET& I);
+  // The tests of the founding pass: r is neither satisfied by a false body nor by a true or
+  // must-be-true head atom outside c.
+  bool usefulRule(unsigned c, const GINTERPRET& I, const GRULE& r) const;
+  bool trueByExternal(const GRULE& r, unsigned c, const GINTERPRET& I) const;
+  // Positive body atoms of r in c, aggregate atoms not counted.
+  std::uint32_t countPosBodyOccInC(unsigned c, const GRULE& r) const;
+  // The first head atom in c, or the end.
+  TDISJUNCTION<GATOM>::const_iterator findHeadGatomInC(unsigned c,
+                                                      const TDISJUNCTION<GATOM>& head) const;
 
   // The potentially-supporting-rules counter of an atom.
   unsigned supportCount(const GATOM& a) const {
@@ -189,6 +233,14 @@ class MODEL_GENERATOR {
   // 2. Linear data structures, indexed by ground atom unless stated.
   std::vector<std::vector<std::pair<unsigned, int> > > aggregateOccurrences;
   std::vector<std::vector<GATOM> > aggregateAtomsOfFunction;  // by aggregate function
+  // By aggregate function: the function whose bounds propagation keeps, and its elements
+  // (value, atom) in ascending order of value. A function is numbered when first met.
+  std::vector<AGGREGATEFUNCTION*> aggregateFunctions;
+  std::vector<std::vector<std::pair<int, GATOM> > > aggregateElements;
+  // By ground atom: the number of an aggregate atom's function, NO_FUNCTION for others.
+  std::vector<unsigned> aggregateFunctionOf;
+  static constexpr unsigned NO_FUNCTION = ~0u;
+  std::unordered_map<const AGGREGATEFUNCTION*, unsigned> aggregateFunctionNumbers;
   std::vector<GRULEPTRS> headRules;
   std::vector<GRULEPTRS> posBodyRules;
   std::vector<GRULEPTRS> negBodyRules;

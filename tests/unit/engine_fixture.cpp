@@ -62,6 +62,7 @@ GATOM aggregateAtom(const std::string& text) {
   pred.type = kind == "count" ? AGGREGATEFUNCTION::COUNT
               : kind == "sum" ? AGGREGATEFUNCTION::SUM
               : kind == "max" ? AGGREGATEFUNCTION::MAX
+              : kind == "times" ? AGGREGATEFUNCTION::TIMES
                               : AGGREGATEFUNCTION::MIN;
   pred.terms.push_back(TERM(TERM::KIND::VARIABLE, 0));
   AGGREGATEFUNCTION* function = AGGREGATEFUNCTION(pred).newAggregateFunction();
@@ -182,6 +183,7 @@ void EngineFixture::undoToLevel(unsigned d) {
   MODEL_GENERATOR& g = *generator;
   g.counterTrail.undoToLevel(d);
   g.supportTrail.undoToLevel(d);
+  g.intTrail.undoToLevel(d);
   while (g.level > d) {
     interpretation->undoToMarker();
     std::size_t keep = chosenAtLevel.back();
