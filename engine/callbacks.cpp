@@ -47,6 +47,26 @@ bool ignoredReport(const MODEL_GENERATOR* generator) {
   return generator != nullptr && !generator->boundFinal;
 }
 
+// The steps brave and cautious reasoning share: an ignored report; a ground query, decided
+// by the first answer set (its answer line written, the search stopped); a call before any
+// search, which makes an all-false accumulator. True when one of them settles the call,
+// with the callback's result in result.
+bool settledBeforeTheAnswerSet(const MODEL_GENERATOR* generator, const char* groundAnswer,
+                               bool& result) {
+  result = true;
+  if (ignoredReport(generator)) return true;
+  if (IsQueryGround) {
+    std::cout << groundAnswer << std::endl;
+    result = false;
+    return true;
+  }
+  if (generator == nullptr) {
+    resetQueryI(FALSE);
+    return true;
+  }
+  return false;
+}
+
 // The first answer set of a search starts the accumulator afresh. One that the caller
 // hands over itself after the search (the optimum, when a single answer set is wanted) has
 // not been counted yet; it is the first as well.
@@ -57,15 +77,8 @@ bool firstOfSearch(const MODEL_GENERATOR* generator) {
 }  // namespace
 
 bool BraveCallback(MODEL_GENERATOR* generator, const INTERPRET*, const GINTERPRET* model) {
-  if (ignoredReport(generator)) return true;
-  if (IsQueryGround) {
-    std::cout << "-3 1 0 1" << std::endl;
-    return false;
-  }
-  if (generator == nullptr) {
-    resetQueryI(FALSE);
-    return true;
-  }
+  bool result;
+  if (settledBeforeTheAnswerSet(generator, "-3 1 0 1", result)) return result;
   if (firstOfSearch(generator)) resetQueryI(FALSE);
   if (model == nullptr) return true;
   for (unsigned index = 0; index < GINTERPRET::SIZE; ++index)
@@ -74,15 +87,8 @@ bool BraveCallback(MODEL_GENERATOR* generator, const INTERPRET*, const GINTERPRE
 }
 
 bool CautiousCallback(MODEL_GENERATOR* generator, const INTERPRET*, const GINTERPRET* model) {
-  if (ignoredReport(generator)) return true;
-  if (IsQueryGround) {
-    std::cout << "-3 1 1 0" << std::endl;
-    return false;
-  }
-  if (generator == nullptr) {
-    resetQueryI(FALSE);
-    return true;
-  }
+  bool result;
+  if (settledBeforeTheAnswerSet(generator, "-3 1 1 0", result)) return result;
   if (firstOfSearch(generator)) resetQueryI(TRUE_FROM_UNDEFINED);
   auto [queryPredicate, exists] = ATOM::Predicates.find("#query");
   if (!exists) return false;  // no query atom at all: the intersection is empty

@@ -12,18 +12,9 @@ void printModel(std::ostream& out, const INTERPRET* I, const GINTERPRET* model) 
   if (OptionPrintFacts) written = EDB.printCensored(out, written);
   if (I != nullptr) written = I->positive.printCensored(out, written);
   if (model != nullptr) {
-    for (unsigned index = 0; index < GINTERPRET::SIZE; ++index) {
-      if (!isTrueValue(model->values[index])) continue;
-      const ATOM& atom = *GATOM::i2hTable[index];
-      // Hidden predicates and the "-filter"/"-pfilter" lists.
-      if (atom.isCensored()) continue;
-      if (written) out << ", ";
-      if (ObjectsExist)
-        atom.printWithoutObjectID(out);
-      else
-        out << atom;
-      written = true;
-    }
+    for (unsigned index = 0; index < GINTERPRET::SIZE; ++index)
+      if (isTrueValue(model->values[index]))
+        written = printCensored(out, *GATOM::i2hTable[index], written);
   }
   out << '}';
 }

@@ -20,6 +20,17 @@ bool readClock(timeval& now) {
     return true;
 }
 
+// One borrow or carry brings microseconds of two normalised values back to 0..999999.
+void normalise(long long& secs, long long& micros) {
+    if (micros < 0) {
+        secs -= 1;
+        micros += 1000000;
+    } else if (micros > 999999) {
+        secs += 1;
+        micros -= 1000000;
+    }
+}
+
 } // namespace
 
 void TIMER::start() {
@@ -42,13 +53,7 @@ void TIMER::stop() {
 void TIMER::add(long long clockSeconds, long long clockMicroseconds) {
     long long secs = static_cast<long long>(seconds) + clockSeconds;
     long long micros = static_cast<long long>(microseconds) + clockMicroseconds;
-    if (micros < 0) {
-        secs -= 1;
-        micros += 1000000;
-    } else if (micros > 999999) {
-        secs += 1;
-        micros -= 1000000;
-    }
+    normalise(secs, micros);
     seconds = static_cast<int>(static_cast<unsigned>(secs));
     microseconds = static_cast<int>(micros);
 }
@@ -59,13 +64,7 @@ TIMER combine(const TIMER& a, const TIMER& b, int sign) {
     long long secs = static_cast<long long>(a.seconds) + sign * static_cast<long long>(b.seconds);
     long long micros =
         static_cast<long long>(a.microseconds) + sign * static_cast<long long>(b.microseconds);
-    if (micros < 0) {
-        secs -= 1;
-        micros += 1000000;
-    } else if (micros > 999999) {
-        secs += 1;
-        micros -= 1000000;
-    }
+    normalise(secs, micros);
     TIMER result;
     result.running = a.running || b.running;
     if (secs < INT_MIN || secs > INT_MAX) {

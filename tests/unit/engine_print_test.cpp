@@ -11,6 +11,7 @@
 #include "driver/timers.h"
 #include "engine/callbacks.h"
 #include "tests/unit/engine_fixture.h"
+#include "tests/unit/program_fixture.h"
 
 namespace {
 
@@ -21,13 +22,6 @@ TIMER timerOf(int seconds, int microseconds) {
   t.seconds = seconds;
   t.microseconds = microseconds;
   return t;
-}
-
-template <class T>
-std::string printed(const T& value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
 }
 
 // Sends what a standard stream receives into a string while it lives.
@@ -65,7 +59,7 @@ TEST(EnginePrint, CostInWholeUnitsAndThreeDigitThousandths) {
   for (const Case& c : cases) {
     COST cost(static_cast<unsigned>(c.sums.size()), 0);
     for (std::size_t i = 0; i < c.sums.size(); ++i) cost.sums[i] = c.sums[i];
-    EXPECT_EQ(printed(cost), c.text);
+    EXPECT_EQ(text(cost), c.text);
   }
 }
 
@@ -81,7 +75,7 @@ TEST(EnginePrint, TimerAsSecondsAndSixDigitMicroseconds) {
       {-1, 0, "TIMING ERROR."},  // a running timer holds a negative value
       {0, -1, "TIMING ERROR."},
   };
-  for (const Case& c : cases) EXPECT_EQ(printed(timerOf(c.seconds, c.microseconds)), c.text);
+  for (const Case& c : cases) EXPECT_EQ(text(timerOf(c.seconds, c.microseconds)), c.text);
 
   // The zero fill of the microseconds does not stay with the stream.
   std::ostringstream out;
@@ -90,11 +84,11 @@ TEST(EnginePrint, TimerAsSecondsAndSixDigitMicroseconds) {
 }
 
 TEST(EnginePrint, TimerSumsCarryAndDifferencesBorrow) {
-  EXPECT_EQ(printed(timerOf(1, 600000) + timerOf(2, 500000)), "4.100000");
-  EXPECT_EQ(printed(timerOf(5, 100) - timerOf(1, 200)), "3.999900");
-  EXPECT_EQ(printed(timerOf(1, 0) - timerOf(2, 0)), "TIMING ERROR.");
+  EXPECT_EQ(text(timerOf(1, 600000) + timerOf(2, 500000)), "4.100000");
+  EXPECT_EQ(text(timerOf(5, 100) - timerOf(1, 200)), "3.999900");
+  EXPECT_EQ(text(timerOf(1, 0) - timerOf(2, 0)), "TIMING ERROR.");
   // Two running timers' clock readings together leave the range of the seconds.
-  EXPECT_EQ(printed(timerOf(-2000000000, 0) + timerOf(-2000000000, 0)), "TIMING ERROR.");
+  EXPECT_EQ(text(timerOf(-2000000000, 0) + timerOf(-2000000000, 0)), "TIMING ERROR.");
 }
 
 class EnginePrintGenerator : public EngineFixture {
