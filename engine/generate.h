@@ -102,6 +102,16 @@ class MODEL_GENERATOR {
   // answer sets are printed.
   void reportedAnswerSet();
 
+  // The search statistics and the time split of "-stats"/"-stats++" (more lines at level
+  // 2); both write to out and return it.
+  std::ostream& printStatistics(std::ostream& out) const;
+  std::ostream& printTimers(std::ostream& out) const;
+  // Debugging listings: the counters of every ground constraint and rule, and where each
+  // ground atom occurs.
+  void PrintGconstraintCounters(std::ostream& out) const;
+  void PrintGruleCounters(std::ostream& out) const;
+  void PrintGatomRulesConstraints(std::ostream& out) const;
+
   // Counters and occurrence lists.
   bool initialiseLinearDataStructures(GINTERPRET& I);
   bool initialiseRules(const GINTERPRET& I);

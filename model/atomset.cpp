@@ -103,16 +103,18 @@ std::pair<ATOMSET::const_iterator, bool> ATOMSET::moveInto(ATOMSET& target,
   return atoms.moveInto(target.atoms, position);
 }
 
+bool printCensored(std::ostream& out, const ATOM& atom, bool written) {
+  if (atom.isCensored()) return written;
+  if (written) out << ", ";
+  if (ObjectsExist)
+    atom.printWithoutObjectID(out);
+  else
+    out << atom;
+  return true;
+}
+
 bool ATOMSET::printCensored(std::ostream& out, bool written) const {
-  for (const ATOM& atom : *this) {
-    if (atom.isCensored()) continue;
-    if (written) out << ", ";
-    if (ObjectsExist)
-      atom.printWithoutObjectID(out);
-    else
-      out << atom;
-    written = true;
-  }
+  for (const ATOM& atom : *this) written = ::printCensored(out, atom, written);
   return written;
 }
 

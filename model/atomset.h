@@ -134,6 +134,10 @@ class ATOMSET {
   mutable std::vector<ATOM> pending;
 };
 
+// One atom in the form of ATOMSET::printCensored: nothing when it is censored, otherwise
+// ", " when written is set and the atom; returns whether something has been written.
+bool printCensored(std::ostream& out, const ATOM& atom, bool written);
+
 class VATOMSET {
  public:
   // Inserts a copy of the atom into its predicate's set, first adding empty sets for every

@@ -1,8 +1,9 @@
-// COST: construction, copying and the level-by-level comparison of weak-constraint
-// costs.
+// COST: construction, copying, the level-by-level comparison of weak-constraint costs and
+// their printed form.
 #include "model/cost.h"
 
 #include <algorithm>
+#include <iomanip>
 
 COST::COST(unsigned count, Sum initial) : levelCount(count) {
     if (levelCount != 0) {
@@ -38,4 +39,21 @@ bool COST::operator>(const COST& other) const {
             return mine > theirs;
     }
     return false;
+}
+
+std::ostream& operator<<(std::ostream& out, const COST& cost) {
+    out << '<';
+    for (unsigned level = 1; level <= cost.levelCount; ++level) {
+        if (level > 1)
+            out << ',';
+        COST::Sum sum = cost.sums[level - 1];
+        out << '[' << sum / 1000;
+        if (sum % 1000 != 0) {
+            char fill = out.fill('0');
+            out << '.' << std::setw(3) << sum % 1000;
+            out.fill(fill);
+        }
+        out << ':' << level << ']';
+    }
+    return out << '>';
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 
 class COST {
 public:
@@ -27,3 +28,7 @@ public:
     std::unique_ptr<Sum[]> sums;
     unsigned levelCount;
 };
+
+// "<", then per level "[" the sum in whole units, "." and three digits of thousandths
+// unless they are 0, ":" and the level "]", the levels separated by ","; then ">".
+std::ostream& operator<<(std::ostream& out, const COST& cost);

@@ -1,8 +1,10 @@
-// TIMER: reading the wall clock and keeping seconds and microseconds normalised while
-// intervals are added up.
+// TIMER: reading the wall clock, keeping seconds and microseconds normalised while
+// intervals are added up, sums and differences of timers, and their printed form.
 #include "model/timer.h"
 
+#include <climits>
 #include <cstdio>
+#include <iomanip>
 
 TIMER::Clock TIMER::clock = &TIMER::systemClock;
 
@@ -16,6 +18,17 @@ bool readClock(timeval& now) {
         return false;
     }
     return true;
+}
+
+// One borrow or carry brings microseconds of two normalised values back to 0..999999.
+void normalise(long long& secs, long long& micros) {
+    if (micros < 0) {
+        secs -= 1;
+        micros += 1000000;
+    } else if (micros > 999999) {
+        secs += 1;
+        micros -= 1000000;
+    }
 }
 
 } // namespace
@@ -40,13 +53,40 @@ void TIMER::stop() {
 void TIMER::add(long long clockSeconds, long long clockMicroseconds) {
     long long secs = static_cast<long long>(seconds) + clockSeconds;
     long long micros = static_cast<long long>(microseconds) + clockMicroseconds;
-    if (micros < 0) {
-        secs -= 1;
-        micros += 1000000;
-    } else if (micros > 999999) {
-        secs += 1;
-        micros -= 1000000;
-    }
+    normalise(secs, micros);
     seconds = static_cast<int>(static_cast<unsigned>(secs));
     microseconds = static_cast<int>(micros);
+}
+
+namespace {
+
+TIMER combine(const TIMER& a, const TIMER& b, int sign) {
+    long long secs = static_cast<long long>(a.seconds) + sign * static_cast<long long>(b.seconds);
+    long long micros =
+        static_cast<long long>(a.microseconds) + sign * static_cast<long long>(b.microseconds);
+    normalise(secs, micros);
+    TIMER result;
+    result.running = a.running || b.running;
+    if (secs < INT_MIN || secs > INT_MAX) {
+        result.seconds = -1;
+        return result;
+    }
+    result.seconds = static_cast<int>(secs);
+    result.microseconds = static_cast<int>(micros);
+    return result;
+}
+
+} // namespace
+
+TIMER operator+(const TIMER& a, const TIMER& b) { return combine(a, b, 1); }
+
+TIMER operator-(const TIMER& a, const TIMER& b) { return combine(a, b, -1); }
+
+std::ostream& operator<<(std::ostream& out, const TIMER& timer) {
+    if (timer.seconds < 0 || timer.microseconds < 0)
+        return out << "TIMING ERROR.";
+    char fill = out.fill('0');
+    out << timer.seconds << '.' << std::setw(6) << timer.microseconds;
+    out.fill(fill);
+    return out;
 }

@@ -4,6 +4,8 @@
 
 #include <sys/time.h>
 
+#include <ostream>
+
 class TIMER {
 public:
     // Reads the wall clock into *now; returns 0 on success, like gettimeofday.
@@ -24,3 +26,12 @@ public:
 private:
     void add(long long clockSeconds, long long clockMicroseconds);
 };
+
+// Sums and differences of two timers' values, with one carry or borrow of a second. A
+// result outside the range of the seconds is negative, so that it prints as an error.
+TIMER operator+(const TIMER& a, const TIMER& b);
+TIMER operator-(const TIMER& a, const TIMER& b);
+
+// Seconds, ".", six digits of microseconds; "TIMING ERROR." for a negative value (a running
+// timer holds one). The stream's fill character is left as it was.
+std::ostream& operator<<(std::ostream& out, const TIMER& timer);
