@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include "driver/exit.h"
 #include "driver/options.h"
@@ -77,14 +78,15 @@ bool isUNSAT_MG(const P& program, const GINTERPRET& I, const GATOMSET& chosenTru
   if (TransformAllRules(program, I, chosenTrue, X, outRules, outConstraints) == 0) return false;
   GWEAKCONSTRAINTS noWeakConstraints;
   const unsigned oneModel = 1;
+  // The checker's comparison indices; index 6 alone when none were given.
+  std::vector<unsigned> sequence = HeuristicSequenceChecker;
+  if (sequence.empty()) sequence.push_back(6);
   MODEL_GENERATOR inner(outRules, outConstraints, noWeakConstraints, nullptr, nullptr, nullptr,
                         oneModel, nullptr, 0, nullptr, nullptr, false, nullptr, false, false,
-                        false, false, 0, 0, HeuristicSequenceChecker,
-                        HeuristicCombinationSequence);
-  // INNER SEARCH: the one call of the inner generator's search goes here, as
-  //   inner.run();
-  // The search is not part of the engine yet, so this check cannot be answered; ending here
-  // is safer than calling every encoding unsatisfiable. No model-check mode selects it.
+                        false, false, 0, 0, sequence, HeuristicCombinationSequence);
+  // INNER SEARCH: once MODEL_GENERATOR::run() exists, the next line becomes `inner.run();`.
+  // Until then the check cannot be answered, and ending here is safer than calling every
+  // encoding unsatisfiable. No model-check mode selects this procedure.
   InternalError("model check: inner model generator without its search");
   return inner.computed == 0;
 }

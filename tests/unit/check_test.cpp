@@ -23,6 +23,7 @@ class StabilityChecker : public EngineFixture {
     graph.reset();
     candidate.reset();
     chosen.reset();
+    reported.reset();
     program = GroundProgram();
     EngineFixture::TearDown();
   }
@@ -35,6 +36,7 @@ class StabilityChecker : public EngineFixture {
     graph = std::make_unique<GDEPGRAPH>(program.rules, GCONSTRAINTS(), 0);
     candidate = std::make_unique<GINTERPRET>(0, FALSE);
     chosen = std::make_unique<GATOMSET>();
+    reported = std::make_unique<GATOMSET>();
   }
   // The named atoms become true (every other one false) and chosen.
   void candidateOf(const std::vector<std::string>& trueAtoms) {
@@ -55,15 +57,15 @@ class StabilityChecker : public EngineFixture {
   bool stable(unsigned mode, bool hcf = false) {
     OptionModelCheckMode = mode;
     global_max_rwiplus = 0;
-    reported.reset();
+    reported->reset();
     reportedValid = false;
-    return IsStable(*candidate, program.rules, hcf, graph.get(), *chosen, &reported,
+    return IsStable(*candidate, program.rules, hcf, graph.get(), *chosen, reported.get(),
                     &reportedValid);
   }
   std::vector<std::string> reportedAtoms() const {
     std::vector<std::string> atoms;
     for (unsigned i = 0; i < GATOMSET::SIZE; ++i)
-      if (reported.membership[i]) {
+      if (reported->membership[i]) {
         std::string full = GATOM(i).getTheRealOne().getName();
         atoms.push_back(full.substr(0, full.find('/')));
       }
@@ -73,7 +75,7 @@ class StabilityChecker : public EngineFixture {
   std::unique_ptr<GDEPGRAPH> graph;
   std::unique_ptr<GINTERPRET> candidate;
   std::unique_ptr<GATOMSET> chosen;
-  GATOMSET reported;
+  std::unique_ptr<GATOMSET> reported;
   bool reportedValid = false;
 };
 
@@ -364,13 +366,13 @@ TEST_F(StabilityChecker, ModesAgreeWithExhaustiveSearch) {
         std::vector<bool> U(n, false);
         bool empty = true;
         for (unsigned i = 0; i < n; ++i) {
-          U[i] = reported.membership[i] != 0;
+          U[i] = reported->membership[i] != 0;
           empty = empty && !U[i];
           ASSERT_TRUE(!U[i] || M[i]) << text << " mask " << mask;
         }
         ASSERT_FALSE(empty) << text << " mask " << mask;
         ASSERT_TRUE(unfoundedByDefinition(U, *candidate, program.rules)) << text;
-        ASSERT_TRUE(IsUnfoundedSet(reported, *candidate, program.rules, nullptr)) << text;
+        ASSERT_TRUE(IsUnfoundedSet(*reported, *candidate, program.rules, nullptr)) << text;
       }
     }
   }
