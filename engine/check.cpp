@@ -21,10 +21,29 @@ const GDEPGRAPH& graphOf(const GDEPGRAPH* graph, const GRULES& rules,
   return *local;
 }
 
+// Empties X again over the members of one component.
+void clearMembers(const std::vector<unsigned>& members, GATOMSET& X) {
+  for (unsigned atom : members) X.membership[atom] = 0;
+}
+
+// The per-component check over an empty X, which it leaves empty; so one set serves every
+// component and a component costs only its own size.
+bool componentStable(const GDEPGRAPH& graph, const GINTERPRET& I, const GATOMSET& chosenTrue,
+                     unsigned c, MCM_MODE mode, GATOMSET& X) {
+  unsigned count = candidateSetOfComponent(graph, c, I, X);
+  const GPROGRAM& program = graph.getComponentProgram(c);
+  foundedAtomFixpoint(program, I, X, count);
+  bool stable = count == 0 || (!graph.isHCF(c) &&
+                                ExecuteInnerMCAlgorithm(program, I, chosenTrue, X, count, mode));
+  clearMembers(graph.getComponentMembers(c), X);
+  return stable;
+}
+
 bool perComponentCheck(const GDEPGRAPH& graph, const GINTERPRET& I,
                        const GATOMSET& chosenTrue) {
+  GATOMSET X;
   for (unsigned c = 0; c < graph.getComponentCount(); ++c)
-    if (!IsComponentStable(&graph, I, chosenTrue, c, MCM_SAT)) return false;
+    if (!componentStable(graph, I, chosenTrue, c, MCM_SAT, X)) return false;
   return true;
 }
 
@@ -33,19 +52,22 @@ bool perComponentCheck(const GDEPGRAPH& graph, const GINTERPRET& I,
 bool reducedComponentsCheck(const GDEPGRAPH& reducedGraph, const GINTERPRET& I,
                             const GATOMSET& chosenTrue, unsigned left) {
   unsigned covered = 0;
+  GATOMSET X;
   for (unsigned j = 0; j < reducedGraph.getComponentCount(); ++j) {
     const std::vector<unsigned>& members = reducedGraph.getComponentMembers(j);
-    GATOMSET X;
     for (unsigned atom : members) X.membership[atom] = 1;
     unsigned k = static_cast<unsigned>(members.size());
     covered += k;
     const GPROGRAM& program = reducedGraph.getComponentProgram(j);
+    bool passes;
     if (!reducedGraph.isHCF(j)) {
-      if (!ExecuteInnerMCAlgorithm(program, I, chosenTrue, X, k, MCM_SAT)) return false;
+      passes = ExecuteInnerMCAlgorithm(program, I, chosenTrue, X, k, MCM_SAT);
     } else {
       foundedAtomFixpoint(program, I, X, k);
-      if (k > 0) return false;
+      passes = k == 0;
     }
+    if (!passes) return false;
+    clearMembers(members, X);
   }
   return left <= covered;
 }
@@ -86,12 +108,7 @@ bool IsUnfoundedFree_Monolithic(const GDEPGRAPH* graph, const GRULES& rules,
 bool IsComponentStable(const GDEPGRAPH* graph, const GINTERPRET& I, const GATOMSET& chosenTrue,
                        unsigned c, MCM_MODE mode) {
   GATOMSET X;
-  unsigned count = candidateSetOfComponent(*graph, c, I, X);
-  const GPROGRAM& program = graph->getComponentProgram(c);
-  foundedAtomFixpoint(program, I, X, count);
-  if (count == 0) return true;
-  if (graph->isHCF(c)) return false;
-  return ExecuteInnerMCAlgorithm(program, I, chosenTrue, X, count, mode);
+  return componentStable(*graph, I, chosenTrue, c, mode, X);
 }
 
 bool IsStable(const GINTERPRET& I, const GRULES& rules, bool hcf, const GDEPGRAPH* graph,
