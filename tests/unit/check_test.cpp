@@ -141,8 +141,12 @@ TEST_F(StabilityChecker, DisjunctiveCycleGoesToSatInEveryMode) {
   // A caller that wrongly believes the program head-cycle-free gets the SAT check.
   EXPECT_TRUE(stable(0, true));
   EXPECT_EQ(global_max_rwiplus, 2u);
-  candidateOf({"a", "b"});
+  // Without a graph the caller's word decides; without either the SAT check runs.
   EXPECT_FALSE(IsStable(*candidate, program.rules, true, nullptr, *chosen, nullptr, nullptr));
+  EXPECT_TRUE(IsStable(*candidate, program.rules, false, nullptr, *chosen, nullptr, nullptr));
+  // Mode 1 builds the graph it was not given.
+  OptionModelCheckMode = 1;
+  EXPECT_TRUE(IsStable(*candidate, program.rules, false, nullptr, *chosen, nullptr, nullptr));
 }
 
 TEST_F(StabilityChecker, SatModelIsReportedOnlyWhenOneExists) {
