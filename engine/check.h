@@ -2,6 +2,7 @@
 // the SAT procedure or an inner model generator, and the model-check modes over a candidate.
 #pragma once
 
+#include <iostream>
 #include <vector>
 
 #include "engine/generate.h"
@@ -61,7 +62,7 @@ bool IsUnfoundedSet(const GATOMSET& X, const GINTERPRET& I, GRULES& rules,
                     std::vector<GRULE*>* collected);
 
 // The three statistics lines on standard error.
-void ModelCheckerStats();
+void ModelCheckerStats(std::ostream& out = std::cerr);
 
 // The per-component check for component c of the graph (not null) with the given inner
 // procedure.

@@ -114,8 +114,8 @@ template bool ExecuteInnerMCAlgorithm(const GRULES&, const GINTERPRET&, const GA
 template bool ExecuteInnerMCAlgorithm(const GPROGRAM&, const GINTERPRET&, const GATOMSET&,
                                       const GATOMSET&, unsigned, unsigned);
 
-void ModelCheckerStats() {
-  std::cerr << "Worst single MC time      : " << global_worst_time << "s\n";
-  std::cerr << "Worst single inner MC time: " << global_worst_inner_time << "s\n";
-  std::cerr << "Max. atoms for inner MC   : " << global_max_rwiplus << "\n";
+void ModelCheckerStats(std::ostream& out) {
+  out << "Worst single MC time      : " << global_worst_time << "s\n";
+  out << "Worst single inner MC time: " << global_worst_inner_time << "s\n";
+  out << "Max. atoms for inner MC   : " << global_max_rwiplus << "\n";
 }

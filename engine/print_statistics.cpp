@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "driver/options.h"
+#include "engine/check.h"
 #include "engine/generate.h"
 
 namespace {
@@ -76,8 +77,8 @@ std::ostream& MODEL_GENERATOR::printTimers(std::ostream& out) const {
         << " Partial Model Check time : " << partialCheckTimer << '\n';
     if (detailed) {
       out << "  Quick Partial Check time: " << quickCheckTimer << '\n';
-      // The stability checker's own three lines (worst check times, largest inner check)
-      // follow here on standard error once the checker offers them: ModelCheckerStats().
+      // The stability checker's own lines: worst check times, largest inner check.
+      ModelCheckerStats(out);
     }
   }
   return out;

@@ -217,6 +217,11 @@ TEST_F(EnginePrintGenerator, TimeSplit) {
   const std::string checks =
       " Total Model Check time   : 1.000200\n"
       " Partial Model Check time : 0.999950\n";
+  // The stability checker's own lines, at level 2 (no check has run).
+  const std::string checkerStats =
+      "Worst single MC time      : 0s\n"
+      "Worst single inner MC time: 0s\n"
+      "Max. atoms for inner MC   : 0\n";
   OptionStatsLevel = 1;
   EXPECT_EQ(timers(g), generator + checker + checks);
   OptionStatsLevel = 2;
@@ -226,7 +231,8 @@ TEST_F(EnginePrintGenerator, TimeSplit) {
                            " Well-founded computation : 0.000000\n"
                            " PT computation           : 0.000007\n"
                            " Frontend callbacks       : 0.000050\n" +
-                           checker + checks + "  Quick Partial Check time: 0.400000\n");
+                           checker + checks + "  Quick Partial Check time: 0.400000\n" +
+                           checkerStats);
   g.flags = 0;  // without stability checks their own times are left out
   OptionStatsLevel = 1;
   EXPECT_EQ(timers(g), generator + checker);
@@ -342,7 +348,10 @@ TEST_F(EnginePrintGenerator, FinalStatisticsWithoutAGenerator) {
                                    "Model Checker time        : 0.000000\n"
                                    " Total Model Check time   : 0.000000\n"
                                    " Partial Model Check time : 0.000000\n"
-                                   "  Quick Partial Check time: 0.000000\n") +
+                                   "  Quick Partial Check time: 0.000000\n"
+                                   "Worst single MC time      : 0s\n"
+                                   "Worst single inner MC time: 0s\n"
+                                   "Max. atoms for inner MC   : 0\n") +
                            timerNote);
 }
 
