@@ -3,6 +3,7 @@
 #include "engine/heuristic_pt.h"
 
 #include <algorithm>
+#include <memory>
 
 MODEL_GENERATOR::HeuristicPT::HeuristicPT(MODEL_GENERATOR& generator_, GINTERPRET& I,
                                           unsigned capacity_)

@@ -97,6 +97,18 @@ TEST_F(Lookahead, BelowTheRootOnlyFrequentLiteralsAreLookedAhead) {
   }
 }
 
+TEST_F(Lookahead, GeneratorWithoutComparisonSequenceUsesTheDefault) {
+  load("a v b.");
+  GATOM::frozen = true;
+  GATOMSET::SIZE = GINTERPRET::SIZE = static_cast<unsigned>(GATOM::h2iTable.size());
+  COST bound(0, COST::NO_BOUND), zero(0, 0);
+  unsigned wanted = 0;
+  MODEL_GENERATOR g(program.rules, program.constraints, program.weakConstraints, nullptr,
+                    nullptr, nullptr, wanted, &bound, MODEL_GENERATOR::FLAG_MODEL_CHECKS, nullptr,
+                    nullptr, false, &zero, false, false, false, false, 0, 0, {}, {});
+  EXPECT_EQ(g.heuristicSequence, (std::vector<unsigned>{0, 2, 4, 15, 37, 7, 8, 9, 10, 11}));
+}
+
 TEST_F(Lookahead, CacheKeepsTheBestCandidatesBestFirst) {
   struct Case {
     const char* what;
