@@ -88,44 +88,52 @@ void MODEL_GENERATOR::HeuristicPT::countTwoLiteralOccurrences(unsigned& n,
   }
 }
 
-bool MODEL_GENERATOR::HeuristicPT::init() {
+void MODEL_GENERATOR::HeuristicPT::startComputation() {
   MODEL_GENERATOR& g = *generator;
-  for (;;) {
-    g.consideredPositive.assign(GATOMSET::SIZE, false);
-    g.consideredNegative.assign(GATOMSET::SIZE, false);
-    g.twoLiteralPositive.assign(GATOMSET::SIZE, 0);
-    g.twoLiteralNegative.assign(GATOMSET::SIZE, 0);
-    inserted = 0;
-    handledInComputation = false;
+  g.consideredPositive.assign(GATOMSET::SIZE, false);
+  g.consideredNegative.assign(GATOMSET::SIZE, false);
+  g.twoLiteralPositive.assign(GATOMSET::SIZE, 0);
+  g.twoLiteralNegative.assign(GATOMSET::SIZE, 0);
+  inserted = 0;
+  handledInComputation = false;
+}
 
+bool MODEL_GENERATOR::HeuristicPT::lookAheadPass(unsigned& consistent, unsigned& failed) {
+  MODEL_GENERATOR& g = *generator;
+  unsigned n = 0;
+  unsigned long long s = 0;
+  countTwoLiteralOccurrences(n, s);
+  unsigned t = lookaheadThreshold(n, s, g.level);
+  for (unsigned i = 0; i < GATOMSET::SIZE; ++i) {
+    GATOM a(i);
+    for (bool negative : {false, true}) {
+      if (g.isAlreadyConsideredAsPT(a, negative) || !possiblyTrue(a, negative)) continue;
+      if (static_cast<unsigned long long>(g.twoLiteralPositive[i]) + g.twoLiteralNegative[i] < t)
+        continue;
+      if (!handledInComputation) {
+        ++g.choicePoints;
+        handledInComputation = true;
+      }
+      if (!HandlePT(a, negative, consistent, failed)) return false;
+    }
+  }
+  return true;
+}
+
+bool MODEL_GENERATOR::HeuristicPT::init() {
+  for (;;) {
+    startComputation();
     // Passes until one has a consistent lookahead or none fails.
     for (;;) {
-      unsigned n = 0;
-      unsigned long long s = 0;
-      countTwoLiteralOccurrences(n, s);
-      unsigned t = lookaheadThreshold(n, s, g.level);
       unsigned consistent = 0, failed = 0;
-      for (unsigned i = 0; i < GATOMSET::SIZE; ++i) {
-        GATOM a(i);
-        for (bool negative : {false, true}) {
-          if (g.isAlreadyConsideredAsPT(a, negative) || !possiblyTrue(a, negative)) continue;
-          if (static_cast<unsigned long long>(g.twoLiteralPositive[i]) + g.twoLiteralNegative[i] <
-              t)
-            continue;
-          if (!handledInComputation) {
-            ++g.choicePoints;
-            handledInComputation = true;
-          }
-          if (!HandlePT(a, negative, consistent, failed)) return false;
-        }
-      }
+      if (!lookAheadPass(consistent, failed)) return false;
       if (consistent != 0 || failed == 0) break;
     }
-
     if (cache.empty()) {
       exhausted = true;
       return true;
     }
+    // Asserted complements may have made cached literals decided.
     dropInvalidFront();
     if (!cache.empty()) return true;
   }

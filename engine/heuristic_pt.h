@@ -44,7 +44,12 @@ class MODEL_GENERATOR::HeuristicPT {
   unsigned inserted = 0;  // in the current computation
 
  private:
-  // The first pass: fills the two-literal counts of the candidates; n and s of the threshold.
+  // Step one of a computation: no literal considered, no occurrence counted, none inserted.
+  void startComputation();
+  // One pass over the candidates that reach the threshold; false on a conflict.
+  bool lookAheadPass(unsigned& consistent, unsigned& failed);
+  // Adds the two-literal occurrences of the candidates to their counts; n and s of the
+  // threshold.
   void countTwoLiteralOccurrences(unsigned& n, unsigned long long& s);
   unsigned twoLiteralRules(const GRULEPTRS& rules) const;
   static unsigned twoLiteralConstraints(const std::vector<GCONSTRAINT*>& constraints);
