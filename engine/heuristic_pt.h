@@ -44,7 +44,7 @@ class MODEL_GENERATOR::HeuristicPT {
   unsigned inserted = 0;  // in the current computation
 
  private:
-  // Step one of a computation: no literal considered, no occurrence counted, none inserted.
+  // Begins a computation: no literal considered, no occurrence counted, none inserted.
   void startComputation();
   // One pass over the candidates that reach the threshold; false on a conflict.
   bool lookAheadPass(unsigned& consistent, unsigned& failed);
