@@ -99,15 +99,16 @@ unsigned unsignedValue(const char* text) {
 }
 
 // The value of text when it is a bounded number, as parseBoundedIntOption accepts it.
-bool boundedValue(const char* prefix, const char* arg, long long& value) {
+bool boundedValue(const char* prefix, const char* arg, long long& value,
+                  long long minimum = 0) {
   const char* rest = arg + std::strlen(prefix);
   char* end = nullptr;
   value = std::strtoll(rest, &end, 10);
-  if (*end != '\0' || value < 0 || value > 999999999) {
+  if (*end != '\0' || value < minimum || value > 999999999) {
     std::fprintf(stderr,
-                 "Argument to %s<n> must be an integer between 0 and 999999999 (inclusive) - "
+                 "Argument to %s<n> must be an integer between %lld and 999999999 (inclusive) - "
                  "ignored.\n",
-                 prefix);
+                 prefix, minimum);
     return false;
   }
   return true;
@@ -153,10 +154,11 @@ bool parseBoundedIntOption(const char* prefix, const char* arg, int& target) {
   return true;
 }
 
-bool parseBoundedIntOption(const char* prefix, const char* arg, unsigned& target) {
+bool parseBoundedIntOption(const char* prefix, const char* arg, unsigned& target,
+                           unsigned minimum) {
   if (!startsWith(arg, prefix)) return false;
   long long value = 0;
-  if (boundedValue(prefix, arg, value)) target = static_cast<unsigned>(value);
+  if (boundedValue(prefix, arg, value, minimum)) target = static_cast<unsigned>(value);
   return true;
 }
 
@@ -276,8 +278,9 @@ ScanResult scanOptions(int argc, const char* const* argv, MainOptions& locals) {
     // Answer-set engine options.
     else if (is("--negpts")) OptionUseOldPTs = true;
     else if (is("--pospts")) OptionUseOldPTs = false;
-    else if ((rest = after("--ptcache="))) OptionPTCacheSize = unsignedValue(rest);
-    else if (is("--complpt")) OptionHeuristicsConsiderComplementaryPT = true;
+    else if (parseBoundedIntOption("--ptcache=", arg, OptionPTCacheSize, 1)) {
+      // From 1: a cache of no items would make every search node look exhausted.
+    } else if (is("--complpt")) OptionHeuristicsConsiderComplementaryPT = true;
     else if (is("--nocomplpt")) OptionHeuristicsConsiderComplementaryPT = false;
     else if ((rest = after("--combinecomplpt=")))
       OptionHeuristicsCombineComplementaryPT = unsignedValue(rest);

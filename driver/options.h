@@ -114,10 +114,11 @@ ScanResult scanOptions(int argc, const char* const* argv, MainOptions& locals);
 void resetOptions();
 
 // For an argument beginning with prefix: sets target to the rest when it is a whole
-// number from 0 to 999999999 (an empty rest is 0), otherwise warns and keeps target.
+// number from minimum to 999999999 (an empty rest is 0), otherwise warns and keeps target.
 // Returns false when the argument does not begin with prefix.
 bool parseBoundedIntOption(const char* prefix, const char* arg, int& target);
-bool parseBoundedIntOption(const char* prefix, const char* arg, unsigned& target);
+bool parseBoundedIntOption(const char* prefix, const char* arg, unsigned& target,
+                           unsigned minimum = 0);
 
 // Enters name "/" arity into the filter set.
 void addFilteredPredicate(std::set<std::string>& set, const std::string& name, unsigned arity);

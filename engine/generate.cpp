@@ -46,7 +46,7 @@ MODEL_GENERATOR::MODEL_GENERATOR(
       counters(weakLevels_),
       lookaheadCounters(weakLevels_),
       complementLookaheadCounters(weakLevels_),
-      heuristicSequence(std::move(heuristicSequence_)),
+      heuristicSequence(heuristicSequenceOrDefault(heuristicSequence_)),
       combinationSequence(std::move(combinationSequence_)),
       gusInterpretation(weakLevels_, UNDEFINED) {
   depgraphTimer.start();

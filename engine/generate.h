@@ -231,6 +231,32 @@ class MODEL_GENERATOR {
     return negConstraints[a.getIndex()];
   }
 
+  // Lookahead and the choice of the branching literal (engine/heuristic_pt.h holds the
+  // node's candidate cache).
+  class HeuristicPT;
+  bool isAlreadyConsideredAsPT(const GATOM& a, bool negative) const;
+  void setAlreadyConsideredAsPT(const GATOM& a, bool negative);
+  // Assumes the literal (a positive one true directly when fromUndefined, else
+  // must-be-true) on a level of its own, propagates into counters and undoes it all. True
+  // when it failed; the complement is queued on failedLookaheadQueue then. I must record.
+  bool Lookahead(const GATOM& atom, bool negative, bool fromUndefined, GINTERPRET& I);
+  // Looks ahead the literal into literalResult and its complement into complementResult,
+  // each when given; true when every lookahead made was consistent.
+  bool CalculateHeuristicValue(const GATOM& atom, bool negative, GINTERPRET& I,
+                               HeuristicCounters* literalResult,
+                               HeuristicCounters* complementResult);
+  // Asserts the queued complements of failed lookaheads and propagates; false on a conflict.
+  bool LookaheadPropagate(GINTERPRET& I);
+  // The branching literal a rule offers to the rule-order scan: a negative body literal
+  // (with negativeFirst, when the rule has an undefined one) or else an undefined head
+  // atom; position is its index in the body or the head. False when the rule offers none.
+  bool firstPTLiteralOfRule(const GRULE& r, const GINTERPRET& I, bool negativeFirst,
+                            bool& inHead, std::size_t& position) const;
+  // The next undefined literal of the same part of the rule after position; false at the
+  // part's end.
+  bool nextPTLiteralOfRule(const GRULE& r, const GINTERPRET& I, bool inHead,
+                           std::size_t& position) const;
+
   // 1. Propagation and undo.
   QUEUE propagationQueue;
   QUEUE failedLookaheadQueue;

@@ -133,6 +133,29 @@ TEST_F(OptionScan, BoundedIntegerOptions) {
   }
 }
 
+// A lookahead cache holds at least one candidate: 0 would make every node look exhausted.
+TEST_F(OptionScan, LookaheadCacheSizeStartsAtOne) {
+  const std::string warning =
+      "Argument to --ptcache=<n> must be an integer between 1 and 999999999 (inclusive) - "
+      "ignored.\n";
+  struct Row {
+    const char* arg;
+    unsigned expected;
+    bool warned;
+  } rows[] = {
+      {"--ptcache=1", 1, false},         {"--ptcache=999999999", 999999999, false},
+      {"--ptcache=0", 5, true},          {"--ptcache=", 5, true},
+      {"--ptcache=3x", 5, true},         {"--ptcache=1000000000", 5, true},
+  };
+  for (const Row& row : rows) {
+    resetOptions();
+    Scan s = scan({row.arg});
+    EXPECT_EQ(s.result, ScanResult::Run) << row.arg;
+    EXPECT_EQ(OptionPTCacheSize, row.expected) << row.arg;
+    EXPECT_EQ(s.warnings, row.warned ? warning : "") << row.arg;
+  }
+}
+
 TEST_F(OptionScan, BadValueKeepsThePreviousOne) {
   Scan s = scan({"-N=7", "-N=abc"});
   EXPECT_EQ(MaxInteger, 7);
