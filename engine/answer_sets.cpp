@@ -79,9 +79,9 @@ void computeAnswerSets(const MainOptions& options, bool nonGroundHcf, std::size_
       frontendCallback(), nullptr, hasAggregates, &initial, !GroundWConstraints.empty(),
       !WConstraints.empty(), OptionTraceComputationWC, OptionCostBound, levels,
       AGGREGATEATOM::aggregateFunctionsCount, HeuristicSequence, HeuristicCombinationSequence);
-  if (options.deterministicOnly || options.wellFounded) {
+  if (options.deterministicOnly || options.wellFounded)
     generator.detcons(options.wellFounded);
-    return;
-  }
-  runToOptimum(generator, initial);
+  else
+    runToOptimum(generator, initial);
+  if (OptionStatsLevel > 0) PrintFinalStatistics(&generator);
 }

@@ -444,3 +444,5 @@ bool IsUnfoundedSet(const GATOMSET& X, const GINTERPRET& I, const GRULES& rules,
 bool DatalogCallback(MODEL_GENERATOR* generator, const INTERPRET* I, const GINTERPRET* model);
 bool BraveCallback(MODEL_GENERATOR* generator, const INTERPRET* I, const GINTERPRET* model);
 bool CautiousCallback(MODEL_GENERATOR* generator, const INTERPRET* I, const GINTERPRET* model);
+// The final statistics on standard error; generator may be null.
+void PrintFinalStatistics(const MODEL_GENERATOR* generator);

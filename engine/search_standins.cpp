@@ -1,6 +1,7 @@
 // Stand-ins the real reasoning replaces: the well-founded start (propagation of the initial
 // derivations only), the weak-constraint inference test, a branching choice of the first
-// undefined atom in index order, a plain unfounded-set check, and minimal model callbacks.
+// undefined atom in index order, a plain unfounded-set check, minimal model callbacks and
+// no final statistics.
 #include <cstring>
 #include <iostream>
 
@@ -197,3 +198,5 @@ bool BraveCallback(MODEL_GENERATOR* generator, const INTERPRET*, const GINTERPRE
 bool CautiousCallback(MODEL_GENERATOR* generator, const INTERPRET*, const GINTERPRET* model) {
   return printAnswerSet(generator, model);
 }
+
+void PrintFinalStatistics(const MODEL_GENERATOR*) {}
