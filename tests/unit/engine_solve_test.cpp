@@ -2,18 +2,14 @@
 // the consequences and well-founded model written after grounding.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
-#include "driver/grammar.h"
 #include "driver/options.h"
 #include "driver/program.h"
-#include "driver/rule_construction.h"
 #include "engine/answer_sets.h"
 #include "grounding/collecting_builder.h"
-#include "grounding/grounding.h"
-#include "model/depgraph.h"
 #include "program_fixture.h"
+#include "tests/unit/ground_fixture.h"
 
 namespace {
 
@@ -29,37 +25,13 @@ class EngineSolve : public ProgramFixture {
     ProgramFixture::TearDown();
   }
   static void clearGround() {
-    EDB.clear();
-    IDB.clear();
-    Constraints.clear();
-    WConstraints.clear();
-    GroundIDB.clear();
-    GroundConstraints.clear();
-    GroundWConstraints.clear();
-    I.clear();
-    MaxWeakConstraintLevel = 0;
-    GATOM::h2iTable.clear();
-    GATOM::frozen = false;
+    clearGroundContainers();
     GATOMSET::SIZE = GINTERPRET::SIZE = 0;
   }
-  // Reads and grounds the text into the ground containers, as the driver's flow does.
+  // Grounds the text into the ground containers and fixes the ground-atom count.
   static void ground(const std::string& text) {
-    std::ostringstream stream;
-    stream << text;
-    ASSERT_TRUE(parseStringStream(stream));
-    unsigned max = 0;
-    numberVars = getMaxVar(max) ? max + 1 : 0;
-    DEPGRAPH<ATOM> graph(IDB, {}, DG_PREDICATE_LEVEL | DG_SPECIAL_ORDERING);
     CollectingOutputBuilder builder;
-    testing::internal::CaptureStdout();
-    {
-      GROUNDING grounder(&graph);
-      grounder.setOutputBuilder(&builder);
-      grounder.init();
-      bool invalid = false;
-      EXPECT_TRUE(grounder.Ground(invalid));
-    }
-    testing::internal::GetCapturedStdout();
+    groundText(text, &builder);
     GATOM::frozen = true;
     GATOMSET::SIZE = GINTERPRET::SIZE = static_cast<unsigned>(GATOM::h2iTable.size());
   }
@@ -75,10 +47,9 @@ TEST_F(EngineSolve, ConsequencesOfAGroundedProgram) {
   MainOptions options;
   options.wellFounded = true;
   EXPECT_EQ(solve(options), "True: {c, d}\nUndefined: {a, b, e}\n");
-  OptionPrintFacts = false;
   options.wellFounded = false;
   options.deterministicOnly = true;
-  EXPECT_EQ(solve(options), "{d}\n");
+  EXPECT_EQ(solve(options), "{c, d}\n");
 }
 
 TEST_F(EngineSolve, FlagsFollowTheGroundProgram) {
