@@ -9,6 +9,7 @@
 
 #include "driver/options.h"
 #include "engine/answer_sets.h"
+#include "model/predicates.h"
 #include "tests/unit/brute_force.h"
 #include "tests/unit/engine_fixture.h"
 
@@ -172,6 +173,23 @@ TEST_F(EngineSearch, ModelsWantedStopsTheSearch) {
   generator->run();
   EXPECT_EQ(reports.size(), 2u);
   EXPECT_EQ(generator->printed, 2u);
+}
+
+TEST_F(EngineSearch, CheckCallbackRejectsCandidates) {
+  load("a v b. c v d :- a. e :- b.");
+  for (const Setting& s : settings) {
+    reports.clear();
+    OptionUseHeuristics = s.heuristics;
+    OptionUseOldPTs = s.oldPTs;
+    build(s.flags);
+    generator->modelCallback = collect;
+    // Rejects every candidate with d true.
+    generator->checkCallback = [](MODEL_GENERATOR*, const INTERPRET*, const GINTERPRET* m) {
+      return !isTrueValue(m->values[GATOM(ATOM("d/0", nullptr, PREDICATE_NAMES::typeUndef)).getIndex()]);
+    };
+    generator->run();
+    EXPECT_EQ(reportedSets(), sorted({setOf({"a", "c"}), setOf({"b", "e"})}));
+  }
 }
 
 TEST_F(EngineSearch, ForwardCheckRunsAThirdOfTheWayToTheLastCandidate) {
