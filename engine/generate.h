@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -373,7 +374,94 @@ class MODEL_GENERATOR {
   // 9.
   GINTERPRET gusInterpretation;
 
+  // The search. run computes the answer sets; detcons prints the deterministic
+  // consequences ("-det") or the well-founded model ("-wf") to standard output.
+  void run();
+  void detcons(bool wellFounded);
+  // One search node and everything below it, on an explicit stack of nodes.
+  void findModelsContaining(GINTERPRET& I);
+  // One branch on a new level; counted: the node's flag for internalChoicePoints.
+  void assumePTLiteral(bool& counted, bool first, const GLITERAL& literal, GINTERPRET& I);
+  // The complement branch on the current level; false on a conflict.
+  bool assumeComplementaryPTLiteral(bool first, const GLITERAL& literal, GINTERPRET& I);
+  // Every undefined atom made false, propagating after each; false on a conflict or when
+  // an atom is must-be-true.
+  bool Totalise(GINTERPRET& I);
+  void foundModelCandidate(GINTERPRET& I);
+  bool checkModel(GINTERPRET& I, GATOMSET* unfounded, bool* unfoundedValid);
+  void foundStableModel(const GINTERPRET& I);
+  bool setWatchedUfAtom(unsigned start, const GINTERPRET& I);
+
+  // The rule-order choice of branching literals used when heuristics are off.
+  class PT {
+   public:
+    PT(MODEL_GENERATOR* generator, GINTERPRET* I);
+    // Moves the scan to the next rule that offers a branching literal.
+    void findNextPTRule(bool restart);
+    // The next literal of the current rule after the scan position, else the next rule.
+    void next();
+    // The literal at the scan position.
+    GLITERAL literal() const;
+
+    MODEL_GENERATOR* generator;
+    std::size_t firstRule, currentRule, endRule;
+    std::size_t headPosition = 0;
+    std::size_t bodyPosition = 0;
+    GINTERPRET* interpretation;
+    bool inHead = false;
+    bool exhausted = false;
+
+   private:
+    // Positions the scan on the rule's first literal of the kind asked for; false when it
+    // has none.
+    bool offers(const GRULE& r, bool negatives);
+    bool scan(std::size_t from, bool negatives);
+    // Negative candidates are taken as well ("--negpts", or "--pospts" once no positive
+    // one is left while must-be-true atoms remain).
+    bool negatives = true;
+  };
+
+  // Reasoning the search calls: the well-founded start, the weak-constraint inference
+  // test and the lookahead choice of branching literals.
+  bool ComputeWellFounded(GINTERPRET& I);
+  bool possibleInferenceFromWeakConstraint(const GWEAKCONSTRAINT& w, const COST& C);
+  class HeuristicPT {
+   public:
+    HeuristicPT(MODEL_GENERATOR* generator, GINTERPRET* I, unsigned capacity);
+    bool init();
+    bool HandlePT(GATOM atom, bool negative, unsigned& consistent, unsigned& failed);
+    void insertIntoCache(GATOM atom, bool negative, HeuristicCounters* counters,
+                         HeuristicCounters* complement);
+    void getFirstRealPT();
+
+    MODEL_GENERATOR* generator;
+    GINTERPRET* interpretation;
+    bool exhausted = false;
+    std::list<HeuristicItem> cache;
+    unsigned capacity;
+    unsigned inserted = 0;
+  };
+
  private:
+  // Steps of the search: a node's set-up and its branching loop on the explicit stack.
+  struct SearchNode;
+  enum class NodeStep { Descend, Return, Stop };
+  bool enterNode(SearchNode& node, GINTERPRET& I);
+  NodeStep continueNode(SearchNode& node, GINTERPRET& I, bool childReturned);
+  void takeBranchingLiteral(SearchNode& node);
+  // False when the node is abandoned (the lookahead's complements conflicted).
+  bool nextBranchingLiteral(SearchNode& node, GINTERPRET& I);
+  bool pruneByCost(const SearchNode& node, GINTERPRET& I);
+  // The first half of an assumption, up to its propagation (true: search below it), and
+  // the undo of the level it opened.
+  bool beginAssumption(bool& counted, bool first, const GLITERAL& literal, GINTERPRET& I,
+                       std::size_t& chosenMark);
+  void endAssumption(std::size_t chosenMark, GINTERPRET& I);
+  bool forwardCheckFailed(GINTERPRET& I);
+  bool backjumpRecheck(GINTERPRET& I);
+  void recordBestModel(const GINTERPRET& I);
+  void printConsequences(const GINTERPRET& I, bool undefined, bool& written) const;
+
   // Trailed changes of a rule or constraint counter and of an atom's support counter.
   void setCounter(std::uint32_t& field, std::uint32_t value) {
     counterTrail.push(level, &field);
@@ -431,3 +519,18 @@ class MODEL_GENERATOR {
   };
   RULE_COUNTS countRule(const GRULE& r, const GINTERPRET& I) const;
 };
+
+// The stability check of a candidate and the re-test of a reported unfounded set, over all
+// rules (collecting the rules that concern the set when asked) or over collected rules.
+bool IsStable(const GINTERPRET& I, const GRULES& rules, bool hcf, const DEPGRAPH<GATOM>* graph,
+              const GATOMSET& chosenTrue, GATOMSET* unfounded, bool* unfoundedValid);
+bool IsUnfoundedSet(const GATOMSET& X, const GINTERPRET& I, const std::vector<GRULE*>& rules);
+bool IsUnfoundedSet(const GATOMSET& X, const GINTERPRET& I, const GRULES& rules,
+                    std::vector<GRULE*>* collected);
+
+// Model callbacks of plain, brave and cautious reasoning.
+bool DatalogCallback(MODEL_GENERATOR* generator, const INTERPRET* I, const GINTERPRET* model);
+bool BraveCallback(MODEL_GENERATOR* generator, const INTERPRET* I, const GINTERPRET* model);
+bool CautiousCallback(MODEL_GENERATOR* generator, const INTERPRET* I, const GINTERPRET* model);
+// The final statistics on standard error; generator may be null.
+void PrintFinalStatistics(const MODEL_GENERATOR* generator);

@@ -20,6 +20,7 @@
 #include "model/depgraph.h"
 #include "model/predicates.h"
 #include "program_fixture.h"
+#include "tests/unit/ground_fixture.h"
 
 namespace {
 
@@ -33,39 +34,10 @@ class CollectingBuilderTest : public ProgramFixture {
     clearGround();
     ProgramFixture::TearDown();
   }
-  static void clearGround() {
-    EDB.clear();
-    IDB.clear();
-    Constraints.clear();
-    WConstraints.clear();
-    GroundIDB.clear();
-    GroundConstraints.clear();
-    GroundWConstraints.clear();
-    I.clear();
-    MaxWeakConstraintLevel = 0;
-    haveToExit = false;
-    GATOM::h2iTable.clear();
-    GATOM::frozen = false;
-  }
-
+  static void clearGround() { clearGroundContainers(); }
   // Reads the text and grounds it; the numeric output when builder is null.
   static std::string ground(const std::string& text, GroundingOutputBuilder* builder) {
-    clearGround();
-    std::ostringstream stream;
-    stream << text;
-    EXPECT_TRUE(parseStringStream(stream));
-    unsigned max = 0;
-    numberVars = getMaxVar(max) ? max + 1 : 0;
-    DEPGRAPH<ATOM> graph(IDB, {}, DG_PREDICATE_LEVEL | DG_SPECIAL_ORDERING);
-    testing::internal::CaptureStdout();
-    {
-      GROUNDING grounder(&graph);
-      grounder.setOutputBuilder(builder);
-      grounder.init();
-      bool invalid = false;
-      EXPECT_TRUE(grounder.Ground(invalid));
-    }
-    return testing::internal::GetCapturedStdout();
+    return groundText(text, builder);
   }
 };
 
