@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "driver/program.h"
+#include "engine/callbacks.h"
 #include "frontends/frontends.h"
 #include "frontends/sql_print.h"
 #include "model/aggregate.h"

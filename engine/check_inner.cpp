@@ -84,10 +84,8 @@ bool isUNSAT_MG(const P& program, const GINTERPRET& I, const GATOMSET& chosenTru
   MODEL_GENERATOR inner(outRules, outConstraints, noWeakConstraints, nullptr, nullptr, nullptr,
                         oneModel, nullptr, 0, nullptr, nullptr, false, nullptr, false, false,
                         false, false, 0, 0, sequence, HeuristicCombinationSequence);
-  // INNER SEARCH: once MODEL_GENERATOR::run() exists, the next line becomes `inner.run();`.
-  // Until then the check cannot be answered, and ending here is safer than calling every
-  // encoding unsatisfiable. No model-check mode selects this procedure.
-  InternalError("model check: inner model generator without its search");
+  // The encoding is satisfiable exactly when the inner search finds a model; one is enough.
+  inner.run();
   return inner.computed == 0;
 }
 

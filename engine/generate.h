@@ -421,27 +421,6 @@ class MODEL_GENERATOR {
     bool negatives = true;
   };
 
-  // Reasoning the search calls: the well-founded start, the weak-constraint inference
-  // test and the lookahead choice of branching literals.
-  bool ComputeWellFounded(GINTERPRET& I);
-  bool possibleInferenceFromWeakConstraint(const GWEAKCONSTRAINT& w, const COST& C);
-  class HeuristicPT {
-   public:
-    HeuristicPT(MODEL_GENERATOR* generator, GINTERPRET* I, unsigned capacity);
-    bool init();
-    bool HandlePT(GATOM atom, bool negative, unsigned& consistent, unsigned& failed);
-    void insertIntoCache(GATOM atom, bool negative, HeuristicCounters* counters,
-                         HeuristicCounters* complement);
-    void getFirstRealPT();
-
-    MODEL_GENERATOR* generator;
-    GINTERPRET* interpretation;
-    bool exhausted = false;
-    std::list<HeuristicItem> cache;
-    unsigned capacity;
-    unsigned inserted = 0;
-  };
-
  private:
   // Steps of the search: a node's set-up and its branching loop on the explicit stack.
   struct SearchNode;
@@ -519,18 +498,3 @@ class MODEL_GENERATOR {
   };
   RULE_COUNTS countRule(const GRULE& r, const GINTERPRET& I) const;
 };
-
-// The stability check of a candidate and the re-test of a reported unfounded set, over all
-// rules (collecting the rules that concern the set when asked) or over collected rules.
-bool IsStable(const GINTERPRET& I, const GRULES& rules, bool hcf, const DEPGRAPH<GATOM>* graph,
-              const GATOMSET& chosenTrue, GATOMSET* unfounded, bool* unfoundedValid);
-bool IsUnfoundedSet(const GATOMSET& X, const GINTERPRET& I, const std::vector<GRULE*>& rules);
-bool IsUnfoundedSet(const GATOMSET& X, const GINTERPRET& I, const GRULES& rules,
-                    std::vector<GRULE*>* collected);
-
-// Model callbacks of plain, brave and cautious reasoning.
-bool DatalogCallback(MODEL_GENERATOR* generator, const INTERPRET* I, const GINTERPRET* model);
-bool BraveCallback(MODEL_GENERATOR* generator, const INTERPRET* I, const GINTERPRET* model);
-bool CautiousCallback(MODEL_GENERATOR* generator, const INTERPRET* I, const GINTERPRET* model);
-// The final statistics on standard error; generator may be null.
-void PrintFinalStatistics(const MODEL_GENERATOR* generator);

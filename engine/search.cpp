@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "driver/options.h"
+#include "engine/check.h"
 #include "engine/generate.h"
+#include "engine/heuristic_pt.h"
 
 // One search node: its choice of branching literals, the literal being branched on and what
 // the node keeps across the search below it.
@@ -104,7 +106,7 @@ bool MODEL_GENERATOR::enterNode(SearchNode& node, GINTERPRET& I) {
   ptTimer.start();
   bool exhausted;
   if (OptionUseHeuristics) {
-    node.heuristic = std::make_unique<HeuristicPT>(this, &I, OptionPTCacheSize);
+    node.heuristic = std::make_unique<HeuristicPT>(*this, I, OptionPTCacheSize);
     if (!node.heuristic->init()) {
       ++pruningLookaheads;
       ptTimer.stop();
@@ -203,7 +205,7 @@ bool MODEL_GENERATOR::nextBranchingLiteral(SearchNode& node, GINTERPRET&) {
     return true;
   }
   HeuristicPT& h = *node.heuristic;
-  if (!h.cache.empty()) h.cache.pop_front();
+  if (!h.cache.empty()) h.cache.erase(h.cache.begin());
   h.getFirstRealPT();
   if (h.cache.empty() && !h.init()) {
     ++pruningLookaheads;

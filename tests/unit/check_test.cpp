@@ -171,6 +171,36 @@ TEST_F(StabilityChecker, SatModelIsReportedOnlyWhenOneExists) {
   EXPECT_FALSE(reportedValid);
 }
 
+// The inner generator's answer on the encoding is the SAT procedure's.
+TEST_F(StabilityChecker, InnerGeneratorAgreesWithTheSatCheck) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> candidate;
+    bool stable;
+  } cases[] = {
+      {"a :- b. b :- a.", {"a", "b"}, false},
+      {"a v b. a :- b. b :- a.", {"a", "b"}, true},
+      {"a. b :- a, b. c v b :- a.", {"a", "b", "c"}, false},
+      {"a. c v b :- a.", {"a", "c"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    program_(c.program);
+    candidateOf(c.candidate);
+    GATOMSET X = setOf(c.candidate);
+    unsigned count = static_cast<unsigned>(c.candidate.size());
+    // No report wanted: IsStable sets these for its own calls.
+    global_ufset = nullptr;
+    global_ufsetInitialized = nullptr;
+    EXPECT_EQ(ExecuteInnerMCAlgorithm(program.rules, *candidate, *chosen, X, count,
+                                      MCM_MODEL_GENERATOR),
+              c.stable);
+    EXPECT_EQ(ExecuteInnerMCAlgorithm(program.rules, *candidate, *chosen, X, count, MCM_SAT),
+              c.stable);
+    TearDown();
+  }
+}
+
 TEST_F(StabilityChecker, TransformedRules) {
   program_("a v b :- a. a v b :- c, d, not e. b :- c, x. a :- d, not c. a v b :- not x.");
   // a, b, c, d true; e, x false; X = {a, b, c} (d is outside the set).

@@ -88,17 +88,6 @@ class EngineSearch : public EngineFixture {
     return DEPGRAPH<GATOM>(program.rules, none, 0).isHCF();
   }
 
-  // Whether violated weak constraints add to the interpretation's cost during the search.
-  bool weakConstraintCostsTracked() {
-    load("x v y. :~ x. [1:1]");
-    bool tracked = start() && assume("x", TRUE_FROM_UNDEFINED) &&
-                   interpretation->cost.sums[0] == 1000;
-    generator.reset();
-    interpretation.reset();
-    resetGroundAtoms();
-    program = GroundProgram();
-    return tracked;
-  }
 };
 
 TEST_F(EngineSearch, SmallProgramsHaveTheirAnswerSets) {
@@ -247,14 +236,15 @@ TEST_F(EngineSearch, ChainOfDecisionLevelsRunsWithoutRecursion) {
   }
   load(text);
   stopAfterFirst = true;
-  solve({true, true, MODEL_GENERATOR::FLAG_MODEL_CHECKS});
+  // The rule-order choice: a lookahead over all atoms at each of the levels would make this
+  // quadratic, and the depth of the search is the point here.
+  solve({false, true, MODEL_GENERATOR::FLAG_MODEL_CHECKS});
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(generator->maxLevel, n + 1);
   EXPECT_TRUE(generator->counterTrail.empty());
 }
 
 TEST_F(EngineSearch, WeakConstraintsGiveTheOptimumInTwoRuns) {
-  if (!weakConstraintCostsTracked()) GTEST_SKIP() << "weak-constraint costs are not tracked yet";
   struct Case {
     const char* text;
   } cases[] = {
@@ -343,7 +333,6 @@ TEST_F(EngineSearchRandom, AnswerSetsAgreeWithTheBruteForce) {
 }
 
 TEST_F(EngineSearchRandom, OptimumAgreesWithTheBruteForce) {
-  if (!weakConstraintCostsTracked()) GTEST_SKIP() << "weak-constraint costs are not tracked yet";
   unsigned tested = 0;
   for (unsigned seed = 1; tested < 2000; ++seed) {
     if (!loadRandom(seed, true)) continue;
