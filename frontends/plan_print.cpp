@@ -1,6 +1,5 @@
 // Plan printing: the states and actions of each step, the plan line with its security
 // verdict and cost, and the interactive dialogue on standard input.
-#include <cstring>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -20,30 +19,16 @@ bool member(const std::unique_ptr<GATOMSET>& set, unsigned i) {
   return set && set->membership[i] != 0;
 }
 
-// The predicate name before its first "/".
-std::string plainName(const ATOM& atom) {
-  const char* name = atom.getName();
-  const char* slash = std::strchr(name, '/');
-  return slash ? std::string(name, slash) : std::string(name);
-}
-
-// The time step of a fluent or action atom: its last argument; -1 when that is no integer.
-int timeOf(const ATOM& atom) {
-  const TERMS* args = atom.getParams();
-  if (args == nullptr || args->size() == 0 || !(*args)[args->size() - 1].isInt()) return -1;
-  return (*args)[args->size() - 1].getInt();
-}
-
 // Adds the atom to the conjunction of its time step, when it has one in range.
 void addAtTime(std::vector<LITERALS>& steps, const ATOM& atom) {
-  int t = timeOf(atom);
+  int t = timeStepOf(atom);
   if (t >= 0 && static_cast<std::size_t>(t) < steps.size())
     steps[static_cast<std::size_t>(t)].add(TLITERAL<ATOM>(atom, false));
 }
 
 // The cost atom's arguments before its value (and level) equal the literal's arguments.
 bool costOf(const ATOM& cost, const ATOM& literal) {
-  if (plainName(cost) != "$costs_" + plainName(literal)) return false;
+  if (plainPredicateName(cost) != "$costs_" + plainPredicateName(literal)) return false;
   const TERMS* c = cost.getParams();
   const TERMS* l = literal.getParams();
   std::size_t tail = costLevelsUsed ? 2 : 1;

@@ -28,25 +28,13 @@ namespace {
 using GBODY = TCONJUNCTION<GLITERAL>;
 using GHEAD = TDISJUNCTION<GATOM>;
 
-// The predicate name before its first "/".
-std::string plainName(const ATOM& atom) {
-  const char* name = atom.getName();
-  const char* slash = std::strchr(name, '/');
-  return slash ? std::string(name, slash) : std::string(name);
-}
-
 bool member(const std::unique_ptr<GATOMSET>& set, const GATOM& a) {
   return set && set->membership[a.getIndex()] != 0;
 }
 bool isFluentAtom(const GATOM& a) { return member(fluentGatoms, a); }
 bool isActionAtom(const GATOM& a) { return member(actionGatoms, a); }
 
-// The time step of a fluent or action atom: its last argument; -1 when that is no integer.
-int timeOf(const GATOM& a) {
-  const TERMS* args = a.getTheRealOne().getParams();
-  if (args == nullptr || args->size() == 0 || !(*args)[args->size() - 1].isInt()) return -1;
-  return (*args)[args->size() - 1].getInt();
-}
+int timeOf(const GATOM& a) { return timeStepOf(a.getTheRealOne()); }
 
 // The ground atom of a propositional predicate; null when it was never interned.
 bool propositionalAtom(const char* name, GATOM& out) {
@@ -69,7 +57,7 @@ void classifyGroundAtoms() {
   actionGatoms = std::make_unique<GATOMSET>();
   costGatoms = std::make_unique<GATOMSET>();
   for (unsigned i = 0; i < GATOMSET::SIZE; ++i) {
-    std::string name = plainName(*GATOM::i2hTable[i]);
+    std::string name = plainPredicateName(*GATOM::i2hTable[i]);
     if (isFluent(name[0] == '-' ? name.substr(1) : name))
       fluentGatoms->membership[i] = 1;
     else if (isAction(name))
@@ -237,6 +225,18 @@ bool noBadCourse(GRULES& rules, GCONSTRAINTS& constraints) {
 }
 
 }  // namespace
+
+std::string plainPredicateName(const ATOM& atom) {
+  const char* name = atom.getName();
+  const char* slash = std::strchr(name, '/');
+  return slash ? std::string(name, slash) : std::string(name);
+}
+
+int timeStepOf(const ATOM& atom) {
+  const TERMS* args = atom.getParams();
+  if (args == nullptr || args->size() == 0 || !(*args)[args->size() - 1].isInt()) return -1;
+  return (*args)[args->size() - 1].getInt();
+}
 
 void PlanCallbackAfterGrounding() {
   classifyGroundAtoms();

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/generate.h"
@@ -29,6 +30,11 @@ struct PLAN_CACHE {
 extern PLAN_CACHE collectedPlans[2];
 extern unsigned planCheckCounter;  // checkPlanSecurity calls
 extern unsigned planCacheHit;      // of them answered from the cache
+
+// The predicate name before its first "/".
+std::string plainPredicateName(const ATOM& atom);
+// The time step of a fluent or action atom: its last argument; -1 when that is no integer.
+int timeStepOf(const ATOM& atom);
 
 // Classifies the ground atoms, forbids "$abs" in GroundConstraints, and for an unstratified
 // ground program collects causation rules and mutex lists and tests mux-stratification.

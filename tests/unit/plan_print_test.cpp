@@ -81,6 +81,34 @@ TEST_F(PlanPrintTest, StatesActionsAndThePlanLine) {
   EXPECT_EQ(print(&m, false, false), "STATE 0: at(a), -at(c)\nPLAN: \n");
 }
 
+TEST_F(PlanPrintTest, PlanLineNamesTheSecurityVerdict) {
+  GINTERPRET m = model({"stay(1)"});
+  FPlan = 1;
+  struct Case {
+    int sound, complete;
+    bool secure0, secure1;
+    const char* line;
+    unsigned checks;
+  } cases[] = {
+      {-1, -1, true, true, "PLAN: ", 0},
+      {0, -1, true, false, "PLAN (secure): ", 1},
+      {0, 1, false, true, "PLAN (security unknown): ", 2},
+      {0, 1, false, false, "PLAN: ", 2},
+      {-1, 0, true, false, "PLAN (security unknown): ", 1},
+  };
+  for (const Case& c : cases) {
+    for (PLAN_CACHE& cache : collectedPlans) cache = PLAN_CACHE();
+    cachePlanVerdict(0, plan({"stay(1)"}), c.secure0);
+    cachePlanVerdict(1, plan({"stay(1)"}), c.secure1);
+    collectedPrintedPlans.clear();
+    planCheckCounter = 0;
+    FPsoundcheck = c.sound;
+    FPcompletecheck = c.complete;
+    EXPECT_EQ(print(&m, false, false), std::string(c.line) + "(no action); stay\n") << c.line;
+    EXPECT_EQ(planCheckCounter, c.checks) << c.line;
+  }
+}
+
 TEST_F(PlanPrintTest, BlankLineBetweenPlansUnlessSilent) {
   GINTERPRET m = model({"stay(1)"});
   FPlan = 1;  // only the plan line

@@ -14,6 +14,13 @@ namespace {
 
 bool searchLinked() { return &_ZN15MODEL_GENERATOR3runEv != nullptr; }
 
+// A domain where pushing may or may not open the door, and pulling always does.
+constexpr const char* kDoorDomain =
+    "fluents: open. actions: push. pull. "
+    "always: executable push. executable pull. noConcurrency. "
+    "caused open after pull. total open after push. inertial open. "
+    "goal: open ? (1)";
+
 class PlanSecurityTest : public PlanCheckFixture {
  protected:
   // Step t's pairs of causation rules with a mutex entry, as "head|head" with the smaller
@@ -29,6 +36,15 @@ class PlanSecurityTest : public PlanCheckFixture {
       }
     std::sort(pairs.begin(), pairs.end());
     return pairs;
+  }
+  // The door domain translated, grounded and prepared for checks.
+  void loadDoorDomain() {
+    read(kDoorDomain);
+    ASSERT_EQ(parser_errors, 0) << errors;
+    ParserStateInternal = true;
+    PlanCallbackAfterParsing();
+    ground("");
+    afterGrounding();
   }
   static std::string afterGrounding() {
     testing::internal::CaptureStderr();
@@ -197,12 +213,6 @@ TEST_F(PlanSecurityTest, CheckCallbackConsultsTheMethodsInOrder) {
   }
 }
 
-// A domain where pushing may or may not open the door, and pulling always does.
-constexpr const char* kDoorDomain =
-    "fluents: open. actions: push. pull. "
-    "always: executable push. executable pull. noConcurrency. "
-    "caused open after pull. total open after push. inertial open. "
-    "goal: open ? (1)";
 
 TEST_F(PlanSecurityTest, OptimisticPlanIsNotSecureAndSecurePlanIs) {
   if (!searchLinked()) GTEST_SKIP() << "needs the search";
@@ -215,12 +225,7 @@ TEST_F(PlanSecurityTest, OptimisticPlanIsNotSecureAndSecurePlanIs) {
   for (const Case& c : cases) {
     SetUp();
     FPlan = 1;
-    read(kDoorDomain);
-    ASSERT_EQ(parser_errors, 0) << errors;
-    ParserStateInternal = true;
-    PlanCallbackAfterParsing();
-    ground("");
-    afterGrounding();
+    loadDoorDomain();
     GINTERPRET candidate = model({c.action, "open(1)"});
     EXPECT_EQ(checkPlanSecurity(&candidate, c.method), c.secure) << c.action << c.method;
     // The verdict is cached: asking again runs no search.
@@ -234,12 +239,7 @@ TEST_F(PlanSecurityTest, ZeroCacheSizeChecksEveryTimeAgain) {
   if (!searchLinked()) GTEST_SKIP() << "needs the search";
   FPlan = 1;
   planCacheSize = 0;
-  read(kDoorDomain);
-  ASSERT_EQ(parser_errors, 0) << errors;
-  ParserStateInternal = true;
-  PlanCallbackAfterParsing();
-  ground("");
-  afterGrounding();
+  loadDoorDomain();
   GINTERPRET candidate = model({"pull(0)", "open(1)"});
   EXPECT_TRUE(checkPlanSecurity(&candidate, 0));
   EXPECT_TRUE(checkPlanSecurity(&candidate, 0));
