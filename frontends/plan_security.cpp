@@ -175,7 +175,7 @@ bool dynamicConstraint(const GCONSTRAINT& c, const GINTERPRET& model, bool& drop
   return false;
 }
 
-// The constraints of the courses of events; the goal constraint's presence in goalSeen.
+// The constraints of the courses of events, and the rules deriving $abs from dynamic ones.
 void deriveConstraints(const GINTERPRET& model, int method, const GATOM& abs, bool haveGoal,
                        const GATOM& goal, GRULES& derivedRules, GCONSTRAINTS& derived) {
   bool goalSeen = false;
@@ -288,6 +288,16 @@ void cachePlanVerdict(int method, const GATOMSET& plan, bool secure) {
   }
 }
 
+bool deriveCoursesOfEvents(const GATOMSET& plan, const GINTERPRET& model, int method,
+                           GRULES& rules, GCONSTRAINTS& constraints) {
+  GATOM abs, goal;
+  if (!propositionalAtom("$abs/0", abs)) return false;
+  bool haveGoal = propositionalAtom("$goal/0", goal);
+  deriveRules(plan, model, abs, rules);
+  deriveConstraints(model, method, abs, haveGoal, goal, rules, constraints);
+  return true;
+}
+
 bool checkPlanSecurity(const GINTERPRET* model, int method) {
   ++planCheckCounter;
   GATOMSET plan;
@@ -299,14 +309,10 @@ bool checkPlanSecurity(const GINTERPRET* model, int method) {
     ++planCacheHit;
     return known->second;
   }
-  GATOM abs, goal;
-  // Without "$abs" no course of events can be told bad: nothing is known to be secure.
-  if (!propositionalAtom("$abs/0", abs)) return false;
-  bool haveGoal = propositionalAtom("$goal/0", goal);
   GRULES rules;
   GCONSTRAINTS constraints;
-  deriveRules(plan, *model, abs, rules);
-  deriveConstraints(*model, method, abs, haveGoal, goal, rules, constraints);
+  // Without "$abs" no course of events can be told bad: nothing is known to be secure.
+  if (!deriveCoursesOfEvents(plan, *model, method, rules, constraints)) return false;
   bool secure = noBadCourse(rules, constraints);
   cachePlanVerdict(method, plan, secure);
   return secure;

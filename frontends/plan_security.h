@@ -44,6 +44,11 @@ void PlanCallbackAfterGrounding();
 bool PlanCallbackCheck(MODEL_GENERATOR* generator, const INTERPRET* I, const GINTERPRET* model);
 // Whether the plan of model is secure under method 0 or 1 (cached per method).
 bool checkPlanSecurity(const GINTERPRET* model, int method);
+// The program whose answer sets are the bad courses of events under the plan's actions
+// (fixed by model): the goal fails, an action is not executed, or (method 0) a dynamic
+// constraint is violated. False when there is no "$abs" atom.
+bool deriveCoursesOfEvents(const GATOMSET& plan, const GINTERPRET& model, int method,
+                           GRULES& rules, GCONSTRAINTS& constraints);
 // Whether every admissible choice of the causation rules of step, from rule depth on, with
 // the rules selected so far and those excluded by mutex lists, is stratified.
 bool muxStrat(unsigned long depth, unsigned step, GRULES selected,

@@ -39,7 +39,8 @@ class PlanPrintTest : public PlanCheckFixture {
   }
 
   // printPlan's output and result.
-  std::string print(const GINTERPRET* m, bool blankLineFirst, bool printCost, bool* result = nullptr) {
+  std::string print(const GINTERPRET* m, bool blankLineFirst, bool printCost,
+                    bool* result = nullptr) {
     testing::internal::CaptureStdout();
     bool printed = printPlan(facts, m, blankLineFirst, printCost);
     std::cout.flush();

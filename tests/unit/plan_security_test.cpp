@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
 #include "plan_check_fixture.h"
 
@@ -14,7 +15,9 @@ namespace {
 
 bool searchLinked() { return &_ZN15MODEL_GENERATOR3runEv != nullptr; }
 
-// A domain where pushing may or may not open the door, and pulling always does.
+// A domain where pushing may or may not open the door, and pulling always does. The
+// predicate table outlives a test, so each test names the domain's predicates with its own
+// prefix (p("open") and so on).
 constexpr const char* kDoorDomain =
     "fluents: open. actions: push. pull. "
     "always: executable push. executable pull. noConcurrency. "
@@ -37,9 +40,14 @@ class PlanSecurityTest : public PlanCheckFixture {
     std::sort(pairs.begin(), pairs.end());
     return pairs;
   }
+  // The text with the door domain's names prefixed.
+  std::string p(const std::string& text) const {
+    return std::regex_replace(text, std::regex("(open|push|pull)"), prefix + "$1");
+  }
   // The door domain translated, grounded and prepared for checks.
-  void loadDoorDomain() {
-    read(kDoorDomain);
+  void loadDoorDomain(const std::string& namePrefix) {
+    prefix = namePrefix;
+    read(p(kDoorDomain));
     ASSERT_EQ(parser_errors, 0) << errors;
     ParserStateInternal = true;
     PlanCallbackAfterParsing();
@@ -51,6 +59,7 @@ class PlanSecurityTest : public PlanCheckFixture {
     PlanCallbackAfterGrounding();
     return testing::internal::GetCapturedStderr();
   }
+  std::string prefix;
 };
 
 TEST_F(PlanSecurityTest, ClassifiesGroundAtomsAndForbidsAbs) {
@@ -214,6 +223,66 @@ TEST_F(PlanSecurityTest, CheckCallbackConsultsTheMethodsInOrder) {
 }
 
 
+// "h1 v h2 :- l1, not l2" with the head atoms sorted; a constraint with an empty head.
+std::string described(const TDISJUNCTION<GATOM>* head, const TCONJUNCTION<GLITERAL>* body) {
+  std::vector<std::string> heads;
+  if (head)
+    for (const GATOM& a : *head) heads.push_back(text(a));
+  std::sort(heads.begin(), heads.end());
+  std::string out;
+  for (const std::string& h : heads) out += (out.empty() ? "" : " v ") + h;
+  if (body && body->begin() != body->end()) {
+    out += " :-";
+    bool first = true;
+    for (const GLITERAL& l : *body) {
+      out += std::string(first ? " " : ", ") + (l.isNegative() ? "not " : "") + text(l.getAtom());
+      first = false;
+    }
+  }
+  return out;
+}
+
+TEST_F(PlanSecurityTest, DerivedProgramFixesThePlansActions) {
+  struct Case {
+    const char* action;
+    int method;
+    std::vector<std::string> rules, constraints;
+  } cases[] = {
+      {"push(0)", 0,
+       {"$abs :- not push(0)", "$abs :- push(0), pull(0)", "$goal :- open(1)",
+        "-open(1) v open(1) :- push(0)", "push(0)"},
+       {" :- $goal, not $abs"}},
+      // Under method 1 the concurrency constraint binds only courses without $abs.
+      {"push(0)", 1,
+       {"$abs :- not push(0)", "$goal :- open(1)", "-open(1) v open(1) :- push(0)", "push(0)"},
+       {" :- push(0), pull(0), not $abs", " :- $goal, not $abs"}},
+      // The constraint's first action literal, push(0), is false: it is dropped.
+      {"pull(0)", 0,
+       {"$abs :- not pull(0)", "$goal :- open(1)", "open(1) :- pull(0)", "pull(0)"},
+       {" :- $goal, not $abs"}},
+  };
+  FPlan = 1;
+  loadDoorDomain("dv");
+  for (const Case& c : cases) {
+    GINTERPRET candidate = model({p(c.action), p("open(1)")});
+    GRULES rules;
+    GCONSTRAINTS constraints;
+    ASSERT_TRUE(
+        deriveCoursesOfEvents(plan({p(c.action)}), candidate, c.method, rules, constraints));
+    std::vector<std::string> r, k;
+    for (const GRULE& rule : rules) r.push_back(described(rule.getHead(), rule.getBody()));
+    for (const GCONSTRAINT& constraint : constraints)
+      k.push_back(" :-" + described(nullptr, &constraint.getBody()).substr(3));
+    std::vector<std::string> expectedRules, expectedConstraints;
+    for (const std::string& e : c.rules) expectedRules.push_back(p(e));
+    for (const std::string& e : c.constraints) expectedConstraints.push_back(p(e));
+    std::sort(r.begin(), r.end());
+    std::sort(expectedRules.begin(), expectedRules.end());
+    EXPECT_EQ(r, expectedRules) << c.action << c.method;
+    EXPECT_EQ(k, expectedConstraints) << c.action << c.method;
+  }
+}
+
 TEST_F(PlanSecurityTest, OptimisticPlanIsNotSecureAndSecurePlanIs) {
   if (!searchLinked()) GTEST_SKIP() << "needs the search";
   struct Case {
@@ -222,11 +291,12 @@ TEST_F(PlanSecurityTest, OptimisticPlanIsNotSecureAndSecurePlanIs) {
     bool secure;
   } cases[] = {{0, "push(0)", false}, {0, "pull(0)", true}, {1, "push(0)", false},
                {1, "pull(0)", true}};
+  FPlan = 1;
+  loadDoorDomain("ds");
   for (const Case& c : cases) {
-    SetUp();
-    FPlan = 1;
-    loadDoorDomain();
-    GINTERPRET candidate = model({c.action, "open(1)"});
+    for (PLAN_CACHE& cache : collectedPlans) cache = PLAN_CACHE();
+    planCacheHit = 0;
+    GINTERPRET candidate = model({p(c.action), p("open(1)")});
     EXPECT_EQ(checkPlanSecurity(&candidate, c.method), c.secure) << c.action << c.method;
     // The verdict is cached: asking again runs no search.
     EXPECT_EQ(checkPlanSecurity(&candidate, c.method), c.secure);
@@ -239,8 +309,8 @@ TEST_F(PlanSecurityTest, ZeroCacheSizeChecksEveryTimeAgain) {
   if (!searchLinked()) GTEST_SKIP() << "needs the search";
   FPlan = 1;
   planCacheSize = 0;
-  loadDoorDomain();
-  GINTERPRET candidate = model({"pull(0)", "open(1)"});
+  loadDoorDomain("dz");
+  GINTERPRET candidate = model({p("pull(0)"), p("open(1)")});
   EXPECT_TRUE(checkPlanSecurity(&candidate, 0));
   EXPECT_TRUE(checkPlanSecurity(&candidate, 0));
   EXPECT_EQ(planCheckCounter, 2u);
