@@ -36,7 +36,7 @@ bool isActionAtom(const GATOM& a) { return member(actionGatoms, a); }
 
 int timeOf(const GATOM& a) { return timeStepOf(a.getTheRealOne()); }
 
-// The ground atom of a propositional predicate; null when it was never interned.
+// The ground atom of a propositional predicate into out; false when it was never interned.
 bool propositionalAtom(const char* name, GATOM& out) {
   ATOM atom(0u, nullptr);
   if (!ATOM::getAtomByPredName(name, nullptr, atom) || GATOM::h2iTable.count(atom) == 0)
@@ -45,6 +45,7 @@ bool propositionalAtom(const char* name, GATOM& out) {
   return true;
 }
 
+// No component of the rules' ground graph has a negative edge inside.
 bool stratified(const GRULES& rules) {
   DEPGRAPH<GATOM> graph(rules, {}, DG_NEGATIVE_AND_DISJUNCTIVE_EDGES);
   for (unsigned c = 0; c < graph.getComponentCount(); ++c)
