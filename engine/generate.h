@@ -89,9 +89,6 @@ class MODEL_GENERATOR {
   MODEL_GENERATOR& operator=(const MODEL_GENERATOR&) = delete;
   ~MODEL_GENERATOR();
 
-  // The search for the answer sets, each reported through the model callback.
-  void run();
-
   // Per-run set-up: level 0, a fresh chosen-true set, the linear data structures built
   // from I. False when I already violates a rule or constraint.
   bool init(GINTERPRET& I);

@@ -10,10 +10,6 @@
 #include "frontends/plan_security.h"
 #include "model/aggregate.h"
 
-// The search may live in a part of the library not linked into every program that links
-// this file; the reference stays weak so that such programs still link.
-__asm__(".weak _ZN15MODEL_GENERATOR3runEv");
-
 std::unique_ptr<GATOMSET> fluentGatoms;
 std::unique_ptr<GATOMSET> actionGatoms;
 std::unique_ptr<GATOMSET> costGatoms;

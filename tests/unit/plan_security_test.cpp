@@ -8,12 +8,8 @@
 
 #include "plan_check_fixture.h"
 
-// Non-null once the search is linked in.
-extern "C" void _ZN15MODEL_GENERATOR3runEv() __attribute__((weak));
 
 namespace {
-
-bool searchLinked() { return &_ZN15MODEL_GENERATOR3runEv != nullptr; }
 
 // A domain where pushing may or may not open the door, and pulling always does. The
 // predicate table outlives a test, so each test names the domain's predicates with its own
@@ -284,7 +280,6 @@ TEST_F(PlanSecurityTest, DerivedProgramFixesThePlansActions) {
 }
 
 TEST_F(PlanSecurityTest, OptimisticPlanIsNotSecureAndSecurePlanIs) {
-  if (!searchLinked()) GTEST_SKIP() << "needs the search";
   struct Case {
     int method;
     const char* action;
@@ -306,7 +301,6 @@ TEST_F(PlanSecurityTest, OptimisticPlanIsNotSecureAndSecurePlanIs) {
 }
 
 TEST_F(PlanSecurityTest, ZeroCacheSizeChecksEveryTimeAgain) {
-  if (!searchLinked()) GTEST_SKIP() << "needs the search";
   FPlan = 1;
   planCacheSize = 0;
   loadDoorDomain("dz");
