@@ -8,7 +8,6 @@
 
 #include "plan_check_fixture.h"
 
-
 namespace {
 
 // A domain where pushing may or may not open the door, and pulling always does. The
