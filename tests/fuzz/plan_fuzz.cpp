@@ -3,22 +3,12 @@
 #include "driver/options.h"
 #include "frontends/frontends.h"
 #include "frontends/plan.tab.h"
-#include "frontends/plan_records.h"
 #include "reader_target.h"
+#include "tests/unit/plan_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::resetProgram("fuzz.plan");
-  fluents = PREDICATE_NAMES();
-  actions = PREDICATE_NAMES();
-  krules.clear();
-  declarations.clear();
-  delete Goal;
-  Goal = nullptr;
-  maxPlanLength = maxPlanLengthParsed = -1;
-  minActions = maxActions = maxActionArity = 0;
-  costsUsed = costLevelsUsed = execCyclic = false;
-  declType = 0;
-  init = timeAllowed = false;
+  emptyPlanningState();
   bool languageC = fuzz::firstLineHas(data, size, "-FPc");
   OptionFrontend = languageC ? 6 : 7;
   FPlan = languageC ? 0 : 4;
