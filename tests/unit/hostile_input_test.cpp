@@ -210,4 +210,24 @@ TEST(HostileInput, FrontEndInputsEndWithTheirOutputOrMessage) {
   }
 }
 
+// A directory named as a front-end file opens but cannot be read: the scanner's read error
+// ends the run with status 2.
+TEST(HostileInput, FrontEndDirectoriesEndWithTheReadError) {
+  const std::string dir = ::testing::TempDir();
+  const std::size_t binaryTag =
+      std::hash<std::string>{}(std::filesystem::read_symlink("/proc/self/exe").string());
+  const std::pair<const char*, const char*> rows[] = {
+      {"-FD", ".hyp"}, {"-FD", ".obs"}, {"-FP", ".plan"}};
+  for (const auto& [option, suffix] : rows) {
+    const std::string base = dir + "ostrel_hostile_" + std::to_string(binaryTag) + "_dir";
+    const std::string path = base + suffix;
+    std::filesystem::create_directory(path);
+    EXPECT_EXIT(runWith({option, path}, base), ::testing::ExitedWithCode(2), "") << suffix;
+    EXPECT_EQ(readFile(base + ".out"), "") << suffix;
+    EXPECT_EQ(readFile(base + ".err"), "input in flex scanner failed\n") << suffix;
+    std::filesystem::remove(path);
+    for (const char* end : {".out", ".err"}) std::remove((base + end).c_str());
+  }
+}
+
 }  // namespace
