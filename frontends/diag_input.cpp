@@ -52,7 +52,9 @@ void storeDiagnosisLiteral(const TLITERAL<ATOM>& literal, const unsigned* weight
     // A hypothesis is an atom: a negation written before it is dropped.
     storeHypothesis(literal.getAtom(), weight);
   } else if (weight != nullptr) {
+    // The observation is dropped, so the run must not pass.
     yyerror("Weights are not allowed in observations");
+    ++parser_errors;
   } else {
     diagO.push_back(literal);
   }

@@ -190,6 +190,11 @@ void addFact(const char* predicate, std::vector<TERM> args) {
   EDB.add(ATOM(predicate, &args, PREDICATE_NAMES::typeEDB));
 }
 
+// The longest plan translated: every step adds time facts and a copy of each fluent and
+// action, so a length near the options' bound of 999999999 would exhaust the memory long
+// before a plan could be found.
+constexpr int MaxPlanLengthSupported = 100000;
+
 // The plan length in use, and the time facts for it.
 int addTimeFacts() {
   if (maxPlanLengthParsed >= 0) {
@@ -199,6 +204,9 @@ int addTimeFacts() {
     std::fputs("Warning: No plan length given. Plan length defaults to zero.\n", stderr);
   }
   int n = maxPlanLength;
+  if (n > MaxPlanLengthSupported)
+    fail(("Plan length " + std::to_string(n) + " exceeds the supported maximum of " +
+          std::to_string(MaxPlanLengthSupported) + ".").c_str());
   if (MaxIntegerSeen < n) MaxIntegerSeen = n;
   if (MaxInteger >= 0 && MaxInteger < n) std::fputs("Warning: #maxint is smaller than plan length.\n", stderr);
   for (int i = 0; i <= n; ++i) addFact("$time/1", {TERM(i, 0)});

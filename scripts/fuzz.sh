@@ -31,24 +31,38 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=cl
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_FUZZ=ON -DOSTREL_TESTS=OFF >/dev/null
 cmake --build "$build"
 
-# Seeds: the program files of the command-line cases, fresh each time. The grown corpora
-# and the findings stay in the build folder between runs.
+# Seeds: the program files of the command-line cases, fresh each time, in one folder per
+# reader (rules, diag, plan). The grown corpora and the findings stay in the build folder
+# between runs.
 rm -rf "$build/seeds"
 mkdir -p "$build/seeds" "$build/findings"
 find tests/cli/cases -name '*.case' -print0 | sort -z | xargs -0 "$build/ostrel_fuzz_seeds" "$build/seeds"
 
+# The targets: name, seed folder, dictionary, share of SECONDS in percent (the front-end
+# targets get less, so that the whole step stays near six minutes at the default), and
+# whether it reads in memory (its messages are then kept out of the log; the run targets
+# discard their children's output themselves, and reports still show).
+targets=(
+  "reader   rules rules.dict 100 memory"
+  "run      rules rules.dict 100 process"
+  "diag     diag  diag.dict   75 memory"
+  "run_diag diag  diag.dict   75 process"
+  "plan     plan  plan.dict   75 memory"
+  "run_plan plan  plan.dict   75 process"
+)
+
 status=0
-for target in reader run; do
+for row in "${targets[@]}"; do
+  read -r target seeds dict share kind <<<"$row"
   corpus="$build/corpus/$target"
-  mkdir -p "$corpus"
-  # The reader's own messages are kept out of the log (reports still show); the run target
-  # discards its children's output itself.
+  mkdir -p "$corpus" "$build/seeds/$seeds"
+  time=$(( (seconds * share + 99) / 100 ))
   extra=()
-  [ "$target" = reader ] && extra=(-close_fd_mask=3)
-  echo "== fuzzing $target for $seconds s (corpus $corpus)"
-  if ! "$build/ostrel_fuzz_$target" -max_total_time="$seconds" -timeout=10 "${extra[@]}" \
-       -dict=tests/fuzz/rules.dict -artifact_prefix="$build/findings/$target-" \
-       -print_final_stats=1 "$corpus" "$build/seeds"; then
+  [ "$kind" = memory ] && extra=(-close_fd_mask=3)
+  echo "== fuzzing $target for $time s (corpus $corpus)"
+  if ! "$build/ostrel_fuzz_$target" -max_total_time="$time" -timeout=10 "${extra[@]}" \
+       -dict="tests/fuzz/$dict" -artifact_prefix="$build/findings/$target-" \
+       -print_final_stats=1 "$corpus" "$build/seeds/$seeds"; then
     echo "== $target: finding written to $build/findings/ (reproduce: $build/ostrel_fuzz_$target FILE)"
     status=1
   fi

@@ -1,8 +1,10 @@
 // Fuzz target for the whole run: ostMain reads the input as its one program file, in a fresh
 // child process per input, so that every run starts from pristine globals and ends by exit().
 
-// A first line "%! -opt ..." (a comment to the program) adds those options to the command
-// line, so a finding is reproduced with: ostrel -opt ... FILE.
+// A first line "%! -opt ..." (a comment to the program and to the front-end readers) adds
+// those options to the command line, so a finding is reproduced with: ostrel -opt ... FILE.
+// A word ".SUFFIX" there names the file with that suffix, which selects its reader; without
+// one the file has the target's own suffix (OSTREL_FUZZ_SUFFIX, empty for the rule language).
 //
 // The children come from a fork server started before the fuzzer sets itself up: forking
 // that small process is much cheaper than forking the fuzzer. A child hands its coverage
@@ -26,6 +28,10 @@
 #include <new>
 
 #include "driver/ost.h"
+
+#ifndef OSTREL_FUZZ_SUFFIX
+#define OSTREL_FUZZ_SUFFIX ""
+#endif
 
 // The linker sends the program's calls of exit() here (-Wl,--wrap=exit).
 extern "C" [[noreturn]] void __real_exit(int status);
@@ -60,6 +66,9 @@ std::size_t CounterBytes = 0;
 bool InChild = false;
 int InputFd = -1;
 char InputPath[64];
+// The folder of the input's names with a suffix: links to InputPath, made when first used.
+char LinkFolder[] = "/tmp/ostrel-fuzz-XXXXXX";
+char LinkPath[128];
 pid_t Server = -1;
 int ToServer = -1;
 int FromServer = -1;
@@ -129,8 +138,27 @@ bool excludedOption(const char* word) {
          std::strcmp(word, "--") == 0;
 }
 
-// The options of a first line "%! -opt ...": the words that start with "-", at most 16.
-int readOptions(char** argv, int max) {
+// The suffixes that select a reader of their own.
+const char* const ReaderSuffixes[] = {".hyp", ".obs", ".plan", ".sql"};
+
+bool suffixWord(const char* word) {
+  for (const char* suffix : ReaderSuffixes)
+    if (std::strcmp(word, suffix) == 0) return true;
+  return false;
+}
+
+// The input's name with the suffix: a link to InputPath (a name without a suffix when the
+// suffix is empty).
+const char* inputName(const char* suffix) {
+  if (suffix[0] == '\0') return InputPath;
+  std::snprintf(LinkPath, sizeof LinkPath, "%s/input%s", LinkFolder, suffix);
+  if (symlink(InputPath, LinkPath) != 0 && errno != EEXIST) fail("fuzz: symlink");
+  return LinkPath;
+}
+
+// The options of a first line "%! -opt ...": the words that start with "-", at most 16; the
+// last suffix word there, if any, replaces suffix.
+int readOptions(char** argv, int max, const char*& suffix) {
   static char line[1024];
   FILE* input = std::fopen(InputPath, "r");
   if (input == nullptr) return 0;
@@ -138,9 +166,12 @@ int readOptions(char** argv, int max) {
   std::fclose(input);
   if (!found) return 0;
   int count = 0;
-  for (char* word = std::strtok(line + 2, " \t\r\n"); word != nullptr && count < max;
+  for (char* word = std::strtok(line + 2, " \t\r\n"); word != nullptr;
        word = std::strtok(nullptr, " \t\r\n"))
-    if (word[0] == '-' && !excludedOption(word)) argv[count++] = word;
+    if (suffixWord(word))
+      suffix = word;
+    else if (word[0] == '-' && !excludedOption(word) && count < max)
+      argv[count++] = word;
   return count;
 }
 
@@ -154,8 +185,9 @@ int readOptions(char** argv, int max) {
   InChild = true;
   static char name[] = "ostrel";
   char* argv[16 + 3] = {name};
-  int argc = 1 + readOptions(argv + 1, 16);
-  argv[argc++] = InputPath;
+  const char* suffix = OSTREL_FUZZ_SUFFIX;
+  int argc = 1 + readOptions(argv + 1, 16, suffix);
+  argv[argc++] = const_cast<char*>(inputName(suffix));
   argv[argc] = nullptr;
   // ostMain returns only for the ends of the option scan; every other end is exit().
   int status = ostMain(argc, argv);
@@ -188,6 +220,15 @@ int readOptions(char** argv, int max) {
   _exit(0);
 }
 
+// Removes the links made and their folder.
+void removeLinks() {
+  for (const char* suffix : ReaderSuffixes) {
+    std::snprintf(LinkPath, sizeof LinkPath, "%s/input%s", LinkFolder, suffix);
+    unlink(LinkPath);
+  }
+  rmdir(LinkFolder);
+}
+
 }  // namespace
 
 // Every instrumented object of this program is linked into one executable, so there is one
@@ -210,6 +251,7 @@ extern "C" void __wrap_exit(int status) {
     if (Server > 0) {
       close(ToServer);
       waitpid(Server, nullptr, 0);
+      removeLinks();
     }
     __real_exit(status);
   }
@@ -225,6 +267,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InputFd = memfd_create("ostrel-fuzz-input", 0);
   if (InputFd < 0) fail("fuzz: memfd_create");
   std::snprintf(InputPath, sizeof InputPath, "/proc/self/fd/%d", InputFd);
+  if (mkdtemp(LinkFolder) == nullptr) fail("fuzz: mkdtemp");
   State = static_cast<Shared*>(sharedMemory(sizeof(Shared)));
   if (CounterBytes > 0) SharedCounters = static_cast<std::uint8_t*>(sharedMemory(CounterBytes));
 

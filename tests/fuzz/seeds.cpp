@@ -2,8 +2,11 @@
 // Usage: ostrel_fuzz_seeds OUT_DIR CASE...
 
 // One seed file per "=== file" section, and one more with the case's options in a first line
-// "%! ..." when the case has any (the run target passes them on).
+// "%! ..." when the case has any (the run targets pass them on). The seeds go into a folder
+// per reader, chosen by the file's suffix, and keep it: a front-end file's options line also
+// names the suffix (".obs" seeds then reach the reader of observations).
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -25,6 +28,27 @@ std::string seedName(const std::string& casePath, const std::string& file) {
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.') c = '_';
   return name;
+}
+
+// The folder of each suffix that selects a reader of its own; every other file is rule
+// language.
+struct ReaderFolder {
+  const char* suffix;
+  const char* folder;
+};
+constexpr ReaderFolder ReaderFolders[] = {
+    {".hyp", "diag"}, {".obs", "diag"}, {".plan", "plan"}, {".sql", "sql"}};
+constexpr const char* RulesFolder = "rules";
+
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The reader's entry for the file name, or null for rule language.
+const ReaderFolder* readerOf(const std::string& file) {
+  for (const ReaderFolder& reader : ReaderFolders)
+    if (endsWith(file, reader.suffix)) return &reader;
+  return nullptr;
 }
 
 }  // namespace
@@ -83,11 +107,17 @@ int main(int argc, char** argv) {
     }
     finish();
     for (const auto& [name, content] : files) {
-      std::string path = dir + "/" + seedName(argv[i], name);
-      writeSeed(path, content);
+      const ReaderFolder* reader = readerOf(name);
+      std::string folder = dir + "/" + (reader ? reader->folder : RulesFolder);
+      std::filesystem::create_directories(folder);
+      std::string seed = seedName(argv[i], name);
+      writeSeed(folder + "/" + seed, content);
       ++written;
-      if (!options.empty()) {
-        writeSeed(path + ".opt", "%!" + options + "\n" + content);
+      std::string line = reader ? std::string(" ") + reader->suffix + options : options;
+      if (!line.empty()) {
+        std::string suffix = reader ? reader->suffix : "";
+        std::string optSeed = seed.substr(0, seed.size() - suffix.size()) + ".opt" + suffix;
+        writeSeed(folder + "/" + optSeed, "%!" + line + "\n" + content);
         ++written;
       }
     }

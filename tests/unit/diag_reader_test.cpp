@@ -88,7 +88,7 @@ TEST_F(DiagReaderTest, TokenCodes) {
 // Observation files: what is read, what is reported, and how many errors are counted.
 TEST_F(DiagReaderTest, Observations) {
   struct Case {
-    const char* input;
+    std::string input;
     const char* read;
     const char* errors;
     int counted;
@@ -98,13 +98,17 @@ TEST_F(DiagReaderTest, Observations) {
       {"% only a comment\n\n", "", "", 0},
       {"Not oa. NON ob. nota. nOn oc.", "not oa not ob nota not oc", "", 0},
       {"od(X, 12_34, 7, \"s\nt\").", "od(X,12_34,7,\"s\nt\")", "", 0},
-      // The weighted one is dropped; the message comes with the "]".
-      {"oe.\nof. [2]\nog.", "oe og", "d: line 2: Weights are not allowed in observations.\n", 0},
-      // CR-LF is one line end; a lone CR is a stray character.
-      {"oh.\r\noi\r.\noj.", "oh oi oj", "d: line 2: syntax error (\r).\n", 0},
+      // The weighted one is dropped (counted, so the run fails); the message comes with
+      // the "]".
+      {"oe.\nof. [2]\nog.", "oe og", "d: line 2: Weights are not allowed in observations.\n", 1},
+      // CR-LF is one line end; a lone CR is a stray character, counted like every other.
+      {"oh.\r\noi\r.\noj.", "oh oi oj", "d: line 2: syntax error (\r).\n", 1},
+      // A NUL byte and a byte of no UTF-8 character in the middle of the file.
+      {std::string("or.\0os.\xc3 ot.", 12), "or os ot",
+       "d: line 1: syntax error ().\nd: line 1: syntax error (\xc3).\n", 2},
       // What was read before a syntax error stays; the rest of the file is lost.
       {"ok. ol :- om. on.", "ok",
-       "d: line 1: syntax error (:).\nd: line 1: syntax error (-).\nd: line 1: syntax error.\n", 1},
+       "d: line 1: syntax error (:).\nd: line 1: syntax error (-).\nd: line 1: syntax error.\n", 3},
       {"oo(a", "", "d: line 1: syntax error.\n", 1},
       {"op(1234567890).", "",
        "d: line 1: numeric constant 1234567890 is too long.\nd: line 1: syntax error.\n", 2},
@@ -133,6 +137,22 @@ TEST_F(DiagReaderTest, HypothesesDropNegationAndKeepWeights) {
             "d: line 1: Weight must not be greater than 2147483.\n");
   EXPECT_EQ(hypotheses(), "hc:3 hd(1):0 he:2147483 hg:1");
   EXPECT_EQ(parser_errors, 1);
+}
+
+// A million weighted hypotheses are all kept, in order, with their weights.
+TEST_F(DiagReaderTest, MillionHypotheses) {
+  constexpr unsigned count = 1000000;
+  std::string input;
+  for (unsigned i = 0; i < count; ++i)
+    input += "h(" + std::to_string(i) + "). [" + std::to_string(i % 7) + "]\n";
+  FDiag = 3;
+  parser_errors = 0;
+  EXPECT_EQ(read(input, false), "");
+  EXPECT_EQ(parser_errors, 0);
+  ASSERT_EQ(diagH.size(), count);
+  EXPECT_EQ(text(static_cast<const ATOM&>(diagH[0])), "h(0)");
+  EXPECT_EQ(text(static_cast<const ATOM&>(diagH.back())), "h(999999)");
+  EXPECT_EQ(diagH.back().weight, (count - 1) % 7);
 }
 
 TEST_F(DiagReaderTest, NumbersRaiseTheLargestIntegerSeen) {

@@ -1,5 +1,6 @@
 // Whole runs on generated inputs too large for a command-line case: a 10 MB line, names,
-// strings and numbers of a million characters, and nesting far beyond the parser's stack.
+// strings and numbers of a million characters, nesting far beyond the parser's stack, and
+// planning and hypothesis files of many statements or huge plan lengths.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -100,6 +101,132 @@ TEST(HostileInput, LargeInputsEndWithTheirOutputOrMessage) {
     EXPECT_TRUE(readFile(base + ".out") == row.out) << row.name << ": standard output";
     EXPECT_TRUE(readFile(base + ".err") == err) << row.name << ": standard error";
     for (const char* suffix : {".lp", ".out", ".err"}) std::remove((base + suffix).c_str());
+  }
+}
+
+// Inside a death test: the whole run with the options on the files.
+[[noreturn]] void runWith(std::vector<std::string> args, const std::string& base) {
+  if (!std::freopen((base + ".out").c_str(), "w", stdout) ||
+      !std::freopen((base + ".err").c_str(), "w", stderr))
+    std::abort();
+  std::vector<char*> argv{const_cast<char*>("ostrel")};
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::exit(ostMain(static_cast<int>(argv.size()) - 1, argv.data()));
+}
+
+std::size_t occurrences(const std::string& text, const std::string& piece) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++count;
+  return count;
+}
+
+struct FrontEndRow {
+  const char* name;
+  std::vector<std::string> options;
+  std::vector<std::pair<std::string, std::string>> files;  // suffix, text
+  int status;
+  std::string err;  // "@N" stands for the path of file N
+  std::function<void(const std::string& out)> checkOut;
+};
+
+TEST(HostileInput, FrontEndInputsEndWithTheirOutputOrMessage) {
+  std::string facts;
+  std::string statements = "fluents: f(X) requires n(X).\nactions: a.\nalways:\n";
+  for (int i = 0; i < 100000; ++i) {
+    facts += "n(" + std::to_string(i) + ").\n";
+    statements += "caused f(" + std::to_string(i) + ") after a.\n";
+  }
+  statements += "goal: f(1) ? (1)\n";
+  const std::string lightSwitch =
+      "fluents: on.\nactions: toggle.\nalways: executable toggle.\n"
+      "caused on after toggle, -on.\ncaused -on after toggle, on.\ngoal: on ? ";
+  std::string hypotheses;
+  for (int i = 0; i < 1000000; ++i) hypotheses += "h(" + std::to_string(i) + "). [1]\n";
+  const std::string tooLong = "Plan length 999999999 exceeds the supported maximum of 100000.\n";
+  auto empty = [](const std::string& out) { EXPECT_EQ(out, ""); };
+  auto parseError = [](const std::string& out) { EXPECT_EQ(out, ParseErrorOutput); };
+
+  const FrontEndRow rows[] = {
+      // Every one of 10^5 statements becomes its rule.
+      {"plan_statements", {"-FP", "-O0", "--print-idb"}, {{".lp", facts}, {".plan", statements}},
+       0, "",
+       [](const std::string& out) {
+         EXPECT_EQ(occurrences(out, ":- n("), 100000u);
+         EXPECT_NE(out.find("\nf(99999,_0) :- n(99999), a(_1), $nexttime(_1,_0).\n"),
+                   std::string::npos);
+       }},
+      {"plan_length_option", {"-FP", "-planlength=999999999"}, {{".plan", lightSwitch}}, 1,
+       tooLong, empty},
+      {"plan_length_goal", {"-FP"}, {{".plan", lightSwitch + "(999999999)\n"}}, 1, tooLong,
+       empty},
+      // The longest plan length supported is a bounded run: three time facts per step.
+      {"plan_length_largest", {"-FP", "-O0", "--print-edb", "-planlength=100000"},
+       {{".plan", lightSwitch}}, 0, "",
+       [](const std::string& out) {
+         EXPECT_EQ(occurrences(out, "$time("), 100001u);
+         EXPECT_NE(out.find(" $nexttime(99999,100000) "), std::string::npos);
+       }},
+      // An error after 10^6 hypotheses still fails the run.
+      {"hypotheses_stray",
+       {"-FDmincost"},
+       {{".hyp", hypotheses + "h(x). [1] ^\n"}},
+       1,
+       "@0: line 1000001: syntax error (^).\n",
+       parseError},
+      {"hypotheses_weight",
+       {"-FDmincost"},
+       {{".hyp", hypotheses + "h(x). [2147484]\n"}},
+       1,
+       "@0: line 1000001: Weight must not be greater than 2147483.\n",
+       parseError},
+  };
+
+  const std::string dir = ::testing::TempDir();
+  const std::size_t binaryTag =
+      std::hash<std::string>{}(std::filesystem::read_symlink("/proc/self/exe").string());
+  for (const FrontEndRow& row : rows) {
+    const std::string base = dir + "ostrel_hostile_" + std::to_string(binaryTag) + "_" + row.name;
+    std::vector<std::string> args = row.options;
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < row.files.size(); ++i) {
+      paths.push_back(base + "_" + std::to_string(i) + row.files[i].first);
+      writeFile(paths.back(), row.files[i].second);
+      args.push_back(paths.back());
+    }
+    EXPECT_EXIT(runWith(args, base), ::testing::ExitedWithCode(row.status), "") << row.name;
+
+    std::string err;
+    for (std::size_t i = 0; i < row.err.size(); ++i)
+      if (row.err[i] == '@' && i + 1 < row.err.size())
+        err += paths[static_cast<std::size_t>(row.err[++i] - '0')];
+      else
+        err += row.err[i];
+    row.checkOut(readFile(base + ".out"));
+    EXPECT_TRUE(readFile(base + ".err") == err) << row.name << ": standard error";
+    for (const std::string& path : paths) std::remove(path.c_str());
+    for (const char* suffix : {".out", ".err"}) std::remove((base + suffix).c_str());
+  }
+}
+
+// A directory named as a front-end file opens but cannot be read: the scanner's read error
+// ends the run with status 2.
+TEST(HostileInput, FrontEndDirectoriesEndWithTheReadError) {
+  const std::string dir = ::testing::TempDir();
+  const std::size_t binaryTag =
+      std::hash<std::string>{}(std::filesystem::read_symlink("/proc/self/exe").string());
+  const std::pair<const char*, const char*> rows[] = {
+      {"-FD", ".hyp"}, {"-FD", ".obs"}, {"-FP", ".plan"}};
+  for (const auto& [option, suffix] : rows) {
+    const std::string base = dir + "ostrel_hostile_" + std::to_string(binaryTag) + "_dir";
+    const std::string path = base + suffix;
+    std::filesystem::create_directory(path);
+    EXPECT_EXIT(runWith({option, path}, base), ::testing::ExitedWithCode(2), "") << suffix;
+    EXPECT_EQ(readFile(base + ".out"), "") << suffix;
+    EXPECT_EQ(readFile(base + ".err"), "input in flex scanner failed\n") << suffix;
+    std::filesystem::remove(path);
+    for (const char* end : {".out", ".err"}) std::remove((base + end).c_str());
   }
 }
 

@@ -10,6 +10,7 @@
 #include "driver/grammar.h"
 #include "frontends/frontends.h"
 #include "frontends/plan_records.h"
+#include "plan_state.h"
 #include "program_fixture.h"
 
 struct yy_buffer_state;
@@ -28,17 +29,7 @@ class PlanFixture : public ProgramFixture {
  protected:
   void SetUp() override {
     ProgramFixture::SetUp();
-    fluents = PREDICATE_NAMES();
-    actions = PREDICATE_NAMES();
-    krules.clear();
-    declarations.clear();
-    delete Goal;
-    Goal = nullptr;
-    maxPlanLength = maxPlanLengthParsed = -1;
-    minActions = maxActions = maxActionArity = 0;
-    costsUsed = costLevelsUsed = execCyclic = false;
-    declType = 0;
-    init = timeAllowed = false;
+    emptyPlanningState();
     OptionFrontend = 7;
     FPlan = 4;
     MaxInteger = -1;
