@@ -212,6 +212,8 @@ class GROUNDING {
   std::vector<unsigned> atomCountsDelta;
   std::vector<unsigned> atomCountsNext;
   INDEX_TABLE indices;
+  // The predicates of the component being grounded.
+  std::vector<unsigned> componentPredicates;
   PrinterOutputBuilder builder;
   std::vector<RecursiveAggrRule> recursiveAggrRules;
   const DEPGRAPH<ATOM>* depGraph;

@@ -467,6 +467,13 @@ void clearDeltaIndices(INDEX_TABLE& indices) {
     if (index && index->getIndexType() == 3) static_cast<INDEX_ON_I_DELTANF*>(index)->clearDeltaParts();
 }
 
+void clearDeltaIndices(INDEX_TABLE& indices, const std::vector<unsigned>& predicates) {
+  for (unsigned p : predicates) {
+    INDEX_TYPE* index = p < indices.size() ? indices[p] : nullptr;
+    if (index && index->getIndexType() == 3) static_cast<INDEX_ON_I_DELTANF*>(index)->clearDeltaParts();
+  }
+}
+
 void deleteIndices(INDEX_TABLE& indices) {
   for (INDEX_TYPE*& index : indices) {
     delete index;

@@ -254,5 +254,8 @@ void fillIndex(INDEX_TYPE& index, unsigned argument, ATOMSET::FIND_RESULT enumer
                PART_OF_INTERPRET part);
 // End of an iteration for every index of the table (INDEX_ON_I_DELTANF::clearDeltaParts).
 void clearDeltaIndices(INDEX_TABLE& indices);
+// The same for the indices of the given predicates only: those of a component, the only
+// ones whose delta parts its iterations fill.
+void clearDeltaIndices(INDEX_TABLE& indices, const std::vector<unsigned>& predicates);
 // Deletes every index and sets its slot to null.
 void deleteIndices(INDEX_TABLE& indices);

@@ -27,6 +27,7 @@ void DBDICTIONARY::computeSelectivity(const ATOM& atom, bool considerDelta,
                                       const INTERPRET* delta) {
   unsigned p = atom.getIndex();
   if (p >= predicateCount) return;
+  if (!computed[p]) computedSince.push_back(p);
   computed[p] = true;
   if (atom.getType() == PREDICATE_NAMES::typeEDB) {
     computeSelectivity(atom, EDB.find(atom));
@@ -144,7 +145,15 @@ void DBDICTIONARY::clear(unsigned p) {
   std::fill_n(selectivity.begin() + static_cast<std::ptrdiff_t>(offsets[p]), arities[p], 0.0);
 }
 
+void DBDICTIONARY::clearUnless(const bool* keep) {
+  // A kept predicate leaves the list computed: it is kept at every later call too.
+  for (unsigned p : computedSince)
+    if (!keep[p]) clear(p);
+  computedSince.clear();
+}
+
 void DBDICTIONARY::clear() {
+  computedSince.clear();
   std::fill(computed.begin(), computed.end(), false);
   std::fill(selectivity.begin(), selectivity.end(), 0.0);
 }

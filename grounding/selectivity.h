@@ -41,6 +41,9 @@ class DBDICTIONARY {
   void clear(unsigned p);
   // The same for every predicate.
   void clear();
+  // The same for every computed predicate p with keep[p] false; costs what was computed
+  // since the last call, not the number of predicates. keep must only ever turn true.
+  void clearUnless(const bool* keep);
 
   unsigned getPredicateCount() const { return predicateCount; }
 
@@ -84,6 +87,8 @@ class DBDICTIONARY {
 
   unsigned predicateCount;
   std::vector<bool> computed;
+  // The predicates computed since the last clearUnless or clear (some may be cleared since).
+  std::vector<unsigned> computedSince;
   // One flat array: the entries of predicate p are [offsets[p], offsets[p] + arities[p]).
   std::vector<double> selectivity;
   std::vector<std::size_t> offsets;
