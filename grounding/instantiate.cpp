@@ -112,7 +112,7 @@ void GROUNDING::createCell(const OrderedBody& ordering, int position, std::vecto
     bool considerDelta = type != PN::typeEDB && !solved[p];
     parameter = chooseParameter(literal, position, binders, considerDelta, delta);
     // Only an argument the index covers can serve as the key.
-    if (parameter != -1 && !index->isIndexed(static_cast<unsigned>(parameter))) parameter = -1;
+    if (parameter != -1 && !index->covers(literal, parameter)) parameter = -1;
   }
   int consider = ordering.getConsiderOf(ordering.getOldIdxFromNewIdx(static_cast<unsigned>(position)));
   cells.emplace_back(literal, substitution.get(), d, atomCountsI.data(), countsDelta, consider,
