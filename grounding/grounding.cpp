@@ -240,6 +240,7 @@ void GROUNDING::cleanMemory() {
   known.clear();
   edbFacts.clear();
   instances.clear();
+  backjumpingCache.clear();
   BUILTIN_TYPE::clearIndexBuiltinMap();
 }
 
@@ -351,6 +352,7 @@ bool GROUNDING::Ground(bool& invalid) {
       if (!newAtoms) break;
     }
 
+    backjumpingCache.clear();
     for (unsigned p : componentPredicates) solved[p] = true;
     completePostponedRules();
   }

@@ -236,6 +236,15 @@ class GROUNDING {
   mutable std::vector<std::unique_ptr<LITERAL> > instances;
   // Tails of ground lists by the list's interning index.
   std::unordered_map<unsigned, TERM> listTails;
+  // The backjumping structures of the recursive rules of the component being grounded, by
+  // rule, with the key (BACKJUMPING::keyOf) they were computed for: an iteration whose
+  // body order comes out the same reuses them.
+  struct CachedBackjumping {
+    std::vector<unsigned> key;
+    std::unique_ptr<BACKJUMPING> structures;
+  };
+  std::unordered_map<const void*, CachedBackjumping> backjumpingCache;
+  std::vector<unsigned> backjumpingKey;
   // Postponed aggregate literals of the instance being added.
   std::vector<LITERAL> postponedLiterals;
   std::size_t predicateCount = 0;

@@ -353,8 +353,24 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
     return;
   }
 
-  BACKJUMPING bj(ordering, headVariables);
-  bj.computeStructures(ordering, complete.get(), solved.get(), typeClause);
+  // A recursive rule's structures are kept for its next iteration.
+  std::unique_ptr<BACKJUMPING> ownStructures;
+  CachedBackjumping* cached = nullptr;
+  if (typeClause == CLAUSE_RULE && !exit) {
+    cached = &backjumpingCache[&clause];
+    BACKJUMPING::keyOf(ordering, complete.get(), solved.get(), backjumpingKey);
+    if (cached->structures && cached->key == backjumpingKey) {
+      cached->structures->clearConflictSet();
+    } else {
+      cached->structures = std::make_unique<BACKJUMPING>(ordering, headVariables);
+      cached->structures->computeStructures(ordering, complete.get(), solved.get(), typeClause);
+      cached->key.swap(backjumpingKey);
+    }
+  } else {
+    ownStructures = std::make_unique<BACKJUMPING>(ordering, headVariables);
+    ownStructures->computeStructures(ordering, complete.get(), solved.get(), typeClause);
+  }
+  BACKJUMPING& bj = cached ? *cached->structures : *ownStructures;
   int lastSolutionTarget = -1;
   computeIndices(indices, ordering, solved.get(), delta);
   const int* binders = ordering.getBinders();
@@ -488,6 +504,8 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
     bj.resetStructures(headVariables);
     lastSolutionTarget = -1;
     bj.computeStructures(ordering, complete.get(), solved.get(), typeClause);
+    // Recomputed over structures of an earlier order, they differ from fresh ones.
+    if (cached) cached->key.clear();
     cells.clear();
     current = 0;
     if (needsCell(ordering.literalAt(0))) createCell(ordering, 0, cells, binders, d, countsDelta);
