@@ -95,6 +95,7 @@ void GROUNDING::clearInterpretation(INTERPRET* interpretation) {
   };
   interpretation->positive.clear(forget);
   interpretation->undefined.clear(forget);
+  if (dictionary) dictionary->noteEmptied(slot);
 }
 
 // The status bits of a slot tell exactly which parts of its interpretation hold an atom,

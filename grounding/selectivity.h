@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "model/atom.h"
@@ -62,14 +63,28 @@ class DBDICTIONARY {
   void noteErase(int where, const ATOM& atom) {
     if (tracking) count(where, atom, false);
   }
+  // The tracked interpretation 0 or 1 has just been emptied (every atom of it erased
+  // through noteErase before).
+  void noteEmptied(int where) { ++emptiedCount[where]; }
 
  private:
   // Per predicate and argument position: how many memberships of atoms in the parts of I,
   // and of each tracked interpretation, have each value (by table index) there, and how
   // many values I has, and I together with each interpretation.
+  // The counts of one tracked interpretation: few values at a time, of any table index, so
+  // a small open-addressing table (key value + 1, 0 free) instead of an array over every
+  // index. It is emptied when its interpretation is (every count is 0 then), lazily: a
+  // table whose number is not the interpretation's current one reads as empty.
+  struct SLOT_COUNTS {
+    std::vector<std::pair<unsigned, unsigned> > slots;
+    std::size_t used = 0;
+    unsigned emptied = 0;
+    unsigned get(unsigned value, unsigned current) const;
+    unsigned& ref(unsigned value, unsigned current);
+  };
   struct VALUE_COUNTS {
     std::vector<unsigned> inI;
-    std::vector<unsigned> inSlot[2];
+    SLOT_COUNTS inSlot[2];
     double distinctI = 0.0;
     double distinctWith[2] = {0.0, 0.0};
   };
@@ -83,6 +98,9 @@ class DBDICTIONARY {
   }
   bool tracking = false;
   const INTERPRET* tracked[2] = {nullptr, nullptr};
+  // How often each tracked interpretation was emptied: SLOT_COUNTS of an older number are
+  // empty.
+  unsigned emptiedCount[2] = {1, 1};
   std::vector<std::vector<VALUE_COUNTS> > counts;  // by predicate, then position
 
   unsigned predicateCount;
