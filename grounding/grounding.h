@@ -242,9 +242,15 @@ class GROUNDING {
   struct CachedBackjumping {
     std::vector<unsigned> key;
     std::unique_ptr<BACKJUMPING> structures;
+    std::unique_ptr<HEAD_VARIABLES> headVariables;
   };
   std::unordered_map<const void*, CachedBackjumping> backjumpingCache;
   std::vector<unsigned> backjumpingKey;
+  // The body search's vectors (it is never entered from within itself).
+  std::vector<cell> searchCells;
+  std::vector<const TERMS*> searchMatchedArgs;
+  std::vector<int> searchHeadSources;
+  std::vector<const TERMS*> searchHeadArgs;
   // Postponed aggregate literals of the instance being added.
   std::vector<LITERAL> postponedLiterals;
   std::size_t predicateCount = 0;

@@ -1,6 +1,7 @@
 // Rule instantiation and matching: the body search over the ordered body with cells and
 // backjumping, unification of literals and compound terms, and the undoing of bindings.
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -309,10 +310,23 @@ void GROUNDING::InstantiateRule(const RULE& rule, bool exit, bool& newAtoms, INT
     } while (ordering.noGround());
   }
 
-  HEAD_VARIABLES headVariables(10);
-  computeHeadVars(rule, headVariables);
+  // A recursive rule's head variables are kept with its backjumping structures.
+  std::optional<HEAD_VARIABLES> own;
+  HEAD_VARIABLES* headVariables;
+  if (exit) {
+    own.emplace(10);
+    headVariables = &*own;
+    computeHeadVars(rule, *headVariables);
+  } else {
+    CachedBackjumping& cached = backjumpingCache[&rule];
+    if (!cached.headVariables) {
+      cached.headVariables = std::make_unique<HEAD_VARIABLES>(10);
+      computeHeadVars(rule, *cached.headVariables);
+    }
+    headVariables = cached.headVariables.get();
+  }
   InstantiateBody<RULE>(ordering, CLAUSE_RULE, exit, rule, newAtoms, d, nx, countsDelta,
-                        countsNext, &GROUNDING::AddToGroundIDB, component, &headVariables);
+                        countsNext, &GROUNDING::AddToGroundIDB, component, headVariables);
 }
 
 void GROUNDING::findHeadSources(const RULE& rule, const OrderedBody& ordering,
@@ -374,13 +388,17 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
   int lastSolutionTarget = -1;
   computeIndices(indices, ordering, solved.get(), delta);
   const int* binders = ordering.getBinders();
-  std::vector<cell> cells;
+  // The search's vectors keep their storage from one body to the next.
+  std::vector<cell>& cells = searchCells;
+  cells.clear();
   cells.reserve(static_cast<std::size_t>(n));
   // A head atom whose arguments are those of a positive body literal shares the argument
   // list of the atom that literal matched (in(X,Y) | out(X,Y) :- edge(X,Y)).
-  std::vector<const TERMS*> matchedArgs(static_cast<std::size_t>(n), nullptr);
-  std::vector<int> headSources;
-  std::vector<const TERMS*> headArgs;
+  std::vector<const TERMS*>& matchedArgs = searchMatchedArgs;
+  matchedArgs.assign(static_cast<std::size_t>(n), nullptr);
+  std::vector<int>& headSources = searchHeadSources;
+  headSources.clear();
+  std::vector<const TERMS*>& headArgs = searchHeadArgs;
   if constexpr (std::is_same_v<T, RULE>) findHeadSources(clause, ordering, headSources);
   int current = 0;
   ordering.setCurrent(0);
