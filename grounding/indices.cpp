@@ -349,6 +349,13 @@ bool complexBoundBefore(const COMPLEX_TERM& term, int position, const int* binde
   return bound;
 }
 
+// Whether every variable of the term has its binder before the position.
+bool termBoundBefore(const TERM& t, int position, const int* binders) {
+  if (t.isVar()) return binders && binders[t.getIndex()] < position;
+  if (t.isComplex()) return complexBoundBefore(t.getComplex(), position, binders);
+  return true;
+}
+
 // The sub-term key of the first bound argument of a function-term argument, or -1.
 int chooseSubterm(const TERMS& args, int position, const int* binders) {
   std::size_t n = args.size();
@@ -357,15 +364,7 @@ int chooseSubterm(const TERMS& args, int position, const int* binders) {
     if (!t.isComplex() || !t.getComplex().isFunction()) continue;
     const std::vector<TERM>& inner = t.getComplex().getArgs();
     for (std::size_t j = 0; j < inner.size(); ++j) {
-      const TERM& u = inner[j];
-      bool bound;
-      if (u.isVar())
-        bound = binders && binders[u.getIndex()] < position;
-      else if (u.isComplex())
-        bound = complexBoundBefore(u.getComplex(), position, binders);
-      else
-        bound = true;
-      if (bound) return static_cast<int>(n * (1 + j) + i);
+      if (termBoundBefore(inner[j], position, binders)) return static_cast<int>(n * (1 + j) + i);
     }
   }
   return -1;
@@ -381,15 +380,7 @@ int chooseParameter(const ATOM& atom, int position, const int* binders, bool con
   double bestSelectivity = -1.0;
   bool allBound = true;
   for (unsigned i = 0; i < args->size(); ++i) {
-    const TERM& t = (*args)[i];
-    bool bound;
-    if (t.isVar())
-      bound = binders && binders[t.getIndex()] < position;
-    else if (t.isComplex())
-      bound = complexBoundBefore(t.getComplex(), position, binders);
-    else
-      bound = true;
-    if (!bound) {
+    if (!termBoundBefore((*args)[i], position, binders)) {
       allBound = false;
       continue;
     }
