@@ -48,6 +48,7 @@ GROUNDING::~GROUNDING() { deleteIndices(indices); }
 
 void GROUNDING::init() {
   substitution.reset(new TERM[numberVars ? numberVars : 1]);
+  functionalBuiltins.clear();
   builder.startBuilding();
   builder.rememberIdsIn(&known);
 
@@ -242,6 +243,7 @@ void GROUNDING::cleanMemory() {
   edbFacts.clear();
   instances.clear();
   backjumpingCache.clear();
+  functionalBuiltins.clear();
   BUILTIN_TYPE::clearIndexBuiltinMap();
 }
 

@@ -102,6 +102,9 @@ class GROUNDING {
   bool MatchComplexTermArg(const TERM& pattern, const TERM& value, TERM* subst);
   void Restore(const LITERAL& literal, const ARGUMENT_BITS& bits, TERM* subst, int position,
                const int* binders);
+  // Unbinds the variables a positive functional built-in at the position is the binder of.
+  static void restoreOutputs(const LITERAL& literal, TERM* subst, int position,
+                             const int* binders);
   void backToLit(OrderedBody& orderedBody, int& current, const int& target,
                  std::vector<cell>& cells, TERM* subst);
   void backFromSolutionFound(OrderedBody& orderedBody, int& current, BACKJUMPING& bj,
@@ -184,7 +187,15 @@ class GROUNDING {
   // A negative literal other than a built-in or aggregate holds.
   bool negativeLiteralHolds(const LITERAL& literal);
   // The search needs a cell for the literal.
-  static bool needsCell(const LITERAL& literal);
+  bool needsCell(const LITERAL& literal);
+  // Whether a built-in literal's predicate is a functional built-in, looked up once per
+  // predicate.
+  bool isFunctional(const LITERAL& literal) {
+    unsigned p = literal.getIndex();
+    if (p < functionalBuiltins.size() && functionalBuiltins[p] != 0) return functionalBuiltins[p] > 0;
+    return noteFunctional(literal);
+  }
+  bool noteFunctional(const LITERAL& literal);
   void createCell(const OrderedBody& orderedBody, int position, std::vector<cell>& cells,
                   const int* binders, const INTERPRET* delta, const unsigned* atomCountsDelta);
   // Undoes the bindings recorded on the trail since mark.
@@ -251,6 +262,8 @@ class GROUNDING {
   std::vector<const TERMS*> searchMatchedArgs;
   std::vector<int> searchHeadSources;
   std::vector<const TERMS*> searchHeadArgs;
+  // By predicate index: 1 a functional built-in, -1 another built-in, 0 not looked up.
+  std::vector<signed char> functionalBuiltins;
   // Postponed aggregate literals of the instance being added.
   std::vector<LITERAL> postponedLiterals;
   std::size_t predicateCount = 0;

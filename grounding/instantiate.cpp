@@ -97,8 +97,18 @@ void GROUNDING::computeHeadVars(const RULE& rule, HEAD_VARIABLES& set) {
 
 bool GROUNDING::needsCell(const LITERAL& literal) {
   PN::TYPE type = literal.getType();
-  if (!literal.isNegative()) return type != PN::typeAggregate;
-  return type == PN::typeBuiltin && !literal.isFunctionalBuiltin();
+  // A functional built-in binds only the variables it is the binder of, which going back
+  // over it unbinds (restoreOutputs); it needs no cell.
+  if (type == PN::typeBuiltin) return !isFunctional(literal);
+  return !literal.isNegative() && type != PN::typeAggregate;
+}
+
+bool GROUNDING::noteFunctional(const LITERAL& literal) {
+  unsigned p = literal.getIndex();
+  if (p >= functionalBuiltins.size()) functionalBuiltins.resize(p + 1, 0);
+  bool functional = literal.isFunctionalBuiltin();
+  functionalBuiltins[p] = functional ? 1 : -1;
+  return functional;
 }
 
 void GROUNDING::createCell(const OrderedBody& ordering, int position, std::vector<cell>& cells,
@@ -231,6 +241,21 @@ void GROUNDING::Restore(const LITERAL& literal, const ARGUMENT_BITS& bits, TERM*
   }
 }
 
+void GROUNDING::restoreOutputs(const LITERAL& literal, TERM* subst, int position,
+                               const int* binders) {
+  const TERMS* args = literal.getParams();
+  if (!args || !binders) return;
+  for (const TERM& arg : *args) {
+    if (arg.isVar()) {
+      if (binders[arg.getIndex()] == position) subst[arg.getIndex()] = TERM();
+    } else if (arg.isComplex()) {
+      arg.getComplex().foreachVar([&](const TERM& v) {
+        if (binders[v.getIndex()] == position) subst[v.getIndex()] = TERM();
+      });
+    }
+  }
+}
+
 void GROUNDING::backToLit(OrderedBody& ordering, int& current, const int& target,
                           std::vector<cell>& cells, TERM* subst) {
   int a = current;
@@ -252,9 +277,13 @@ void GROUNDING::backToLit(OrderedBody& ordering, int& current, const int& target
         }
         if (aggregate->assignment && lower.isVar()) subst[lower.getIndex()] = TERM();
       }
-    } else if (needsCell(literal) && !cells.empty()) {
-      Restore(literal, cells.back().getUnboundArguments(), subst, a, binders);
-      if (a > target) cells.pop_back();
+    } else if (needsCell(literal)) {
+      if (!cells.empty()) {
+        Restore(literal, cells.back().getUnboundArguments(), subst, a, binders);
+        if (a > target) cells.pop_back();
+      }
+    } else if (literal.getType() == PN::typeBuiltin && !literal.isNegative()) {
+      restoreOutputs(literal, subst, a, binders);
     }
     if (a > target && a != 0) --current;
     if (a - 1 < target || a == 0) break;
@@ -414,7 +443,8 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
     if (type == PN::typeAggregate) {
       ok = MatchAggregateLiteral(literal, component);
     } else if (type == PN::typeBuiltin) {
-      if (literal.isNegative() && literal.isFunctionalBuiltin()) {
+      bool functional = isFunctional(literal);
+      if (literal.isNegative() && functional) {
         // A negative literal has no cell to undo its bindings through; an output the
         // evaluation binds must not outlive the test.
         std::size_t mark = trail.size();
@@ -422,7 +452,7 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
         ok = !MatchBuiltin(literal, nullptr);
         unwind(mark, subst);
       } else {
-        ok = MatchBuiltin(literal, literal.isFunctionalBuiltin() ? nullptr : &cells.back());
+        ok = MatchBuiltin(literal, functional ? nullptr : &cells.back());
         if (literal.isNegative()) ok = !ok;
       }
     } else if (literal.isNegative()) {
