@@ -105,6 +105,12 @@ class GROUNDING {
   // Unbinds the variables a positive functional built-in at the position is the binder of.
   static void restoreOutputs(const LITERAL& literal, TERM* subst, int position,
                              const int* binders);
+  // What going back over a position of the body undoes: its cell's bindings, the outputs
+  // of a functional built-in, or nothing.
+  static constexpr unsigned char StepNone = 0, StepCell = 1, StepOutputs = 2;
+  unsigned char stepAt(const OrderedBody& ordering, unsigned position, const int* binders);
+  // Notes the step of every position of the ordering for the search.
+  void noteSteps(const OrderedBody& ordering);
   void backToLit(OrderedBody& orderedBody, int& current, const int& target,
                  std::vector<cell>& cells, TERM* subst);
   void backFromSolutionFound(OrderedBody& orderedBody, int& current, BACKJUMPING& bj,
@@ -262,6 +268,9 @@ class GROUNDING {
   std::vector<const TERMS*> searchMatchedArgs;
   std::vector<int> searchHeadSources;
   std::vector<const TERMS*> searchHeadArgs;
+  // The steps of the positions of the ordering searched (searchStepsOf), by position.
+  std::vector<unsigned char> searchSteps;
+  const OrderedBody* searchStepsOf = nullptr;
   // By predicate index: 1 a functional built-in, -1 another built-in, 0 not looked up.
   std::vector<signed char> functionalBuiltins;
   // Postponed aggregate literals of the instance being added.

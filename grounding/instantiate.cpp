@@ -241,6 +241,33 @@ void GROUNDING::Restore(const LITERAL& literal, const ARGUMENT_BITS& bits, TERM*
   }
 }
 
+unsigned char GROUNDING::stepAt(const OrderedBody& ordering, unsigned position,
+                               const int* binders) {
+  const LITERAL& literal = ordering.literalAt(position);
+  if (needsCell(literal)) return StepCell;
+  if (literal.getType() != PN::typeBuiltin || literal.isNegative() || !binders) return StepNone;
+  bool binds = false;
+  auto check = [&](const TERM& v) {
+    if (binders[v.getIndex()] == static_cast<int>(position)) binds = true;
+  };
+  if (const TERMS* args = literal.getParams())
+    for (const TERM& arg : *args) {
+      if (arg.isVar())
+        check(arg);
+      else if (arg.isComplex())
+        arg.getComplex().foreachVar(check);
+    }
+  return binds ? StepOutputs : StepNone;
+}
+
+void GROUNDING::noteSteps(const OrderedBody& ordering) {
+  const int* binders = ordering.getBinders();
+  unsigned n = ordering.getLiteralCount();
+  searchSteps.resize(n);
+  for (unsigned p = 0; p < n; ++p) searchSteps[p] = stepAt(ordering, p, binders);
+  searchStepsOf = &ordering;
+}
+
 void GROUNDING::restoreOutputs(const LITERAL& literal, TERM* subst, int position,
                                const int* binders) {
   const TERMS* args = literal.getParams();
@@ -277,13 +304,21 @@ void GROUNDING::backToLit(OrderedBody& ordering, int& current, const int& target
         }
         if (aggregate->assignment && lower.isVar()) subst[lower.getIndex()] = TERM();
       }
-    } else if (needsCell(literal)) {
-      if (!cells.empty()) {
-        Restore(literal, cells.back().getUnboundArguments(), subst, a, binders);
-        if (a > target) cells.pop_back();
+    } else {
+      // The step of the position as the search noted it; worked out here for a search
+      // that did not (its order is the ordering's own either way).
+      unsigned char step = static_cast<std::size_t>(a) < searchSteps.size() &&
+                                   searchStepsOf == &ordering
+                               ? searchSteps[static_cast<std::size_t>(a)]
+                               : stepAt(ordering, static_cast<unsigned>(a), binders);
+      if (step == StepCell) {
+        if (!cells.empty()) {
+          Restore(literal, cells.back().getUnboundArguments(), subst, a, binders);
+          if (a > target) cells.pop_back();
+        }
+      } else if (step == StepOutputs) {
+        restoreOutputs(literal, subst, a, binders);
       }
-    } else if (literal.getType() == PN::typeBuiltin && !literal.isNegative()) {
-      restoreOutputs(literal, subst, a, binders);
     }
     if (a > target && a != 0) --current;
     if (a - 1 < target || a == 0) break;
@@ -431,7 +466,13 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
   if constexpr (std::is_same_v<T, RULE>) findHeadSources(clause, ordering, headSources);
   int current = 0;
   ordering.setCurrent(0);
-  if (needsCell(ordering.literalAt(0))) createCell(ordering, 0, cells, binders, d, countsDelta);
+  noteSteps(ordering);
+  // The noted steps serve this search only.
+  struct ForgetSteps {
+    const OrderedBody*& of;
+    ~ForgetSteps() { of = nullptr; }
+  } forgetSteps{searchStepsOf};
+  if (searchSteps[0] == StepCell) createCell(ordering, 0, cells, binders, d, countsDelta);
   bool forward = true;
   bool finished = false;
 
@@ -480,7 +521,7 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
         forward = false;
         if (finished) break;
       } else {
-        if (needsCell(ordering.literalAt(static_cast<unsigned>(current))))
+        if (searchSteps[static_cast<std::size_t>(current)] == StepCell)
           createCell(ordering, current, cells, binders, d, countsDelta);
         forward = true;
       }
@@ -556,7 +597,8 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
     if (cached) cached->key.clear();
     cells.clear();
     current = 0;
-    if (needsCell(ordering.literalAt(0))) createCell(ordering, 0, cells, binders, d, countsDelta);
+    noteSteps(ordering);
+    if (searchSteps[0] == StepCell) createCell(ordering, 0, cells, binders, d, countsDelta);
     forward = true;
   }
 }
