@@ -49,6 +49,7 @@ GROUNDING::~GROUNDING() { deleteIndices(indices); }
 void GROUNDING::init() {
   substitution.reset(new TERM[numberVars ? numberVars : 1]);
   functionalBuiltins.clear();
+  builtinObjects.clear();
   builder.startBuilding();
   builder.rememberIdsIn(&known);
 
@@ -244,6 +245,7 @@ void GROUNDING::cleanMemory() {
   instances.clear();
   backjumpingCache.clear();
   functionalBuiltins.clear();
+  builtinObjects.clear();
   BUILTIN_TYPE::clearIndexBuiltinMap();
 }
 

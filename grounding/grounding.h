@@ -27,6 +27,7 @@
 #include "model/term.h"
 
 class AGGREGATEATOM;
+class BUILTIN_TYPE;
 
 class GROUNDING {
  public:
@@ -271,8 +272,10 @@ class GROUNDING {
   // The steps of the positions of the ordering searched (searchStepsOf), by position.
   std::vector<unsigned char> searchSteps;
   const OrderedBody* searchStepsOf = nullptr;
-  // By predicate index: 1 a functional built-in, -1 another built-in, 0 not looked up.
+  // By predicate index: 1 a functional built-in, -1 another built-in, 0 not looked up;
+  // and the built-in object once looked up.
   std::vector<signed char> functionalBuiltins;
+  std::vector<const BUILTIN_TYPE*> builtinObjects;
   // Postponed aggregate literals of the instance being added.
   std::vector<LITERAL> postponedLiterals;
   std::size_t predicateCount = 0;

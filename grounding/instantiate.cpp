@@ -105,7 +105,10 @@ bool GROUNDING::needsCell(const LITERAL& literal) {
 
 bool GROUNDING::noteFunctional(const LITERAL& literal) {
   unsigned p = literal.getIndex();
-  if (p >= functionalBuiltins.size()) functionalBuiltins.resize(p + 1, 0);
+  if (p >= functionalBuiltins.size()) {
+    functionalBuiltins.resize(p + 1, 0);
+    builtinObjects.resize(p + 1, nullptr);
+  }
   bool functional = literal.isFunctionalBuiltin();
   functionalBuiltins[p] = functional ? 1 : -1;
   return functional;
