@@ -136,6 +136,56 @@ void aggregates(Random& random, unsigned n) {
             ":- node(X), #sum{W,Y : sel(X,Y), edge(X,Y,W)} > 12.");
 }
 
+// One component per predicate: a chain of propositional rules p0, p1 :- p0, ... (n atoms);
+// the benchmark grounds it with the propositional grounder off, so each rule is a component.
+void components(Random&, unsigned n) {
+  std::puts("p0.");
+  for (unsigned i = 1; i < n; ++i) std::printf("p%u :- p%u.\n", i, i - 1);
+}
+
+// Many non-ground rules, each its own component: n two-atom joins over 16 small relations of
+// 6 random pairs each on the constants 1..6.
+void rules(Random& random, unsigned n) {
+  const unsigned relations = 16;
+  for (unsigned k = 0; k < relations; ++k)
+    for (const Edge& e : randomEdges(random, 6, 6)) std::printf("s%u(%u,%u).\n", k, e.from, e.to);
+  for (unsigned i = 0; i < n; ++i)
+    std::printf("r%u(X,Z) :- s%u(X,Y), s%u(Y,Z).\n", i, random.below(relations),
+                random.below(relations));
+}
+
+// Stratified negation over n strata: each stratum holds the values of 1..8 that the one below
+// does not hold.
+void strata(Random&, unsigned n) {
+  for (unsigned v = 1; v <= 8; ++v) std::printf("d(%u).\n", v);
+  std::puts("p0(1).\np0(4).\np0(6).");
+  for (unsigned i = 1; i < n; ++i) std::printf("p%u(X) :- d(X), not p%u(X).\n", i, i - 1);
+}
+
+// A join through the arguments of a function term: the 2n edges of a random graph on n nodes
+// as h(f(From,To)), and the paths of length two.
+void functions(Random& random, unsigned n) {
+  for (const Edge& e : randomEdges(random, n, 2 * n)) std::printf("h(f(%u,%u)).\n", e.from, e.to);
+  std::puts("r(X,Z) :- h(f(X,Y)), h(f(Y,Z)).");
+}
+
+// Recursion through arithmetic: the numbers 0..n, one per semi-naive iteration (the benchmark
+// gives ostrel an integer bound of n).
+void counting(Random&, unsigned n) {
+  std::printf("num(0).\nnum(Y) :- num(X), Y = X + 1, X < %u.\n", n);
+}
+
+// n queens on an n by n board, a disjunctive guess per square and comparison constraints on
+// rows, columns and both diagonals (the benchmark gives ostrel an integer bound of 2n).
+void queens(Random&, unsigned n) {
+  for (unsigned i = 1; i <= n; ++i) std::printf("d(%u).\n", i);
+  std::puts("q(X,Y) | nq(X,Y) :- d(X), d(Y).\n"
+            ":- q(X,Y), q(X,Z), Y < Z.\n"
+            ":- q(X,Y), q(Z,Y), X < Z.\n"
+            ":- q(X1,Y1), q(X2,Y2), X1 < X2, S = X1 + Y1, S = X2 + Y2.\n"
+            ":- q(X1,Y1), q(X2,Y2), X1 < X2, D = X1 + Y2, D = X2 + Y1.");
+}
+
 struct Family {
   const char* name;
   void (*write)(Random&, unsigned);
@@ -143,12 +193,15 @@ struct Family {
 
 const Family Families[] = {{"closure", closure},     {"chain", chain},
                            {"colour", colour},       {"hamilton", hamilton},
-                           {"triangles", triangles}, {"aggregates", aggregates}};
+                           {"triangles", triangles}, {"aggregates", aggregates},
+                           {"components", components}, {"rules", rules},
+                           {"strata", strata},         {"functions", functions},
+                           {"counting", counting},     {"queens", queens}};
 
 int usage() {
   std::fputs("usage: ostrel_bench_gen FAMILY SIZE [SEED]\nfamilies:", stderr);
   for (const Family& f : Families) std::fprintf(stderr, " %s", f.name);
-  std::fputs("\nSIZE is the number of nodes (at least 2); SEED defaults to 1.\n", stderr);
+  std::fputs("\nSIZE (at least 2) is the number of nodes, rules, strata, numbers or queens; SEED defaults to 1.\n", stderr);
   return 2;
 }
 

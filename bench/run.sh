@@ -18,6 +18,7 @@ Builds ostrel and ostrel_bench_gen in build-bench (Release), generates each benc
               facts and must-be entries
   t x2, o x2  time and output ratio to the row of half the size
 
+The families, their sizes and the options ostrel is given are listed in bench/families.sh.
 FACTOR (default 1, may be a decimal such as 0.25) scales every size. A family whose run fails
 (for instance a construct this build cannot ground yet) is reported as skipped; a run that
 takes longer than BENCH_TIMEOUT seconds (default 300) is reported and ends its family.
@@ -72,15 +73,7 @@ if [ -z "${BENCH_PEER+set}" ] && command -v gringo >/dev/null 2>&1; then BENCH_P
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Family and its sizes at factor 1 (number of nodes), each the double of the one before.
-families=(
-  "closure 500 1000 2000"
-  "chain 250 500 1000"
-  "colour 62500 125000 250000"
-  "hamilton 25000 50000 100000"
-  "triangles 5000 10000 20000"
-  "aggregates 25000 50000 100000"
-)
+source bench/families.sh
 
 # Runs ostrel on the program BENCH_REPEAT times (stopping at the first failure) and keeps
 # the fastest run in run_status, run_wall, run_peak_kb. With a peer, each ostrel run is
@@ -88,10 +81,11 @@ families=(
 # the peer's fastest run goes to peer_status, peer_wall, peer_peak_kb.
 best_of() {
   local program=$1
+  shift
   local best_wall="" best_peak=0 peer_best="" peer_best_peak=0 k
   peer_status=0
   for ((k = 0; k < repeat; ++k)); do
-    timed "$work/out" "$work/err" "$ostrel" "$program"
+    timed "$work/out" "$work/err" "$ostrel" "$@" "$program"
     [ "$run_status" -eq 0 ] || return 0
     if [ -z "$best_wall" ] || awk -v a="$run_wall" -v b="$best_wall" 'BEGIN { exit !(a < b) }'; then
       best_wall=$run_wall
@@ -147,7 +141,8 @@ for entry in "${families[@]}"; do
     size=$(awk -v b="$base" -v f="$factor" 'BEGIN { s = int(b * f + 0.5); print s < 2 ? 2 : s }')
     program=$work/$family-$size.lp
     "$gen" "$family" "$size" "$seed" >"$program"
-    best_of "$program"
+    mapfile -t options < <(ostrel_options "$family" "$size")
+    best_of "$program" "${options[@]}"
     if [ "$run_status" -eq 124 ]; then
       printf '%-10s %9s   timeout after %s s\n' "$family" "$size" "$limit"
       break

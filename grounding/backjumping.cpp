@@ -117,6 +117,18 @@ void BACKJUMPING::computeBinders(const OrderedBody& orderedBody, int position,
   for (int k = varsBegin[position]; k < varsBegin[position + 1]; ++k) bind(literalVars[k]);
 }
 
+void BACKJUMPING::keyOf(const OrderedBody& orderedBody, const bool* complete, const bool* solved,
+                        std::vector<unsigned>& key) {
+  key.clear();
+  unsigned n = orderedBody.getLiteralCount();
+  for (unsigned i = 0; i < n; ++i) {
+    const LITERAL& literal = orderedBody.literalAt(i);
+    const ATOM* atom = isAggregateLiteral(literal) ? OrderedBody::auxiliaryAtom(literal) : &literal;
+    bool final = atom && solved && complete && solved[atom->getIndex()] && complete[atom->getIndex()];
+    key.push_back(orderedBody.getOldIdxFromNewIdx(i) * 2 + (final ? 1u : 0u));
+  }
+}
+
 void BACKJUMPING::computeClosestBinderVars(const OrderedBody&, int position) {
   int closest = -1;
   for (int k = varsBegin[position]; k < varsBegin[position + 1]; ++k) {

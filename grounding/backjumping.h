@@ -2,6 +2,7 @@
 // statement depends on, the conflict set, and the jump targets after failures and solutions.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <unordered_set>
@@ -30,6 +31,14 @@ class BACKJUMPING {
                          TYPECLAUSE typeClause);
   // Prepares a recomputation after the order changed (rules only).
   void resetStructures(const std::unordered_set<int>* headVariables);
+  // Empties the conflict set: the structures then serve a new search over the same order
+  // as if just computed.
+  void clearConflictSet() { std::fill(conflictSet.begin(), conflictSet.end(), 0); }
+  // Whether the structures computed for an order would come out the same for the current
+  // order of the body: the key holds the order and, per position, whether its predicate is
+  // solved and complete (read by computeOutputVars).
+  static void keyOf(const OrderedBody& orderedBody, const bool* complete, const bool* solved,
+                    std::vector<unsigned>& key);
 
   // The steps of computeStructures.
   void computeBinders(const OrderedBody& orderedBody, int position, std::vector<bool>& seen);

@@ -58,8 +58,15 @@ cell::cell(const TLITERAL<ATOM>& literal, const TERM* substitution, const INTERP
   if (predicateType == PREDICATE_NAMES::typeBuiltin || allBound) return;
   // An index that does not hold the argument for the phases read would give empty ranges;
   // the cell then scans the atom sets instead.
-  if (this->indexArgument != -1 && !indexServes(index, this->indexArgument, predicateType, consider))
+  if (index && literal.getParams() && isSubtermKey(this->indexArgument, literal.getParams()->size())) {
+    // A sub-term index holds EDB, or I for a cell that reads I only.
+    if (predicateType == PREDICATE_NAMES::typeEDB || consider == 0)
+      subterm = index->findSubterm(literal, this->indexArgument);
+    if (!subterm) this->indexArgument = -1;
+  } else if (this->indexArgument != -1 &&
+             !indexServes(index, this->indexArgument, predicateType, consider)) {
     this->indexArgument = -1;
+  }
   hasCandidate = true;
   setpInstances(literal, delta, substitution, index);
 }
@@ -134,14 +141,17 @@ void cell::find(const TLITERAL<ATOM>& literal, const TERM* substitution, const I
 
 void cell::findByIndices(const TLITERAL<ATOM>& literal, const TERM* substitution,
                          const INDEX_TYPE* index) {
-  const TERM& argument = (*literal.getParams())[indexArgument];
+  const TERMS& args = *literal.getParams();
+  const TERM& argument =
+      subterm ? args[subterm->argument].getComplex().getArgs()[subterm->position] : args[indexArgument];
   TERM key = argument;
   if (argument.isVar())
     key = substitution[argument.getIndex()];
   else if (argument.isComplex() && !argument.getComplex().isGround())
     key = argument.getComplex().bindVars(substitution);
   INDEX_MULTIMAP::RANGE range =
-      index->findInstancesWithKEY(key, static_cast<unsigned>(indexArgument), phase);
+      subterm ? subterm->parts[phase == PART_UNDEFINED_I ? 1 : 0].equal_range(key)
+              : index->findInstancesWithKEY(key, static_cast<unsigned>(indexArgument), phase);
   indexCurrent = range.first;
   indexEnd = range.second;
   if (indexCurrent != indexEnd) candidate = *indexCurrent;

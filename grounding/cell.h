@@ -100,4 +100,6 @@ class cell {
   PART_OF_INTERPRET phase = PART_TRUE_I;
   bool allBound = true;
   int indexArgument;
+  // The sub-term index a sub-term key of indexArgument reads; null for an argument key.
+  const INDEX_TYPE::SUBTERM_INDEX* subterm = nullptr;
 };

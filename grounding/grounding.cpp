@@ -48,6 +48,8 @@ GROUNDING::~GROUNDING() { deleteIndices(indices); }
 
 void GROUNDING::init() {
   substitution.reset(new TERM[numberVars ? numberVars : 1]);
+  functionalBuiltins.clear();
+  builtinObjects.clear();
   output().startBuilding();
   if (!injected) builder.rememberIdsIn(&known);
 
@@ -93,9 +95,9 @@ void GROUNDING::clearInterpretation(INTERPRET* interpretation) {
     known.unset(atom, slotBits);
     if (dictionary) dictionary->noteErase(slot, atom);
   };
-  interpretation->positive.foreach(forget);
-  interpretation->undefined.foreach(forget);
-  interpretation->clear();
+  interpretation->positive.clear(forget);
+  interpretation->undefined.clear(forget);
+  if (dictionary) dictionary->noteEmptied(slot);
 }
 
 // The status bits of a slot tell exactly which parts of its interpretation hold an atom,
@@ -136,10 +138,11 @@ void GROUNDING::UpdateI(INTERPRET& d, unsigned* countsDelta, INDEX_TABLE& table)
   // Only the grounder's own interpretations have status bits of their own.
   bool own = &d == interpretations[0].get() || &d == interpretations[1].get();
   unsigned slot = own ? slotOf(&d) : NoSlot;
-  for (unsigned p = 0; p < d.positive.size(); ++p)
+  // Only the sets written since the delta was last cleared can hold atoms.
+  for (unsigned p : d.positive.filledPredicates())
     for (ATOMSET& set = d.positive[p]; !set.empty();)
       moveToTrueI(set, set.begin(), countsDelta, table, slot);
-  for (unsigned p = 0; p < d.undefined.size(); ++p)
+  for (unsigned p : d.undefined.filledPredicates())
     for (ATOMSET& set = d.undefined[p]; !set.empty();)
       moveToUndefinedI(set, set.begin(), countsDelta, table, slot);
 }
@@ -240,6 +243,9 @@ void GROUNDING::cleanMemory() {
   known.clear();
   edbFacts.clear();
   instances.clear();
+  backjumpingCache.clear();
+  functionalBuiltins.clear();
+  builtinObjects.clear();
   BUILTIN_TYPE::clearIndexBuiltinMap();
 }
 
@@ -327,6 +333,10 @@ bool GROUNDING::Ground(bool& invalid) {
     const TPROGRAM<RULE>& program = depGraph->getComponentProgram(c);
     clearInterpretation(delta);
     clearInterpretation(next);
+    componentPredicates.clear();
+    for (unsigned node : depGraph->getComponentMembers(c))
+      if (const ATOM* atom = depGraph->getNodeAtom(node))
+        componentPredicates.push_back(atom->getIndex());
 
     bool newAtoms = false;
     for (auto it = program.exitBegin(); it != program.exitEnd(); ++it)
@@ -342,14 +352,13 @@ bool GROUNDING::Ground(bool& invalid) {
         if (!ruleStep(**it, false, newAtoms, k, c, invalid)) return false;
 
       UpdateI(*delta, atomCountsDelta.data(), indices);
-      clearDeltaIndices(indices);
-      for (unsigned p = 0; p < predicateCount; ++p)
-        if (!solved[p] && dictionary) dictionary->clear(p);
+      clearDeltaIndices(indices, componentPredicates);
+      if (dictionary) dictionary->clearUnless(solved.get());
       if (!newAtoms) break;
     }
 
-    for (unsigned node : depGraph->getComponentMembers(c))
-      if (const ATOM* atom = depGraph->getNodeAtom(node)) solved[atom->getIndex()] = true;
+    backjumpingCache.clear();
+    for (unsigned p : componentPredicates) solved[p] = true;
     completePostponedRules();
   }
 

@@ -27,6 +27,7 @@
 #include "model/term.h"
 
 class AGGREGATEATOM;
+class BUILTIN_TYPE;
 
 class GROUNDING {
  public:
@@ -102,6 +103,15 @@ class GROUNDING {
   bool MatchComplexTermArg(const TERM& pattern, const TERM& value, TERM* subst);
   void Restore(const LITERAL& literal, const ARGUMENT_BITS& bits, TERM* subst, int position,
                const int* binders);
+  // Unbinds the variables a positive functional built-in at the position is the binder of.
+  static void restoreOutputs(const LITERAL& literal, TERM* subst, int position,
+                             const int* binders);
+  // What going back over a position of the body undoes: its cell's bindings, the outputs
+  // of a functional built-in, or nothing.
+  static constexpr unsigned char StepNone = 0, StepCell = 1, StepOutputs = 2;
+  unsigned char stepAt(const OrderedBody& ordering, unsigned position, const int* binders);
+  // Notes the step of every position of the ordering for the search.
+  void noteSteps(const OrderedBody& ordering);
   void backToLit(OrderedBody& orderedBody, int& current, const int& target,
                  std::vector<cell>& cells, TERM* subst);
   void backFromSolutionFound(OrderedBody& orderedBody, int& current, BACKJUMPING& bj,
@@ -188,7 +198,15 @@ class GROUNDING {
   // A negative literal other than a built-in or aggregate holds.
   bool negativeLiteralHolds(const LITERAL& literal);
   // The search needs a cell for the literal.
-  static bool needsCell(const LITERAL& literal);
+  bool needsCell(const LITERAL& literal);
+  // Whether a built-in literal's predicate is a functional built-in, looked up once per
+  // predicate.
+  bool isFunctional(const LITERAL& literal) {
+    unsigned p = literal.getIndex();
+    if (p < functionalBuiltins.size() && functionalBuiltins[p] != 0) return functionalBuiltins[p] > 0;
+    return noteFunctional(literal);
+  }
+  bool noteFunctional(const LITERAL& literal);
   void createCell(const OrderedBody& orderedBody, int position, std::vector<cell>& cells,
                   const int* binders, const INTERPRET* delta, const unsigned* atomCountsDelta);
   // Undoes the bindings recorded on the trail since mark.
@@ -216,6 +234,8 @@ class GROUNDING {
   std::vector<unsigned> atomCountsDelta;
   std::vector<unsigned> atomCountsNext;
   INDEX_TABLE indices;
+  // The predicates of the component being grounded.
+  std::vector<unsigned> componentPredicates;
   PrinterOutputBuilder builder;
   GroundingOutputBuilder* injected = nullptr;
   GroundingOutputBuilder& output() {
@@ -263,6 +283,28 @@ class GROUNDING {
   mutable std::vector<std::unique_ptr<LITERAL> > instances;
   // Tails of ground lists by the list's interning index.
   std::unordered_map<unsigned, TERM> listTails;
+  // The backjumping structures of the recursive rules of the component being grounded, by
+  // rule, with the key (BACKJUMPING::keyOf) they were computed for: an iteration whose
+  // body order comes out the same reuses them.
+  struct CachedBackjumping {
+    std::vector<unsigned> key;
+    std::unique_ptr<BACKJUMPING> structures;
+    std::unique_ptr<HEAD_VARIABLES> headVariables;
+  };
+  std::unordered_map<const void*, CachedBackjumping> backjumpingCache;
+  std::vector<unsigned> backjumpingKey;
+  // The body search's vectors (it is never entered from within itself).
+  std::vector<cell> searchCells;
+  std::vector<const TERMS*> searchMatchedArgs;
+  std::vector<int> searchHeadSources;
+  std::vector<const TERMS*> searchHeadArgs;
+  // The steps of the positions of the ordering searched (searchStepsOf), by position.
+  std::vector<unsigned char> searchSteps;
+  const OrderedBody* searchStepsOf = nullptr;
+  // By predicate index: 1 a functional built-in, -1 another built-in, 0 not looked up;
+  // and the built-in object once looked up.
+  std::vector<signed char> functionalBuiltins;
+  std::vector<const BUILTIN_TYPE*> builtinObjects;
   // Postponed aggregate literals of the instance being added.
   std::vector<LITERAL> postponedLiterals;
   std::size_t predicateCount = 0;

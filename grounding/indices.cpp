@@ -156,7 +156,10 @@ INDEX_TYPE::INDEX_TYPE(unsigned p)
       firstPart(arity),
       state(arity, NOT_INDEXED) {}
 
-void INDEX_TYPE::clearMultiMapElements() { firstPart.clearMultiMapElements(); }
+void INDEX_TYPE::clearMultiMapElements() {
+  firstPart.clearMultiMapElements();
+  subterms.clear();
+}
 
 void INDEX_TYPE::clear() {
   clearMultiMapElements();
@@ -346,6 +349,27 @@ bool complexBoundBefore(const COMPLEX_TERM& term, int position, const int* binde
   return bound;
 }
 
+// Whether every variable of the term has its binder before the position.
+bool termBoundBefore(const TERM& t, int position, const int* binders) {
+  if (t.isVar()) return binders && binders[t.getIndex()] < position;
+  if (t.isComplex()) return complexBoundBefore(t.getComplex(), position, binders);
+  return true;
+}
+
+// The sub-term key of the first bound argument of a function-term argument, or -1.
+int chooseSubterm(const TERMS& args, int position, const int* binders) {
+  std::size_t n = args.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const TERM& t = args[i];
+    if (!t.isComplex() || !t.getComplex().isFunction()) continue;
+    const std::vector<TERM>& inner = t.getComplex().getArgs();
+    for (std::size_t j = 0; j < inner.size(); ++j) {
+      if (termBoundBefore(inner[j], position, binders)) return static_cast<int>(n * (1 + j) + i);
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 int chooseParameter(const ATOM& atom, int position, const int* binders, bool considerDelta,
@@ -356,15 +380,7 @@ int chooseParameter(const ATOM& atom, int position, const int* binders, bool con
   double bestSelectivity = -1.0;
   bool allBound = true;
   for (unsigned i = 0; i < args->size(); ++i) {
-    const TERM& t = (*args)[i];
-    bool bound;
-    if (t.isVar())
-      bound = binders && binders[t.getIndex()] < position;
-    else if (t.isComplex())
-      bound = complexBoundBefore(t.getComplex(), position, binders);
-    else
-      bound = true;
-    if (!bound) {
+    if (!termBoundBefore((*args)[i], position, binders)) {
       allBound = false;
       continue;
     }
@@ -374,7 +390,9 @@ int chooseParameter(const ATOM& atom, int position, const int* binders, bool con
       best = static_cast<int>(i);
     }
   }
-  return allBound ? -1 : best;
+  if (allBound) return -1;
+  if (best == -1 && !considerDelta) return chooseSubterm(*args, position, binders);
+  return best;
 }
 
 void fillIndex(INDEX_TYPE& index, unsigned argument, ATOMSET::FIND_RESULT enumerator,
@@ -385,6 +403,54 @@ void fillIndex(INDEX_TYPE& index, unsigned argument, ATOMSET::FIND_RESULT enumer
   }
 }
 
+namespace {
+
+// Enters every atom from the enumerator's position on (same predicate) whose argument is a
+// function term of the sub-term index's functor and width into the part.
+void fillSubterm(INDEX_MULTIMAP& part, const INDEX_TYPE::SUBTERM_INDEX& sub,
+                 ATOMSET::FIND_RESULT enumerator) {
+  for (; !enumerator.atEnd(); enumerator++) {
+    const TERMS* args = enumerator->getParams();
+    if (!args || sub.argument >= args->size()) continue;
+    const TERM& t = (*args)[sub.argument];
+    if (!t.isComplex()) continue;
+    const COMPLEX_TERM& c = t.getComplex();
+    if (c.isFunction() && c.getFunctor() == sub.functor && c.getArgs().size() == sub.width)
+      part.insert(c.getArgs()[sub.position], enumerator);
+  }
+}
+
+}  // namespace
+
+const INDEX_TYPE::SUBTERM_INDEX* INDEX_TYPE::findSubterm(const ATOM& atom, int key) const {
+  const TERMS* args = atom.getParams();
+  if (!args || !isSubtermKey(key, args->size())) return nullptr;
+  unsigned argument = subtermArgument(key, args->size());
+  unsigned position = subtermPosition(key, args->size());
+  const COMPLEX_TERM& pattern = (*args)[argument].getComplex();
+  for (const std::unique_ptr<SUBTERM_INDEX>& sub : subterms)
+    if (sub->argument == argument && sub->position == position &&
+        sub->functor == pattern.getFunctor() && sub->width == pattern.getArgs().size())
+      return sub.get();
+  return nullptr;
+}
+
+INDEX_TYPE::SUBTERM_INDEX& INDEX_TYPE::subtermFor(const ATOM& atom, int key, bool& fresh) {
+  fresh = false;
+  if (const SUBTERM_INDEX* found = findSubterm(atom, key)) return *const_cast<SUBTERM_INDEX*>(found);
+  fresh = true;
+  const TERMS& args = *atom.getParams();
+  unsigned argument = subtermArgument(key, args.size());
+  const COMPLEX_TERM& pattern = args[argument].getComplex();
+  subterms.push_back(std::make_unique<SUBTERM_INDEX>());
+  SUBTERM_INDEX& sub = *subterms.back();
+  sub.argument = argument;
+  sub.position = subtermPosition(key, args.size());
+  sub.functor = pattern.getFunctor();
+  sub.width = static_cast<unsigned>(pattern.getArgs().size());
+  return sub;
+}
+
 void createIndexFor(INDEX_TABLE& indices, const ATOM& atom, unsigned argument, bool considerDelta,
                     const INTERPRET* delta) {
   unsigned p = atom.getIndex();
@@ -392,6 +458,23 @@ void createIndexFor(INDEX_TABLE& indices, const ATOM& atom, unsigned argument, b
   if (type != PREDICATE_NAMES::typeEDB && type != PREDICATE_NAMES::typeIDB) return;
   if (p >= indices.size()) indices.resize(p + 1, nullptr);
   INDEX_TYPE*& slot = indices[p];
+
+  if (atom.getParams() && isSubtermKey(static_cast<int>(argument), atom.getParams()->size())) {
+    // Only for atoms that no longer change: the index is filled once, in set order.
+    if (considerDelta) return;
+    if (!slot) slot = type == PREDICATE_NAMES::typeEDB ? static_cast<INDEX_TYPE*>(new INDEX_ON_EDB(p))
+                                                      : new INDEX_ON_I(p);
+    bool fresh;
+    INDEX_TYPE::SUBTERM_INDEX& sub = slot->subtermFor(atom, static_cast<int>(argument), fresh);
+    if (!fresh) return;
+    if (type == PREDICATE_NAMES::typeEDB) {
+      fillSubterm(sub.parts[0], sub, EDB.find(atom));
+    } else {
+      fillSubterm(sub.parts[0], sub, I.positive.find(atom));
+      fillSubterm(sub.parts[1], sub, I.undefined.find(atom));
+    }
+    return;
+  }
 
   if (type == PREDICATE_NAMES::typeEDB) {
     if (!slot) slot = new INDEX_ON_EDB(p);
@@ -465,6 +548,13 @@ void computeIndices(INDEX_TABLE& indices, const OrderedBody& orderedBody, const 
 void clearDeltaIndices(INDEX_TABLE& indices) {
   for (INDEX_TYPE* index : indices)
     if (index && index->getIndexType() == 3) static_cast<INDEX_ON_I_DELTANF*>(index)->clearDeltaParts();
+}
+
+void clearDeltaIndices(INDEX_TABLE& indices, const std::vector<unsigned>& predicates) {
+  for (unsigned p : predicates) {
+    INDEX_TYPE* index = p < indices.size() ? indices[p] : nullptr;
+    if (index && index->getIndexType() == 3) static_cast<INDEX_ON_I_DELTANF*>(index)->clearDeltaParts();
+  }
 }
 
 void deleteIndices(INDEX_TABLE& indices) {

@@ -2,7 +2,9 @@
 // to enumerators positioned on the atoms with that key, one per part of the known atoms.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -159,6 +161,26 @@ class INDEX_TYPE {
   void setState(unsigned argument, INDEX_ON s) { state[argument] = s; }
   bool isIndexed(unsigned argument) const { return state[argument] != NOT_INDEXED; }
 
+  // The atoms whose argument `argument` is a function term with the functor and width of
+  // a pattern, by that term's own argument `position`: it serves a literal whose
+  // function-term argument is bound only in part. Filled once, from a predicate that no
+  // longer changes, in the order of its atom sets.
+  struct SUBTERM_INDEX {
+    unsigned argument, position, functor, width;
+    INDEX_MULTIMAP parts[2];  // EDB or the true part of I; the undefined part of I
+  };
+  // The sub-term index that a key of chooseParameter names for the atom; null when it names
+  // an argument or the index has none.
+  const SUBTERM_INDEX* findSubterm(const ATOM& atom, int key) const;
+  // The same, made empty when missing; fresh tells whether it was.
+  SUBTERM_INDEX& subtermFor(const ATOM& atom, int key, bool& fresh);
+  // Whether the index holds the key of chooseParameter for the atom.
+  bool covers(const ATOM& atom, int key) const {
+    if (key < 0) return false;
+    if (static_cast<unsigned>(key) < arity) return isIndexed(static_cast<unsigned>(key));
+    return findSubterm(atom, key) != nullptr;
+  }
+
   // Adds the enumerator's current atom to the part for every indexed argument.
   void insertIntoIndexedArguments(const ATOMSET::FIND_RESULT& enumerator, PART_OF_INTERPRET part);
   // Removes atom from the part for every indexed argument.
@@ -172,6 +194,7 @@ class INDEX_TYPE {
   unsigned arity;
   INDICES firstPart;
   std::vector<INDEX_ON> state;
+  std::vector<std::unique_ptr<SUBTERM_INDEX> > subterms;
 };
 
 // Facts-only predicates: one part, EDB, whatever part is asked for.
@@ -235,10 +258,18 @@ class INDEX_ON_I_DELTANF : public INDEX_ON_I {
 // objects.
 using INDEX_TABLE = std::vector<INDEX_TYPE*>;
 
+// A key of chooseParameter beyond the atom's arguments: n * (1 + position) + argument names
+// the argument `position` of the function term at `argument`, for an atom of n arguments.
+inline bool isSubtermKey(int key, std::size_t n) { return key >= 0 && static_cast<std::size_t>(key) >= n; }
+inline unsigned subtermArgument(int key, std::size_t n) { return static_cast<unsigned>(key % n); }
+inline unsigned subtermPosition(int key, std::size_t n) { return static_cast<unsigned>(key / n - 1); }
+
 // The argument to index for a literal with this atom at this position of the body order, or
 // -1: none bound, or all bound (tested for membership). Among the bound arguments the most
 // selective one (the global dictionary's statistics, computed with considerDelta and delta
-// when stale); the first of equal values wins.
+// when stale); the first of equal values wins. When no argument is bound and the
+// predicate's atoms are final (considerDelta false), the first bound argument of a
+// function-term argument serves instead, as a sub-term key.
 int chooseParameter(const ATOM& atom, int position, const int* binders, bool considerDelta,
                     const INTERPRET* delta);
 // Makes sure the index of the atom's predicate covers the argument (made lazily; EDB for a
@@ -254,5 +285,8 @@ void fillIndex(INDEX_TYPE& index, unsigned argument, ATOMSET::FIND_RESULT enumer
                PART_OF_INTERPRET part);
 // End of an iteration for every index of the table (INDEX_ON_I_DELTANF::clearDeltaParts).
 void clearDeltaIndices(INDEX_TABLE& indices);
+// The same for the indices of the given predicates only: those of a component, the only
+// ones whose delta parts its iterations fill.
+void clearDeltaIndices(INDEX_TABLE& indices, const std::vector<unsigned>& predicates);
 // Deletes every index and sets its slot to null.
 void deleteIndices(INDEX_TABLE& indices);

@@ -1,6 +1,7 @@
 // Rule instantiation and matching: the body search over the ordered body with cells and
 // backjumping, unification of literals and compound terms, and the undoing of bindings.
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -96,8 +97,21 @@ void GROUNDING::computeHeadVars(const RULE& rule, HEAD_VARIABLES& set) {
 
 bool GROUNDING::needsCell(const LITERAL& literal) {
   PN::TYPE type = literal.getType();
-  if (!literal.isNegative()) return type != PN::typeAggregate;
-  return type == PN::typeBuiltin && !literal.isFunctionalBuiltin();
+  // A functional built-in binds only the variables it is the binder of, which going back
+  // over it unbinds (restoreOutputs); it needs no cell.
+  if (type == PN::typeBuiltin) return !isFunctional(literal);
+  return !literal.isNegative() && type != PN::typeAggregate;
+}
+
+bool GROUNDING::noteFunctional(const LITERAL& literal) {
+  unsigned p = literal.getIndex();
+  if (p >= functionalBuiltins.size()) {
+    functionalBuiltins.resize(p + 1, 0);
+    builtinObjects.resize(p + 1, nullptr);
+  }
+  bool functional = literal.isFunctionalBuiltin();
+  functionalBuiltins[p] = functional ? 1 : -1;
+  return functional;
 }
 
 void GROUNDING::createCell(const OrderedBody& ordering, int position, std::vector<cell>& cells,
@@ -112,7 +126,7 @@ void GROUNDING::createCell(const OrderedBody& ordering, int position, std::vecto
     bool considerDelta = type != PN::typeEDB && !solved[p];
     parameter = chooseParameter(literal, position, binders, considerDelta, delta);
     // Only an argument the index covers can serve as the key.
-    if (parameter != -1 && !index->isIndexed(static_cast<unsigned>(parameter))) parameter = -1;
+    if (parameter != -1 && !index->covers(literal, parameter)) parameter = -1;
   }
   int consider = ordering.getConsiderOf(ordering.getOldIdxFromNewIdx(static_cast<unsigned>(position)));
   cells.emplace_back(literal, substitution.get(), d, atomCountsI.data(), countsDelta, consider,
@@ -230,6 +244,48 @@ void GROUNDING::Restore(const LITERAL& literal, const ARGUMENT_BITS& bits, TERM*
   }
 }
 
+unsigned char GROUNDING::stepAt(const OrderedBody& ordering, unsigned position,
+                               const int* binders) {
+  const LITERAL& literal = ordering.literalAt(position);
+  if (needsCell(literal)) return StepCell;
+  if (literal.getType() != PN::typeBuiltin || literal.isNegative() || !binders) return StepNone;
+  bool binds = false;
+  auto check = [&](const TERM& v) {
+    if (binders[v.getIndex()] == static_cast<int>(position)) binds = true;
+  };
+  if (const TERMS* args = literal.getParams())
+    for (const TERM& arg : *args) {
+      if (arg.isVar())
+        check(arg);
+      else if (arg.isComplex())
+        arg.getComplex().foreachVar(check);
+    }
+  return binds ? StepOutputs : StepNone;
+}
+
+void GROUNDING::noteSteps(const OrderedBody& ordering) {
+  const int* binders = ordering.getBinders();
+  unsigned n = ordering.getLiteralCount();
+  searchSteps.resize(n);
+  for (unsigned p = 0; p < n; ++p) searchSteps[p] = stepAt(ordering, p, binders);
+  searchStepsOf = &ordering;
+}
+
+void GROUNDING::restoreOutputs(const LITERAL& literal, TERM* subst, int position,
+                               const int* binders) {
+  const TERMS* args = literal.getParams();
+  if (!args || !binders) return;
+  for (const TERM& arg : *args) {
+    if (arg.isVar()) {
+      if (binders[arg.getIndex()] == position) subst[arg.getIndex()] = TERM();
+    } else if (arg.isComplex()) {
+      arg.getComplex().foreachVar([&](const TERM& v) {
+        if (binders[v.getIndex()] == position) subst[v.getIndex()] = TERM();
+      });
+    }
+  }
+}
+
 void GROUNDING::backToLit(OrderedBody& ordering, int& current, const int& target,
                           std::vector<cell>& cells, TERM* subst) {
   int a = current;
@@ -251,9 +307,21 @@ void GROUNDING::backToLit(OrderedBody& ordering, int& current, const int& target
         }
         if (aggregate->assignment && lower.isVar()) subst[lower.getIndex()] = TERM();
       }
-    } else if (needsCell(literal) && !cells.empty()) {
-      Restore(literal, cells.back().getUnboundArguments(), subst, a, binders);
-      if (a > target) cells.pop_back();
+    } else {
+      // The step of the position as the search noted it; worked out here for a search
+      // that did not (its order is the ordering's own either way).
+      unsigned char step = static_cast<std::size_t>(a) < searchSteps.size() &&
+                                   searchStepsOf == &ordering
+                               ? searchSteps[static_cast<std::size_t>(a)]
+                               : stepAt(ordering, static_cast<unsigned>(a), binders);
+      if (step == StepCell) {
+        if (!cells.empty()) {
+          Restore(literal, cells.back().getUnboundArguments(), subst, a, binders);
+          if (a > target) cells.pop_back();
+        }
+      } else if (step == StepOutputs) {
+        restoreOutputs(literal, subst, a, binders);
+      }
     }
     if (a > target && a != 0) --current;
     if (a - 1 < target || a == 0) break;
@@ -309,10 +377,23 @@ void GROUNDING::InstantiateRule(const RULE& rule, bool exit, bool& newAtoms, INT
     } while (ordering.noGround());
   }
 
-  HEAD_VARIABLES headVariables(10);
-  computeHeadVars(rule, headVariables);
+  // A recursive rule's head variables are kept with its backjumping structures.
+  std::optional<HEAD_VARIABLES> own;
+  HEAD_VARIABLES* headVariables;
+  if (exit) {
+    own.emplace(10);
+    headVariables = &*own;
+    computeHeadVars(rule, *headVariables);
+  } else {
+    CachedBackjumping& cached = backjumpingCache[&rule];
+    if (!cached.headVariables) {
+      cached.headVariables = std::make_unique<HEAD_VARIABLES>(10);
+      computeHeadVars(rule, *cached.headVariables);
+    }
+    headVariables = cached.headVariables.get();
+  }
   InstantiateBody<RULE>(ordering, CLAUSE_RULE, exit, rule, newAtoms, d, nx, countsDelta,
-                        countsNext, &GROUNDING::AddToGroundIDB, component, &headVariables);
+                        countsNext, &GROUNDING::AddToGroundIDB, component, headVariables);
 }
 
 void GROUNDING::findHeadSources(const RULE& rule, const OrderedBody& ordering,
@@ -353,22 +434,48 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
     return;
   }
 
-  BACKJUMPING bj(ordering, headVariables);
-  bj.computeStructures(ordering, complete.get(), solved.get(), typeClause);
+  // A recursive rule's structures are kept for its next iteration.
+  std::unique_ptr<BACKJUMPING> ownStructures;
+  CachedBackjumping* cached = nullptr;
+  if (typeClause == CLAUSE_RULE && !exit) {
+    cached = &backjumpingCache[&clause];
+    BACKJUMPING::keyOf(ordering, complete.get(), solved.get(), backjumpingKey);
+    if (cached->structures && cached->key == backjumpingKey) {
+      cached->structures->clearConflictSet();
+    } else {
+      cached->structures = std::make_unique<BACKJUMPING>(ordering, headVariables);
+      cached->structures->computeStructures(ordering, complete.get(), solved.get(), typeClause);
+      cached->key.swap(backjumpingKey);
+    }
+  } else {
+    ownStructures = std::make_unique<BACKJUMPING>(ordering, headVariables);
+    ownStructures->computeStructures(ordering, complete.get(), solved.get(), typeClause);
+  }
+  BACKJUMPING& bj = cached ? *cached->structures : *ownStructures;
   int lastSolutionTarget = -1;
   computeIndices(indices, ordering, solved.get(), delta);
   const int* binders = ordering.getBinders();
-  std::vector<cell> cells;
+  // The search's vectors keep their storage from one body to the next.
+  std::vector<cell>& cells = searchCells;
+  cells.clear();
   cells.reserve(static_cast<std::size_t>(n));
   // A head atom whose arguments are those of a positive body literal shares the argument
   // list of the atom that literal matched (in(X,Y) | out(X,Y) :- edge(X,Y)).
-  std::vector<const TERMS*> matchedArgs(static_cast<std::size_t>(n), nullptr);
-  std::vector<int> headSources;
-  std::vector<const TERMS*> headArgs;
+  std::vector<const TERMS*>& matchedArgs = searchMatchedArgs;
+  matchedArgs.assign(static_cast<std::size_t>(n), nullptr);
+  std::vector<int>& headSources = searchHeadSources;
+  headSources.clear();
+  std::vector<const TERMS*>& headArgs = searchHeadArgs;
   if constexpr (std::is_same_v<T, RULE>) findHeadSources(clause, ordering, headSources);
   int current = 0;
   ordering.setCurrent(0);
-  if (needsCell(ordering.literalAt(0))) createCell(ordering, 0, cells, binders, d, countsDelta);
+  noteSteps(ordering);
+  // The noted steps serve this search only.
+  struct ForgetSteps {
+    const OrderedBody*& of;
+    ~ForgetSteps() { of = nullptr; }
+  } forgetSteps{searchStepsOf};
+  if (searchSteps[0] == StepCell) createCell(ordering, 0, cells, binders, d, countsDelta);
   bool forward = true;
   bool finished = false;
 
@@ -380,7 +487,8 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
     if (type == PN::typeAggregate) {
       ok = MatchAggregateLiteral(literal, component);
     } else if (type == PN::typeBuiltin) {
-      if (literal.isNegative() && literal.isFunctionalBuiltin()) {
+      bool functional = isFunctional(literal);
+      if (literal.isNegative() && functional) {
         // A negative literal has no cell to undo its bindings through; an output the
         // evaluation binds must not outlive the test.
         std::size_t mark = trail.size();
@@ -388,7 +496,7 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
         ok = !MatchBuiltin(literal, nullptr);
         unwind(mark, subst);
       } else {
-        ok = MatchBuiltin(literal, literal.isFunctionalBuiltin() ? nullptr : &cells.back());
+        ok = MatchBuiltin(literal, functional ? nullptr : &cells.back());
         if (literal.isNegative()) ok = !ok;
       }
     } else if (literal.isNegative()) {
@@ -416,7 +524,7 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
         forward = false;
         if (finished) break;
       } else {
-        if (needsCell(ordering.literalAt(static_cast<unsigned>(current))))
+        if (searchSteps[static_cast<std::size_t>(current)] == StepCell)
           createCell(ordering, current, cells, binders, d, countsDelta);
         forward = true;
       }
@@ -488,9 +596,12 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
     bj.resetStructures(headVariables);
     lastSolutionTarget = -1;
     bj.computeStructures(ordering, complete.get(), solved.get(), typeClause);
+    // Recomputed over structures of an earlier order, they differ from fresh ones.
+    if (cached) cached->key.clear();
     cells.clear();
     current = 0;
-    if (needsCell(ordering.literalAt(0))) createCell(ordering, 0, cells, binders, d, countsDelta);
+    noteSteps(ordering);
+    if (searchSteps[0] == StepCell) createCell(ordering, 0, cells, binders, d, countsDelta);
     forward = true;
   }
 }

@@ -72,10 +72,16 @@ int setLookupArgument(const TLITERAL<ATOM>& literal, const TERM* subst, const IN
 }  // namespace
 
 bool GROUNDING::MatchBuiltin(const LITERAL& literal, cell* c) {
-  auto found = BUILTIN_TYPE::index_builtin_map.find(literal.getIndex());
-  if (found == BUILTIN_TYPE::index_builtin_map.end() || !found->second)
-    InternalError("built-in predicate without built-in object");
-  const BUILTIN_TYPE* builtin = found->second;
+  unsigned p = literal.getIndex();
+  const BUILTIN_TYPE* builtin = p < builtinObjects.size() ? builtinObjects[p] : nullptr;
+  if (!builtin) {
+    auto found = BUILTIN_TYPE::index_builtin_map.find(p);
+    if (found == BUILTIN_TYPE::index_builtin_map.end() || !found->second)
+      InternalError("built-in predicate without built-in object");
+    builtin = found->second;
+    // Kept for the next evaluation once the predicate's entry exists (isFunctional).
+    if (p < builtinObjects.size()) builtinObjects[p] = builtin;
+  }
   if (builtin->isFunctional())
     return static_cast<const FUNCTIONAL_BUILTIN*>(builtin)->evaluate(literal, substitution.get());
   if (!c) InternalError("enumerating built-in without its cell");

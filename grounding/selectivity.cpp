@@ -3,6 +3,7 @@
 #include "grounding/selectivity.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "driver/program.h"
 #include "model/complex_term.h"
@@ -27,6 +28,7 @@ void DBDICTIONARY::computeSelectivity(const ATOM& atom, bool considerDelta,
                                       const INTERPRET* delta) {
   unsigned p = atom.getIndex();
   if (p >= predicateCount) return;
+  if (!computed[p]) computedSince.push_back(p);
   computed[p] = true;
   if (atom.getType() == PREDICATE_NAMES::typeEDB) {
     computeSelectivity(atom, EDB.find(atom));
@@ -108,6 +110,50 @@ void DBDICTIONARY::track(const INTERPRET& i, const INTERPRET* a, const INTERPRET
   }
 }
 
+namespace {
+
+inline std::size_t slotIndex(unsigned value, std::size_t mask) {
+  return static_cast<std::size_t>((static_cast<std::uint64_t>(value) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+}  // namespace
+
+unsigned DBDICTIONARY::SLOT_COUNTS::get(unsigned value, unsigned current) const {
+  if (emptied != current || used == 0) return 0;
+  std::size_t mask = slots.size() - 1;
+  for (std::size_t i = slotIndex(value, mask);; i = (i + 1) & mask) {
+    if (slots[i].first == 0) return 0;
+    if (slots[i].first == value + 1) return slots[i].second;
+  }
+}
+
+unsigned& DBDICTIONARY::SLOT_COUNTS::ref(unsigned value, unsigned current) {
+  if (emptied != current) {
+    if (used) std::fill(slots.begin(), slots.end(), std::pair<unsigned, unsigned>(0, 0));
+    used = 0;
+    emptied = current;
+  }
+  // At most half full.
+  if (2 * (used + 1) > slots.size()) {
+    std::vector<std::pair<unsigned, unsigned> > old(slots.empty() ? 8 : 2 * slots.size());
+    old.swap(slots);
+    std::size_t mask = slots.size() - 1;
+    for (const auto& entry : old) {
+      if (entry.first == 0) continue;
+      std::size_t i = slotIndex(entry.first - 1, mask);
+      while (slots[i].first != 0) i = (i + 1) & mask;
+      slots[i] = entry;
+    }
+  }
+  std::size_t mask = slots.size() - 1;
+  std::size_t i = slotIndex(value, mask);
+  for (; slots[i].first != 0; i = (i + 1) & mask)
+    if (slots[i].first == value + 1) return slots[i].second;
+  slots[i] = {value + 1, 0};
+  ++used;
+  return slots[i].second;
+}
+
 void DBDICTIONARY::count(int where, const ATOM& atom, bool insert) {
   const TERMS* values = atom.getParams();
   unsigned p = atom.getIndex();
@@ -120,18 +166,18 @@ void DBDICTIONARY::count(int where, const ATOM& atom, bool insert) {
     VALUE_COUNTS& c = positions[i];
     // Only the table index counts, not the kind of the value, as in the enumeration.
     unsigned v = (*values)[i].getIndex();
-    std::vector<unsigned>& own = where < 0 ? c.inI : c.inSlot[where];
-    if (!insert && at(own, v) == 0) continue;  // never counted: nothing to take back
+    unsigned counted = where < 0 ? at(c.inI, v) : c.inSlot[where].get(v, emptiedCount[where]);
+    if (!insert && counted == 0) continue;  // never counted: nothing to take back
     if (where < 0) {
       unsigned& n = slot(c.inI, v);
       if (insert ? n++ == 0 : --n == 0) {
         double step = insert ? 1.0 : -1.0;
         c.distinctI += step;
         for (int s = 0; s < 2; ++s)
-          if (at(c.inSlot[s], v) == 0) c.distinctWith[s] += step;
+          if (c.inSlot[s].get(v, emptiedCount[s]) == 0) c.distinctWith[s] += step;
       }
     } else {
-      unsigned& n = slot(c.inSlot[where], v);
+      unsigned& n = c.inSlot[where].ref(v, emptiedCount[where]);
       if ((insert ? n++ == 0 : --n == 0) && at(c.inI, v) == 0)
         c.distinctWith[where] += insert ? 1.0 : -1.0;
     }
@@ -144,7 +190,15 @@ void DBDICTIONARY::clear(unsigned p) {
   std::fill_n(selectivity.begin() + static_cast<std::ptrdiff_t>(offsets[p]), arities[p], 0.0);
 }
 
+void DBDICTIONARY::clearUnless(const bool* keep) {
+  // A kept predicate leaves the list computed: it is kept at every later call too.
+  for (unsigned p : computedSince)
+    if (!keep[p]) clear(p);
+  computedSince.clear();
+}
+
 void DBDICTIONARY::clear() {
+  computedSince.clear();
   std::fill(computed.begin(), computed.end(), false);
   std::fill(selectivity.begin(), selectivity.end(), 0.0);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "model/atom.h"
@@ -41,6 +42,9 @@ class DBDICTIONARY {
   void clear(unsigned p);
   // The same for every predicate.
   void clear();
+  // The same for every computed predicate p with keep[p] false; costs what was computed
+  // since the last call, not the number of predicates. keep must only ever turn true.
+  void clearUnless(const bool* keep);
 
   unsigned getPredicateCount() const { return predicateCount; }
 
@@ -59,14 +63,28 @@ class DBDICTIONARY {
   void noteErase(int where, const ATOM& atom) {
     if (tracking) count(where, atom, false);
   }
+  // The tracked interpretation 0 or 1 has just been emptied (every atom of it erased
+  // through noteErase before).
+  void noteEmptied(int where) { ++emptiedCount[where]; }
 
  private:
   // Per predicate and argument position: how many memberships of atoms in the parts of I,
   // and of each tracked interpretation, have each value (by table index) there, and how
   // many values I has, and I together with each interpretation.
+  // The counts of one tracked interpretation: few values at a time, of any table index, so
+  // a small open-addressing table (key value + 1, 0 free) instead of an array over every
+  // index. It is emptied when its interpretation is (every count is 0 then), lazily: a
+  // table whose number is not the interpretation's current one reads as empty.
+  struct SLOT_COUNTS {
+    std::vector<std::pair<unsigned, unsigned> > slots;
+    std::size_t used = 0;
+    unsigned emptied = 0;
+    unsigned get(unsigned value, unsigned current) const;
+    unsigned& ref(unsigned value, unsigned current);
+  };
   struct VALUE_COUNTS {
     std::vector<unsigned> inI;
-    std::vector<unsigned> inSlot[2];
+    SLOT_COUNTS inSlot[2];
     double distinctI = 0.0;
     double distinctWith[2] = {0.0, 0.0};
   };
@@ -80,10 +98,15 @@ class DBDICTIONARY {
   }
   bool tracking = false;
   const INTERPRET* tracked[2] = {nullptr, nullptr};
+  // How often each tracked interpretation was emptied: SLOT_COUNTS of an older number are
+  // empty.
+  unsigned emptiedCount[2] = {1, 1};
   std::vector<std::vector<VALUE_COUNTS> > counts;  // by predicate, then position
 
   unsigned predicateCount;
   std::vector<bool> computed;
+  // The predicates computed since the last clearUnless or clear (some may be cleared since).
+  std::vector<unsigned> computedSince;
   // One flat array: the entries of predicate p are [offsets[p], offsets[p] + arities[p]).
   std::vector<double> selectivity;
   std::vector<std::size_t> offsets;

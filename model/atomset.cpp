@@ -122,6 +122,7 @@ ATOMSET& VATOMSET::setFor(unsigned predicate) {
   std::size_t wanted = ATOM::Predicates.size();
   if (wanted <= predicate) wanted = predicate + 1;
   while (sets.size() < wanted) sets.emplace_back();
+  noteFilled(predicate);
   return sets[predicate];
 }
 

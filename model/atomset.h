@@ -2,6 +2,7 @@
 // VATOMSET (one such set per predicate index), their censored printers and visit functors.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <ostream>
 #include <string>
@@ -177,18 +178,44 @@ class VATOMSET {
   // predicate below it.
   std::size_t size() const { return sets.size(); }
   const ATOMSET& operator[](unsigned predicate) const { return sets[predicate]; }
-  ATOMSET& operator[](unsigned predicate) { return sets[predicate]; }
+  // The writable set of a predicate below size(), counted among those that may hold atoms.
+  ATOMSET& operator[](unsigned predicate) {
+    noteFilled(predicate);
+    return sets[predicate];
+  }
   std::deque<ATOMSET>::const_iterator begin() const { return sets.begin(); }
   std::deque<ATOMSET>::const_iterator end() const { return sets.end(); }
 
-  // Empties every set; the sets themselves stay.
+  // The predicates whose sets may hold atoms (every set written since the last clear), in
+  // ascending order; the other sets are empty. Valid until a set is next written.
+  const std::vector<unsigned>& filledPredicates() {
+    std::sort(filled.begin(), filled.end());
+    return filled;
+  }
+  // Calls f on every atom of the sets, then empties them; the sets themselves stay. Costs
+  // what the sets written since the last clear hold, not the number of predicates.
+  template <class F>
+  void clear(F f) {
+    for (unsigned p : filled) {
+      for (const ATOM& atom : sets[p]) f(atom);
+      sets[p].clear();
+      listed[p] = false;
+    }
+    filled.clear();
+  }
   void clear() {
-    for (ATOMSET& set : sets) set.clear();
+    clear([](const ATOM&) {});
   }
 
  private:
   // The set of a predicate, after adding empty sets for every predicate interned so far.
   ATOMSET& setFor(unsigned predicate);
+  void noteFilled(unsigned predicate) {
+    if (predicate >= listed.size()) listed.resize(sets.size(), false);
+    if (listed[predicate]) return;
+    listed[predicate] = true;
+    filled.push_back(predicate);
+  }
 
   // The permanently empty set that enumerators of set-less predicates point into.
   static const ATOMSET& emptySet();
@@ -196,6 +223,9 @@ class VATOMSET {
   // A deque, so that appending sets never moves the existing ones and enumerators into
   // them stay valid.
   std::deque<ATOMSET> sets;
+  // The sets written since the last clear, and by predicate whether a set is among them.
+  std::vector<unsigned> filled;
+  std::vector<bool> listed;
 };
 
 // Visit functor: collects the fact text of each atom for the names table of the output.

@@ -2,6 +2,7 @@
 // sets and their growth, the censored printers and the fact-listing functors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +125,34 @@ TEST(VAtomSet, AddContainsFind) {
   facts.add(later);
   EXPECT_TRUE(none.atEnd());
   EXPECT_EQ(drain(facts.find(later)), "vs_later(1)");
+}
+
+TEST(VAtomSet, ClearVisitsAndEmptiesEveryWrittenSet) {
+  VATOMSET facts;
+  ATOM b = atom("vc_b/1", {num(2)});
+  ATOM a = atom("vc_a/1", {num(1)});
+  ATOM c = atom("vc_c/1", {num(3)});
+  facts.addLater(ATOM(b));
+  facts.add(a);
+  facts.add(atom("vc_a/1", {num(4)}));
+  facts[c.getIndex()].insert(c);  // written through the set itself
+  EXPECT_EQ(facts[c.getIndex()].erase(c), 1u);  // listed, though empty again
+  std::vector<unsigned> expected{b.getIndex(), a.getIndex(), c.getIndex()};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(facts.filledPredicates(), expected);
+
+  std::vector<std::string> seen;
+  facts.clear([&](const ATOM& x) { seen.push_back(show(x)); });
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"vc_a(1)", "vc_a(4)", "vc_b(2)"}));
+  EXPECT_TRUE(facts.filledPredicates().empty());
+  for (const ATOMSET& set : facts) EXPECT_TRUE(set.empty());
+
+  // Sets written again after the clear are listed again.
+  facts.add(c);
+  EXPECT_EQ(facts.filledPredicates(), std::vector<unsigned>{c.getIndex()});
+  facts.clear();
+  EXPECT_FALSE(facts.contains(c));
 }
 
 TEST(VAtomSet, EnumeratorSurvivesAppendedSets) {

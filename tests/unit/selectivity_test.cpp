@@ -53,6 +53,7 @@ TEST(Selectivity, TrackedCountsAgreeWithEnumeration) {
           target.positive.foreach([&](const ATOM& x) { tracked.noteErase(where, x); });
           target.undefined.foreach([&](const ATOM& x) { tracked.noteErase(where, x); });
           target.clear();
+          tracked.noteEmptied(where);
         }
         break;
     }
