@@ -38,6 +38,66 @@ std::vector<std::pair<std::string, GroundSolver> > groundSolvers() {
   };
 }
 
+void clearGround() {
+  EDB.clear();
+  IDB.clear();
+  Constraints.clear();
+  WConstraints.clear();
+  GroundIDB.clear();
+  GroundConstraints.clear();
+  GroundWConstraints.clear();
+  ViolatedWConstraints.clear();
+  I.clear();
+  MaxWeakConstraintLevel = 0;
+  haveToExit = false;
+  resetGroundAtoms();
+}
+
+// Grounds rule-language text in memory (integers bounded by maxInteger, -1 for none) into
+// program; the true atoms the grounder decided go to facts. False when the text is refused.
+bool groundInMemory(const std::string& text, int maxInteger, GroundProgram& program,
+                    std::vector<std::string>& facts) {
+  clearGround();
+  MaxInteger = maxInteger;
+  std::ostringstream stream;
+  stream << text;
+  if (!parseStringStream(stream)) return false;
+  bool builtins = false, aggregates = false, negation = false;
+  BasicRewriting(IDB, Constraints, WConstraints, builtins, aggregates, negation, false);
+  computeNumberVars();
+  DEPGRAPH<ATOM> graph(IDB, {}, DG_PREDICATE_LEVEL | DG_SPECIAL_ORDERING);
+  CollectingOutputBuilder builder;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  bool grounded;
+  {
+    GROUNDING grounder(&graph);
+    grounder.setOutputBuilder(&builder);
+    grounder.init();
+    bool invalid = false;
+    grounded = grounder.Ground(invalid) && !invalid;
+  }
+  testing::internal::GetCapturedStdout();
+  std::string errors = testing::internal::GetCapturedStderr();
+  if (!grounded || haveToExit || !errors.empty()) return false;
+  program = GroundProgram{};
+  program.rules.assign(GroundIDB.begin(), GroundIDB.end());
+  program.constraints.assign(GroundConstraints.begin(), GroundConstraints.end());
+  program.weakConstraints.assign(GroundWConstraints.begin(), GroundWConstraints.end());
+  for (const auto& w : program.weakConstraints)
+    program.levels = std::max(program.levels, static_cast<unsigned>(w.getLevel().getInt()));
+  facts.clear();
+  auto take = [&](const ATOM& a) {
+    if (a.isCensored() || a.getType() == PREDICATE_NAMES::typeAggregate) return;
+    std::ostringstream name;
+    name << a;
+    facts.push_back(name.str());
+  };
+  EDB.foreach(take);
+  I.positive.foreach(take);
+  return true;
+}
+
 class PeerSolverTest : public ProgramFixture {
  protected:
   void SetUp() override {
@@ -49,65 +109,6 @@ class PeerSolverTest : public ProgramFixture {
     clearGround();
     MaxInteger = -1;
     ProgramFixture::TearDown();
-  }
-  static void clearGround() {
-    EDB.clear();
-    IDB.clear();
-    Constraints.clear();
-    WConstraints.clear();
-    GroundIDB.clear();
-    GroundConstraints.clear();
-    GroundWConstraints.clear();
-    ViolatedWConstraints.clear();
-    I.clear();
-    MaxWeakConstraintLevel = 0;
-    haveToExit = false;
-    resetGroundAtoms();
-  }
-
-  // Grounds rule-language text in memory (integers bounded by maxInteger, -1 for none) into
-  // program; the true atoms the grounder decided go to facts. False when the text is refused.
-  static bool ground(const std::string& text, int maxInteger, GroundProgram& program,
-                     std::vector<std::string>& facts) {
-    clearGround();
-    MaxInteger = maxInteger;
-    std::ostringstream stream;
-    stream << text;
-    if (!parseStringStream(stream)) return false;
-    bool builtins = false, aggregates = false, negation = false;
-    BasicRewriting(IDB, Constraints, WConstraints, builtins, aggregates, negation, false);
-    computeNumberVars();
-    DEPGRAPH<ATOM> graph(IDB, {}, DG_PREDICATE_LEVEL | DG_SPECIAL_ORDERING);
-    CollectingOutputBuilder builder;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    bool grounded;
-    {
-      GROUNDING grounder(&graph);
-      grounder.setOutputBuilder(&builder);
-      grounder.init();
-      bool invalid = false;
-      grounded = grounder.Ground(invalid) && !invalid;
-    }
-    testing::internal::GetCapturedStdout();
-    std::string errors = testing::internal::GetCapturedStderr();
-    if (!grounded || haveToExit || !errors.empty()) return false;
-    program = GroundProgram{};
-    program.rules.assign(GroundIDB.begin(), GroundIDB.end());
-    program.constraints.assign(GroundConstraints.begin(), GroundConstraints.end());
-    program.weakConstraints.assign(GroundWConstraints.begin(), GroundWConstraints.end());
-    for (const auto& w : program.weakConstraints)
-      program.levels = std::max(program.levels, static_cast<unsigned>(w.getLevel().getInt()));
-    facts.clear();
-    auto take = [&](const ATOM& a) {
-      if (a.isCensored() || a.getType() == PREDICATE_NAMES::typeAggregate) return;
-      std::ostringstream name;
-      name << a;
-      facts.push_back(name.str());
-    };
-    EDB.foreach(take);
-    I.positive.foreach(take);
-    return true;
   }
 };
 
@@ -378,23 +379,34 @@ std::string inChild(const std::function<std::string()>& f) {
   return out;
 }
 
+// The result of solve on text grounded in memory, in a process of its own (see inChild).
+std::string solvedInChild(const std::string& text, int maxInteger, const GroundSolver& solve) {
+  return inChild([&]() {
+    GroundProgram program;
+    std::vector<std::string> facts;
+    if (!groundInMemory(text, maxInteger, program, facts)) return std::string("refused");
+    return describe(solve(program, facts));
+  });
+}
+
+// The grounded programs small enough for the oracle are also checked by it: the writer on
+// what grounding really collects (facts, hidden atoms, strong negation).
 TEST_F(PeerSolverTest, RandomSourceProgramsAgreeWithGringo) {
   if (!haveExecutable("gringo")) GTEST_SKIP() << "gringo is not installed";
   RandomSource source(37);
+  int byOracle = 0;
   for (int round = 0; round < 200; ++round) {
     auto [ours, theirs] = source.program();
     SCOPED_TRACE("round " + std::to_string(round) + ", ours:\n" + ours + "gringo's:\n" + theirs);
     std::string expected = describe(solveSource(theirs));
-    for (std::size_t k = 0; k < groundSolvers().size(); ++k) {
-      std::string found = inChild([&, text = ours]() {
-        GroundProgram program;
-        std::vector<std::string> facts;
-        if (!ground(text, RandomSource::bound, program, facts)) return std::string("refused");
-        return describe(groundSolvers()[k].second(program, facts));
-      });
-      ASSERT_EQ(found, expected) << groundSolvers()[k].first;
-    }
+    for (const auto& [name, solve] : groundSolvers())
+      ASSERT_EQ(solvedInChild(ours, RandomSource::bound, solve), expected) << name;
+    std::string oracle = solvedInChild(ours, RandomSource::bound, solveByOracle);
+    if (oracle.find("too many atoms") != std::string::npos) continue;
+    ASSERT_EQ(oracle, expected) << "oracle";
+    ++byOracle;
   }
+  EXPECT_GT(byOracle, 20);
 }
 
 // Differences found by the random comparison, in their reduced form (ours, gringo's).
@@ -412,15 +424,7 @@ TEST_F(PeerSolverTest, FoundDifferencesStayFixed) {
   for (const auto& [ours, theirs] : cases) {
     SCOPED_TRACE(ours);
     std::string expected = describe(solveSource(theirs));
-    for (const auto& [name, solve] : groundSolvers()) {
-      std::string found = inChild([&, text = std::string(ours), solver = solve]() {
-        GroundProgram program;
-        std::vector<std::string> facts;
-        if (!ground(text, -1, program, facts)) return std::string("refused");
-        return describe(solver(program, facts));
-      });
-      EXPECT_EQ(found, expected) << name;
-    }
+    for (const auto& [name, solve] : groundSolvers()) EXPECT_EQ(solvedInChild(ours, -1, solve), expected) << name;
   }
 }
 
@@ -445,12 +449,7 @@ TEST_F(PeerSolverTest, ExamplesAgreeWithGringo) {
     }
     std::string expected = describe(solveSource(theirs));
     for (const auto& [name, solve] : groundSolvers()) {
-      std::string found = inChild([&, solver = solve]() {
-        GroundProgram program;
-        std::vector<std::string> facts;
-        if (!ground(ours, -1, program, facts)) return std::string("refused");
-        return describe(solver(program, facts));
-      });
+      std::string found = solvedInChild(ours, -1, solve);
       EXPECT_EQ(found, expected) << name;
       EXPECT_NE(found.rfind("0 answer sets", 0), 0u);
     }
