@@ -34,16 +34,7 @@ class CollectingBuilderTest : public ProgramFixture {
     ProgramFixture::TearDown();
   }
   static void clearGround() {
-    EDB.clear();
-    IDB.clear();
-    Constraints.clear();
-    WConstraints.clear();
-    GroundIDB.clear();
-    GroundConstraints.clear();
-    GroundWConstraints.clear();
-    I.clear();
-    MaxWeakConstraintLevel = 0;
-    haveToExit = false;
+    clearGroundProgram();
     GATOM::h2iTable.clear();
     GATOM::frozen = false;
   }

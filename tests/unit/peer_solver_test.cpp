@@ -39,17 +39,7 @@ std::vector<std::pair<std::string, GroundSolver> > groundSolvers() {
 }
 
 void clearGround() {
-  EDB.clear();
-  IDB.clear();
-  Constraints.clear();
-  WConstraints.clear();
-  GroundIDB.clear();
-  GroundConstraints.clear();
-  GroundWConstraints.clear();
-  ViolatedWConstraints.clear();
-  I.clear();
-  MaxWeakConstraintLevel = 0;
-  haveToExit = false;
+  clearGroundProgram();
   resetGroundAtoms();
 }
 

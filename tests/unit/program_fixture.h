@@ -13,6 +13,7 @@
 #include "driver/parser_terms.h"
 #include "driver/program.h"
 #include "driver/program_flags.h"
+#include "grounding/output_builder.h"
 #include "model/conjunction.h"
 #include "model/disjunction.h"
 #include "model/literal.h"
@@ -52,6 +53,21 @@ std::string text(const T& value) {
   std::ostringstream out;
   out << value;
   return out.str();
+}
+
+// Empties the program containers, the ground program and I, and clears the exit request.
+[[maybe_unused]] void clearGroundProgram() {
+  EDB.clear();
+  IDB.clear();
+  Constraints.clear();
+  WConstraints.clear();
+  GroundIDB.clear();
+  GroundConstraints.clear();
+  GroundWConstraints.clear();
+  ViolatedWConstraints.clear();
+  I.clear();
+  MaxWeakConstraintLevel = 0;
+  haveToExit = false;
 }
 
 // Every test starts with empty containers, no objects but the default one, no errors, and
