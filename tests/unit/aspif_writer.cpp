@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -180,8 +181,10 @@ class JsonReader {
       std::size_t used = 0;
       j.number = std::stoll(s.substr(i, 24), &used);
       i += used;
-      while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.' || s[i] == 'e'))
-        ++i;  // a fraction (times) is not needed
+      // a fraction or exponent (times) is not needed
+      while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) ||
+                              std::strchr(".eE+-", s[i]) != nullptr))
+        ++i;
     } else {
       while (i < s.size() && std::isalpha(static_cast<unsigned char>(s[i]))) j.text += s[i++];
       if (j.text.empty()) fail();

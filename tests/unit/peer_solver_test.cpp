@@ -344,6 +344,11 @@ std::string inChild(const std::function<std::string()>& f) {
   if (pipe(fds) != 0) return "no pipe";
   std::fflush(stdout);
   pid_t child = fork();
+  if (child < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return "no process";
+  }
   if (child == 0) {
     close(fds[0]);
     std::string out;
@@ -369,14 +374,44 @@ std::string inChild(const std::function<std::string()>& f) {
   return out;
 }
 
-// The result of solve on text grounded in memory, in a process of its own (see inChild).
-std::string solvedInChild(const std::string& text, int maxInteger, const GroundSolver& solve) {
-  return inChild([&]() {
+// The results of the solvers on text grounded in memory, in one process of its own (see
+// inChild), in their order; each one "refused" when grounding refuses the text, and an
+// error's text when a solver fails.
+std::vector<std::string> solvedInChild(const std::string& text, int maxInteger,
+                                       const std::vector<std::pair<std::string, GroundSolver> >& solvers) {
+  const char separator = '\x1e';
+  std::string joined = inChild([&]() {
     GroundProgram program;
     std::vector<std::string> facts;
-    if (!groundInMemory(text, maxInteger, program, facts)) return std::string("refused");
-    return describe(solve(program, facts));
+    bool grounded = groundInMemory(text, maxInteger, program, facts);
+    std::string out;
+    for (const auto& solver : solvers) {
+      try {
+        out += grounded ? describe(solver.second(program, facts)) : "refused";
+      } catch (const std::exception& e) {
+        out += std::string("error: ") + e.what();
+      }
+      out += separator;
+    }
+    return out;
   });
+  std::vector<std::string> results;
+  std::istringstream in(joined);
+  for (std::string one; std::getline(in, one, separator);) results.push_back(one);
+  results.resize(solvers.size(), "no result");
+  return results;
+}
+
+// Compares every solver's result on the grounded text with expected; the oracle's too when
+// the program is small enough for it (returns whether it was).
+bool agree(const std::string& ours, int maxInteger, const std::string& expected) {
+  auto solvers = groundSolvers();
+  solvers.emplace_back("oracle", solveByOracle);
+  std::vector<std::string> results = solvedInChild(ours, maxInteger, solvers);
+  bool byOracle = results.back().find("too many atoms") == std::string::npos;
+  if (!byOracle) results.pop_back(), solvers.pop_back();
+  for (std::size_t k = 0; k < results.size(); ++k) EXPECT_EQ(results[k], expected) << solvers[k].first;
+  return byOracle;
 }
 
 // The grounded programs small enough for the oracle are also checked by it: the writer on
@@ -385,16 +420,10 @@ TEST_F(PeerSolverTest, RandomSourceProgramsAgreeWithGringo) {
   if (!haveExecutable("gringo")) GTEST_SKIP() << "gringo is not installed";
   RandomSource source(37);
   int byOracle = 0;
-  for (int round = 0; round < 200; ++round) {
+  for (int round = 0; round < 200 && !HasFailure(); ++round) {
     auto [ours, theirs] = source.program();
     SCOPED_TRACE("round " + std::to_string(round) + ", ours:\n" + ours + "gringo's:\n" + theirs);
-    std::string expected = describe(solveSource(theirs));
-    for (const auto& [name, solve] : groundSolvers())
-      ASSERT_EQ(solvedInChild(ours, RandomSource::bound, solve), expected) << name;
-    std::string oracle = solvedInChild(ours, RandomSource::bound, solveByOracle);
-    if (oracle.find("too many atoms") != std::string::npos) continue;
-    ASSERT_EQ(oracle, expected) << "oracle";
-    ++byOracle;
+    byOracle += agree(ours, RandomSource::bound, describe(solveSource(theirs)));
   }
   EXPECT_GT(byOracle, 20);
 }
@@ -414,7 +443,7 @@ TEST_F(PeerSolverTest, FoundDifferencesStayFixed) {
   for (const auto& [ours, theirs] : cases) {
     SCOPED_TRACE(ours);
     std::string expected = describe(solveSource(theirs));
-    for (const auto& [name, solve] : groundSolvers()) EXPECT_EQ(solvedInChild(ours, -1, solve), expected) << name;
+    agree(ours, -1, expected);
   }
 }
 
@@ -438,11 +467,8 @@ TEST_F(PeerSolverTest, ExamplesAgreeWithGringo) {
       else theirs += inWeight && ours[k] == ':' ? '@' : ours[k];
     }
     std::string expected = describe(solveSource(theirs));
-    for (const auto& [name, solve] : groundSolvers()) {
-      std::string found = solvedInChild(ours, -1, solve);
-      EXPECT_EQ(found, expected) << name;
-      EXPECT_NE(found.rfind("0 answer sets", 0), 0u);
-    }
+    agree(ours, -1, expected);
+    EXPECT_NE(expected.rfind("0 answer sets", 0), 0u);
   }
 }
 
