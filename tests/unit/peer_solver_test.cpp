@@ -222,7 +222,7 @@ class RandomSource {
   }
 
   Statement guess() {
-    switch (pick(5)) {
+    switch (pick(6)) {
       case 0: {
         int lower = pick(2), upper = lower + pick(3);
         std::string guards[] = {"", num(lower) + " <= ", " <= " + num(upper)};
@@ -236,6 +236,10 @@ class RandomSource {
       }
       case 2: return {"r(X) :- d(X), not s(X). s(X) :- d(X), not r(X).", "r(X) :- d(X), not s(X). s(X) :- d(X), not r(X)."};
       case 3: return {"{v(X) : n(X)}.", "{v(X) : n(X)}."};
+      case 4: {
+        std::string text = num(pick(2)) + " <= {r(X) : d(X), X > 1; a} <= " + num(1 + pick(2)) + " :- " + maybeNot() + "b.";
+        return {text, text};
+      }
       default: {
         std::string body = " :- " + guessed() + "(X).";
         return {"r(X) v a" + body, "r(X) ; a" + body};
@@ -269,7 +273,7 @@ class RandomSource {
   }
 
   Statement derived() {
-    switch (pick(8)) {
+    switch (pick(9)) {
       case 0: return same("t(Y) :- " + guessed() + "(X), e(X,Y).");
       case 1: return same("t(Y) :- t(X), e(X,Y), " + maybeNot() + guessed() + "(Y).");
       case 2: return same("u(f(X)) :- d(X), " + maybeNot() + guessed() + "(X).");
@@ -286,11 +290,14 @@ class RandomSource {
         Statement a = aggregate(true);
         return {"t(Y) :- d(Y), " + a.ours + ".", "t(Y) :- d(Y), " + a.theirs + "."};
       }
+      case 7: return same("b :- d(X), d(Y), X < Y, " + guessed() + "(Y), " + maybeNot() + guessed() + "(X).");
       default: {
-        std::string kind = pick(2) ? "#count" : "#max";
-        std::string set = "{X : " + guessed() + "(X)}";
+        static const char* kinds[] = {"#count", "#max", "#min", "#sum"};
+        std::string kind = kinds[pick(4)];
+        std::string set = kind == "#sum" && pick(2) ? "{X : v(X)}" : "{X : " + guessed() + "(X)}";
+        bool extreme = kind == "#max" || kind == "#min";
         return {"m(N) :- N = " + kind + set + ".",
-                "m(N) :- N = " + kind + set + (kind == "#max" ? ", #count" + set + " >= 1." : ".")};
+                "m(N) :- N = " + kind + set + (extreme ? ", #count" + set + " >= 1." : ".")};
       }
     }
   }
