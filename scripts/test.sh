@@ -5,19 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-# The peers the solver comparison tests run (skipped when they are missing).
-peers=()
-for p in clasp gringo; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || peers+=("$p")
-done
-if [ ${#peers[@]} -gt 0 ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${peers[@]}"
-fi
-
-scripts/setup.sh build
+# clasp and gringo: the independent solvers the comparison tests run (skipped without them).
+OSTREL_EXTRA_PACKAGES="clasp gringo" scripts/setup.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 scripts/setup.sh build-asan -DOSTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
