@@ -2,6 +2,7 @@
 // in GroundIDB, GroundConstraints and GroundWConstraints over interned ground atoms.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "grounding/output_builder.h"
@@ -12,7 +13,8 @@
 
 // Head atoms and body literals are interned as GATOMs (an aggregate literal becomes its
 // ground aggregate atom, with its element set); a repeated head atom or body literal of
-// one statement is kept once. Statements without head and body (the grounder's facts,
+// one statement is kept once. A negated #min or #max literal whose set may still end empty
+// also needs a non-empty set: the body gets a hidden atom defined by one rule per element. Statements without head and body (the grounder's facts,
 // which it keeps in its interpretation) are dropped, and so are weak constraints of weight 0.
 class CollectingOutputBuilder : public GroundingOutputBuilder {
  public:
@@ -52,6 +54,11 @@ class CollectingOutputBuilder : public GroundingOutputBuilder {
     return statementCount++;
   }
 
+  // The hidden atom that holds when an element of the aggregate atom's set is true, with
+  // its rules added the first time.
+  GATOM nonEmptyAtom(const GATOM& aggregate);
+
+  std::unordered_map<unsigned, GATOM> nonEmpty;  // by aggregate atom index
   TDISJUNCTION<GATOM> head;
   TCONJUNCTION<TLITERAL<GATOM> > body;
   unsigned statementCount = 1;

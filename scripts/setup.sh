@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs when they are missing, then configures and
-# builds. Usage: scripts/setup.sh [BUILD_DIR [extra cmake arguments...]]
+# builds. Usage: scripts/setup.sh [BUILD_DIR [extra cmake arguments...]]; OSTREL_EXTRA_PACKAGES
+# names further packages to install (the tests' peer solvers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ flex bison libgtest-dev)
+packages=(cmake ninja-build g++ flex bison libgtest-dev ${OSTREL_EXTRA_PACKAGES:-})
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-scripts/setup.sh build
+# clasp and gringo: the independent solvers the comparison tests run (skipped without them).
+OSTREL_EXTRA_PACKAGES="clasp gringo" scripts/setup.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 scripts/setup.sh build-asan -DOSTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

@@ -20,6 +20,7 @@
 #include "model/depgraph.h"
 #include "model/predicates.h"
 #include "program_fixture.h"
+#include "tests/unit/brute_force.h"
 #include "tests/unit/ground_fixture.h"
 
 namespace {
@@ -35,6 +36,7 @@ class CollectingBuilderTest : public ProgramFixture {
     ProgramFixture::TearDown();
   }
   static void clearGround() { clearGroundContainers(); }
+
   // Reads the text and grounds it; the numeric output when builder is null.
   static std::string ground(const std::string& text, GroundingOutputBuilder* builder) {
     return groundText(text, builder);
@@ -172,6 +174,33 @@ TEST_F(CollectingBuilderTest, AggregateLiteralsBecomeGroundAggregateAtoms) {
     }
   }
   EXPECT_TRUE(found);
+}
+
+// The numeric output gives a negated #min or #max literal that may end empty a further
+// body atom for "some element is true"; the collected program must mean the same.
+TEST_F(CollectingBuilderTest, NegatedExtremeLiteralsNeedANonEmptySet) {
+  // c needs the element whose value breaks the guard, and never holds with no p at all
+  const std::pair<const char*, std::vector<std::string> > cases[] = {
+      {"#max{X : p(X)} <= 1", {"c p(1) p(2) ", "c p(2) "}},
+      {"#min{X : p(X)} > 1", {"c p(1) ", "c p(1) p(2) "}},
+  };
+  for (const auto& [kind, expected] : cases) {
+    SCOPED_TRACE(kind);
+    CollectingOutputBuilder builder;
+    ground(std::string("{p(1); p(2)}. c :- not ") + kind + ".", &builder);
+    GroundProgram program;
+    program.rules.assign(GroundIDB.begin(), GroundIDB.end());
+    program.constraints.assign(GroundConstraints.begin(), GroundConstraints.end());
+    std::vector<std::string> withC;
+    for (const BruteForceAnswerSet& s : bruteForceAnswerSets(program)) {
+      std::vector<std::string> names;
+      for (unsigned a = 0; a < s.atoms.size(); ++a)
+        if (s.atoms[a] && nameOf(GATOM(a))[0] != '#') names.push_back(nameOf(GATOM(a)));
+      if (std::find(names.begin(), names.end(), "c") != names.end()) withC.push_back(joined(names));
+    }
+    std::sort(withC.begin(), withC.end());
+    EXPECT_EQ(withC, expected);
+  }
 }
 
 }  // namespace

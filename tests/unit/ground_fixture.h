@@ -15,7 +15,8 @@
 #include "model/depgraph.h"
 #include "model/gatom.h"
 
-inline void clearGroundContainers() {
+// Empties the program containers, the ground program and I, and clears the exit request.
+inline void clearGroundProgram() {
   EDB.clear();
   IDB.clear();
   Constraints.clear();
@@ -23,9 +24,15 @@ inline void clearGroundContainers() {
   GroundIDB.clear();
   GroundConstraints.clear();
   GroundWConstraints.clear();
+  ViolatedWConstraints.clear();
   I.clear();
   MaxWeakConstraintLevel = 0;
   haveToExit = false;
+}
+
+// The same, and the ground-atom table emptied and open again.
+inline void clearGroundContainers() {
+  clearGroundProgram();
   GATOM::h2iTable.clear();
   GATOM::frozen = false;
 }

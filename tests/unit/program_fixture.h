@@ -13,6 +13,7 @@
 #include "driver/parser_terms.h"
 #include "driver/program.h"
 #include "driver/program_flags.h"
+#include "grounding/output_builder.h"
 #include "model/conjunction.h"
 #include "model/disjunction.h"
 #include "model/literal.h"
