@@ -55,6 +55,26 @@ void updateSumBounds(AGGREGATEFUNCTION& F, int v, bool becameTrue) {
   }
 }
 
+bool anyTrue(const std::vector<std::pair<int, GATOM> >& elements, const GINTERPRET& I) {
+  for (const auto& e : elements)
+    if (isTrueValue(I.values[e.second.getIndex()])) return true;
+  return false;
+}
+
+// Must-be-true counts: such an element is true in every answer set below this point.
+bool anyTrueOrMustBeTrue(const std::vector<std::pair<int, GATOM> >& elements,
+                         const GINTERPRET& I) {
+  for (const auto& e : elements)
+    if (isTrueOrMustBeTrue(I.values[e.second.getIndex()])) return true;
+  return false;
+}
+
+bool allFalse(const std::vector<std::pair<int, GATOM> >& elements, const GINTERPRET& I) {
+  for (const auto& e : elements)
+    if (I.values[e.second.getIndex()] != FALSE) return false;
+  return true;
+}
+
 }  // namespace
 
 // ---- Occurrence structures.
@@ -170,14 +190,24 @@ bool MODEL_GENERATOR::PropagateInAggregate(const GATOM& a, GINTERPRET& I, bool b
     else
       F.updateBounds(TERM(occurrence.second, 0), becameTrue);
 
+    // A #min or #max holds only over a non-empty set, as grounding decides it: it fails
+    // once every element is false, and holds by its bounds only with a true element.
+    const bool extreme = F.type == AGGREGATEFUNCTION::MIN || F.type == AGGREGATEFUNCTION::MAX;
+    const bool emptied = extreme && !becameTrue && allFalse(aggregateElements[f], I);
+    int someTrue = -1;  // computed when first needed
     for (const GATOM& A : aggregateAtomsOfFunction[f]) {
       GUARDS g = guardsOf(A);
       TruthValue v = I.values[A.getIndex()];
-      if (violated(g, F)) {
+      bool holds = false;
+      if (!emptied && !violated(g, F) && satisfied(g, F)) {
+        if (extreme && someTrue < 0) someTrue = anyTrueOrMustBeTrue(aggregateElements[f], I);
+        holds = !extreme || someTrue == 1;
+      }
+      if (emptied || violated(g, F)) {
         if (v == MUST_BE_TRUE || isTrueValue(v)) return false;
         if (v == UNDEFINED) Propagate_Derive_False(A, I);
         PropagateFalseAggregate(A, I);
-      } else if (satisfied(g, F)) {
+      } else if (holds) {
         if (v == FALSE) return false;
         if (v == UNDEFINED) Propagate_Derive_TrueFromUndefined(A, I);
         else if (v == MUST_BE_TRUE) Propagate_Derive_TrueFromMustBeTrue(A, I);
@@ -220,11 +250,6 @@ bool MODEL_GENERATOR::onlyOneUndefAndNoTrueAtomsLessThanLowerGuard(const GATOM& 
 }
 
 namespace {
-bool anyTrue(const std::vector<std::pair<int, GATOM> >& elements, const GINTERPRET& I) {
-  for (const auto& e : elements)
-    if (isTrueValue(I.values[e.second.getIndex()])) return true;
-  return false;
-}
 
 bool hasNegative(const std::vector<std::pair<int, GATOM> >& elements) {
   return !elements.empty() && elements.front().first < 0;

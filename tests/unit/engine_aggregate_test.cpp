@@ -39,6 +39,9 @@ bool aggregateHolds(unsigned i, const std::vector<bool>& M) {
                     : F.type == AGGREGATEFUNCTION::MAX ? max
                     : F.type == AGGREGATEFUNCTION::TIMES ? product
                                                        : min;
+  // A #min or #max over an empty set fails, as grounding decides it.
+  bool extreme = F.type == AGGREGATEFUNCTION::MIN || F.type == AGGREGATEFUNCTION::MAX;
+  if (extreme && count == 0) return false;
   return A.lowerGuard.first.getInt() <= value && value <= A.upperGuard.first.getInt();
 }
 
@@ -351,6 +354,11 @@ TEST_F(EngineAggregate, SearchFindsEveryAnswerSet) {
        {{"nx", "ny", "p"}, {"x", "y", "p"}, {"x", "ny"}, {"nx", "y"}}},
       {"x v nx. y v ny. p :- 4 <= #max{5:x, 3:y}. :- not p.", {{"x", "y", "p"}, {"x", "ny", "p"}}},
       {"x v nx. y v ny. :- #min{5:x, 1:y} <= 2.", {{"x", "ny"}, {"nx", "ny"}}},
+      // A #min or #max over a set that ends empty fails, as grounding has it: p needs x, and
+      // with x false the negated literal holds and q can have no answer set either way.
+      {"x v nx. p :- #min{1:x} >= 0.", {{"x", "p"}, {"nx"}}},
+      {"x v nx. p :- #max{1:x} <= 5.", {{"x", "p"}, {"nx"}}},
+      {"x v nx. q :- not q, not #min{1:x} >= 2.", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);

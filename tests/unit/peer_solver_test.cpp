@@ -10,6 +10,7 @@
 #include <functional>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,10 @@
 #include "grounding/collecting_builder.h"
 #include "grounding/grounding.h"
 #include "model/depgraph.h"
+#include "model/predicates.h"
 #include "rewriting/rewrite.h"
 #include "tests/unit/aspif_writer.h"
+#include "tests/unit/engine_solver.h"
 #include "tests/unit/ground_fixture.h"
 #include "tests/unit/program_fixture.h"
 
@@ -31,10 +34,24 @@ namespace {
 using GroundSolver =
     std::function<SolverResult(const GroundProgram&, const std::vector<std::string>& facts)>;
 
+// Thrown by a solver for a program it does not take; the comparisons pass it over.
+struct DeclinedProgram : std::runtime_error {
+  explicit DeclinedProgram(const std::string& what) : std::runtime_error("declined: " + what) {}
+};
+bool declined(const std::string& result) { return result.rfind("error: declined:", 0) == 0; }
+
 std::vector<std::pair<std::string, GroundSolver> > groundSolvers() {
   return {
       {"clasp", [](const GroundProgram& p, const std::vector<std::string>& f) {
          return solveAspif(writeAspif(p, f));
+       }},
+      // The engine's aggregate propagation does not yet give grounding's answers on every
+      // program (see the note below), so it takes the programs without aggregates.
+      {"engine", [](const GroundProgram& p, const std::vector<std::string>& f) {
+         for (unsigned a = 0; a < GATOM::h2iTable.size(); ++a)
+           if (GATOM(a).getTheRealOne().getType() == PREDICATE_NAMES::typeAggregate)
+             throw DeclinedProgram("aggregates");
+         return solveByEngine(p, f);
        }},
   };
 }
@@ -172,7 +189,12 @@ TEST_F(PeerSolverTest, RandomGroundProgramsAgreeWithTheOracle) {
     GroundProgram program;
     parseGroundProgram(text, program);
     SolverResult expected = solveByOracle(program, {});
-    for (const auto& [name, solve] : groundSolvers()) ASSERT_EQ(solve(program, {}), expected) << name;
+    for (const auto& [name, solve] : groundSolvers()) {
+      try {
+        ASSERT_EQ(solve(program, {}), expected) << name;
+      } catch (const DeclinedProgram&) {
+      }
+    }
   }
 }
 
@@ -418,7 +440,10 @@ bool agree(const std::string& ours, int maxInteger, const std::string& expected)
   std::vector<std::string> results = solvedInChild(ours, maxInteger, solvers);
   bool byOracle = results.back().find("too many atoms") == std::string::npos;
   if (!byOracle) results.pop_back(), solvers.pop_back();
-  for (std::size_t k = 0; k < results.size(); ++k) EXPECT_EQ(results[k], expected) << solvers[k].first;
+  for (std::size_t k = 0; k < results.size(); ++k)
+    if (!declined(results[k])) {
+      EXPECT_EQ(results[k], expected) << solvers[k].first;
+    }
   return byOracle;
 }
 
