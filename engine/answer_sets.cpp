@@ -7,6 +7,7 @@
 #include "driver/program.h"
 #include "engine/callbacks.h"
 #include "frontends/frontends.h"
+#include "frontends/plan_security.h"
 #include "frontends/sql_print.h"
 #include "model/aggregate.h"
 
@@ -39,12 +40,18 @@ MODEL_GENERATOR::FLAGS groundProgramFlags(bool nonGroundHcf, std::size_t nonGrou
 
 namespace {
 
+bool planningFrontend() { return OptionFrontend == 6 || OptionFrontend == 7; }
+
+// SQL3 answers come from the grounder's interpretation: its search reports nothing.
 MODEL_GENERATOR::ModelCallback frontendCallback() {
   switch (OptionFrontend) {
     case 1: return BraveCallback;
     case 2: return CautiousCallback;
     case 3:
     case 4: return DiagCallback;
+    case 5: return nullptr;
+    case 6:
+    case 7: return PlanCallback;
     default: return DatalogCallback;
   }
 }
@@ -71,13 +78,15 @@ COST boundCost(const MainOptions& options, unsigned levels) {
 
 void computeAnswerSets(const MainOptions& options, bool nonGroundHcf, std::size_t nonGroundRules) {
   if (OptionFrontend == 5) SQLCallback(&I);
+  // Classifies the ground atoms and forbids "$abs" before the generator takes the program.
+  if (planningFrontend()) PlanCallbackAfterGrounding();
   unsigned levels = MaxWeakConstraintLevel;
   COST initial = violatedCost(levels), bound = boundCost(options, levels);
   bool hasAggregates = AGGREGATEATOM::aggregateFunctionsCount != 0;
   MODEL_GENERATOR generator(
       GroundIDB, GroundConstraints, GroundWConstraints, Query, &EDB, &I, options.modelsWanted,
       &bound, groundProgramFlags(nonGroundHcf, nonGroundRules, options.noModelCheck),
-      frontendCallback(), nullptr, hasAggregates, &initial, !GroundWConstraints.empty(),
+      frontendCallback(), planningFrontend() ? PlanCallbackCheck : nullptr, hasAggregates, &initial, !GroundWConstraints.empty(),
       !WConstraints.empty(), OptionTraceComputationWC, OptionCostBound, levels,
       AGGREGATEATOM::aggregateFunctionsCount, HeuristicSequence, HeuristicCombinationSequence);
   if (options.deterministicOnly || options.wellFounded)

@@ -5,6 +5,7 @@
 #include "driver/options.h"
 #include "driver/timers.h"
 #include "engine/callbacks.h"
+#include "frontends/plan_security.h"
 
 namespace {
 
@@ -38,9 +39,7 @@ void printDriverTimes() {
     std::cerr << " Depgraph                 : " << timer[5] << '\n'
               << " Postprocessing           : " << timer[6] << '\n'
               << " Constraints              : " << timer[7] << '\n';
-    // Secure planning with K (OptionFrontend 7, FPlan bit 1) adds here the line
-    // "Plan sec.checks/cache hits: " with the plan security check's call count, "/" and its
-    // cache hits, once that check is part of the system.
+    if (OptionFrontend == 7 && (FPlan & 1) != 0) printPlanCheckStatistics(std::cerr);
   }
 }
 

@@ -15,14 +15,14 @@ bool MODEL_GENERATOR::HeuristicPT::possiblyTrue(const GATOM& atom, bool negative
   const MODEL_GENERATOR& g = *generator;
   unsigned i = atom.getIndex();
   if (interpretation->values[i] != UNDEFINED) return false;
-  if (!OptionUseOldPTs) {
-    if (negative) return false;
-    for (const GRULE* r : g.headRules[i])
+  if (negative) {
+    if (!OptionUseOldPTs && !negativesToo) return false;
+    for (const GRULE* r : g.negBodyRules[i])
       if (r->satisfied == 0 && r->openPosBody == 0) return true;
     return false;
   }
-  if (negative) {
-    for (const GRULE* r : g.negBodyRules[i])
+  if (!OptionUseOldPTs) {
+    for (const GRULE* r : g.headRules[i])
       if (r->satisfied == 0 && r->openPosBody == 0) return true;
     return false;
   }
@@ -121,6 +121,7 @@ bool MODEL_GENERATOR::HeuristicPT::lookAheadPass(unsigned& consistent, unsigned&
 }
 
 bool MODEL_GENERATOR::HeuristicPT::init() {
+  negativesToo = false;
   for (;;) {
     startComputation();
     // Passes until one has a consistent lookahead or none fails.
@@ -128,6 +129,13 @@ bool MODEL_GENERATOR::HeuristicPT::init() {
       unsigned consistent = 0, failed = 0;
       if (!lookAheadPass(consistent, failed)) return false;
       if (consistent != 0 || failed == 0) break;
+    }
+    // A must-be-true atom can need a negative body literal decided first (its support may
+    // run through a loop that is not head-cycle-free): offer the negative candidates then.
+    if (cache.empty() && !OptionUseOldPTs && !negativesToo &&
+        interpretation->mustBeTrueCount > 0) {
+      negativesToo = true;
+      continue;
     }
     if (cache.empty()) {
       exhausted = true;

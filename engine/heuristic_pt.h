@@ -63,5 +63,8 @@ class MODEL_GENERATOR::HeuristicPT {
   void dropInvalidFront();
 
   bool handledInComputation = false;
+  // With positive candidates only ("--pospts"): negative ones too, for this init, because
+  // no positive candidate was left while must-be-true atoms remained.
+  bool negativesToo = false;
   std::optional<HeuristicItem> candidate;  // reused for every insertion
 };

@@ -67,26 +67,15 @@ void printStateOrActions(const LITERALS* literals, const LITERALS* costs) {
   }
 }
 
-// A sum in thousandths: the whole part and, unless 0, "." and the remainder.
-void printThousandths(COST::Sum sum) {
-  std::cout << sum / 1000;
-  if (sum % 1000 != 0) std::cout << '.' << sum % 1000;
-}
-
+// Without levels only the first level's sum; thousandths always as three digits, so that
+// 1.050 and 1.500 stay apart.
 void printCostOf(const COST& cost) {
-  if (cost.levelCount == 0) {
+  if (cost.levelCount == 0)
     std::cout << '0';
-  } else if (!costLevelsUsed) {
-    printThousandths(cost.sums[0]);
-  } else {
-    std::cout << '<';
-    for (unsigned level = 1; level <= cost.levelCount; ++level) {
-      std::cout << (level > 1 ? "," : "") << '[';
-      printThousandths(cost.sums[level - 1]);
-      std::cout << ':' << level << ']';
-    }
-    std::cout << '>';
-  }
+  else if (!costLevelsUsed)
+    printCostSum(std::cout, cost.sums[0]);
+  else
+    std::cout << cost;
 }
 
 // The facts the grounder derived for one fluent name, added to the states of their times.

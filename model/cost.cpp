@@ -41,19 +41,23 @@ bool COST::operator>(const COST& other) const {
     return false;
 }
 
+std::ostream& printCostSum(std::ostream& out, COST::Sum sum) {
+    out << sum / 1000;
+    if (sum % 1000 != 0) {
+        char fill = out.fill('0');
+        out << '.' << std::setw(3) << sum % 1000;
+        out.fill(fill);
+    }
+    return out;
+}
+
 std::ostream& operator<<(std::ostream& out, const COST& cost) {
     out << '<';
     for (unsigned level = 1; level <= cost.levelCount; ++level) {
         if (level > 1)
             out << ',';
-        COST::Sum sum = cost.sums[level - 1];
-        out << '[' << sum / 1000;
-        if (sum % 1000 != 0) {
-            char fill = out.fill('0');
-            out << '.' << std::setw(3) << sum % 1000;
-            out.fill(fill);
-        }
-        out << ':' << level << ']';
+        out << '[';
+        printCostSum(out, cost.sums[level - 1]) << ':' << level << ']';
     }
     return out << '>';
 }

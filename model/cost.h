@@ -29,6 +29,9 @@ public:
     unsigned levelCount;
 };
 
+// One sum in whole units, then "." and three digits of thousandths unless they are 0.
+std::ostream& printCostSum(std::ostream& out, COST::Sum sum);
+
 // "<", then per level "[" the sum in whole units, "." and three digits of thousandths
 // unless they are 0, ":" and the level "]", the levels separated by ","; then ">".
 std::ostream& operator<<(std::ostream& out, const COST& cost);

@@ -10,6 +10,7 @@
 #include "driver/options.h"
 #include "driver/timers.h"
 #include "engine/callbacks.h"
+#include "frontends/plan_security.h"
 #include "tests/unit/engine_fixture.h"
 #include "tests/unit/program_fixture.h"
 
@@ -353,6 +354,32 @@ TEST_F(EnginePrintGenerator, FinalStatisticsWithoutAGenerator) {
                                    "Worst single inner MC time: 0s\n"
                                    "Max. atoms for inner MC   : 0\n") +
                            timerNote);
+}
+
+// The security-check line follows the grounding times, only for secure planning with K at
+// the detailed level.
+TEST_F(EnginePrintGenerator, FinalStatisticsPlanSecurityLine) {
+  TIMER::clock = fixedClock;
+  planCheckCounter = 5;
+  planCacheHit = 2;
+  struct Case {
+    int frontend, plan;
+    unsigned level;
+    bool shown;
+  };
+  const Case cases[] = {{7, 1, 2, true}, {7, 1, 1, false}, {7, 4, 2, false}, {6, 1, 2, false}};
+  for (const Case& c : cases) {
+    OptionFrontend = c.frontend;
+    FPlan = c.plan;
+    OptionStatsLevel = c.level;
+    Capture err(std::cerr);
+    PrintFinalStatistics(nullptr);
+    const std::string text = err.str();
+    const std::string line = " Constraints              : 0.000000\nPlan sec.checks/cache hits: 5/2\n";
+    EXPECT_EQ(text.find(line) != std::string::npos, c.shown) << c.frontend << c.plan << c.level;
+    EXPECT_EQ(text.find("Plan sec.") != std::string::npos, c.shown);
+  }
+  planCheckCounter = planCacheHit = 0;
 }
 
 }  // namespace

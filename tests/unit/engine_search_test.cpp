@@ -128,10 +128,13 @@ TEST_F(EngineSearch, SmallProgramsHaveTheirAnswerSets) {
 TEST_F(EngineSearch, PositiveCandidatesOnlyStillReachMustBeTrueAtomsSupport) {
   load("a :- not b. a :- c. b v d :- c. c :- b. c :- d. :- not a.");
   ASSERT_EQ(setsOf(bruteForceAnswerSets(program)), (std::vector<std::vector<bool> >{setOf({"a"})}));
-  for (MODEL_GENERATOR::FLAGS flags : {2u, 6u}) {
-    solve({false, false, flags});
-    EXPECT_EQ(reportedSets(), (std::vector<std::vector<bool> >{setOf({"a"})}));
-  }
+  // By the rule-order scan and by the lookahead's candidates.
+  for (bool heuristics : {false, true})
+    for (MODEL_GENERATOR::FLAGS flags : {2u, 6u}) {
+      solve({heuristics, false, flags});
+      EXPECT_EQ(reportedSets(), (std::vector<std::vector<bool> >{setOf({"a"})}))
+          << heuristics << " " << flags;
+    }
 }
 
 TEST_F(EngineSearch, ModelCallbackStoppingLeavesOneReportedAndUnwinds) {

@@ -150,9 +150,10 @@ TEST_F(PlanPrintTest, ActionCostsAndThePlanCost) {
   } cases[] = {
       {false, {"$costs_move(a,b,0,2)", "$costs_stay(1,0)"}, {2500}, "move(a,b):2", "2.500"},
       {false, {"$costs_move(a,b,0,2)", "$costs_stay(1,0)"}, {3000}, "move(a,b):2", "3"},
+      {false, {"$costs_move(a,b,0,2)"}, {1050}, "move(a,b):2", "1.050"},
       {false, {"$costs_move(a,b,0,2)"}, {}, "move(a,b):2", "0"},
       {true, {"$costs_move(a,b,0,2,3)", "$costs_stay(1,1,0)"}, {1000, 50}, "move(a,b):<3:2>",
-       "<[1:1],[0.50:2]>"},
+       "<[1:1],[0.050:2]>"},
   };
   for (const Case& c : cases) {
     costsUsed = true;
