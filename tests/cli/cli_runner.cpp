@@ -6,6 +6,7 @@
 // "=== file NAME" (a file to create), "=== stdin", "=== stdout", "=== stderr" and
 // "=== status" (a number, 0 when absent). A section line ending in " -n" drops the text's
 // last line break. Lines before the first section and lines "=== #..." are comments.
+// "=== runner engine" runs the case through the engine runner (--engine) instead of ostrel.
 // In expected output, "@BANNER@" stands for the banner line of this build.
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -37,6 +38,7 @@ struct Case {
   std::string stdoutText;
   std::string stderrText;
   int status = 0;
+  bool engine = false;
 };
 
 bool readFile(const std::string& path, std::string& out) {
@@ -91,6 +93,8 @@ bool parseCase(const std::string& text, Case& c, std::string& error) {
       c.stderrText = body;
     } else if (section == "status") {
       c.status = std::atoi(body.c_str());
+    } else if (section == "runner engine") {
+      c.engine = true;
     } else if (!section.empty() && section[0] == '#') {
       // comment section
     } else {
@@ -137,18 +141,20 @@ std::string visible(const std::string& text) {
 
 int main(int argc, char** argv) {
   std::string binary;
+  std::string engine;
   std::string banner;
   std::string casePath;
   bool print = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--binary" && i + 1 < argc) binary = argv[++i];
+    else if (arg == "--engine" && i + 1 < argc) engine = argv[++i];
     else if (arg == "--banner" && i + 1 < argc) banner = argv[++i];
     else if (arg == "--print") print = true;
     else casePath = arg;
   }
   if (binary.empty() || casePath.empty()) {
-    std::cerr << "usage: ostrel_cli_runner --binary PATH [--banner TEXT] [--print] CASE\n";
+    std::cerr << "usage: ostrel_cli_runner --binary PATH [--engine PATH] [--banner TEXT] [--print] CASE\n";
     return 2;
   }
   std::string text;
@@ -161,6 +167,13 @@ int main(int argc, char** argv) {
   if (!parseCase(text, c, error)) {
     std::cerr << casePath << ": " << error << "\n";
     return 2;
+  }
+  if (c.engine) {
+    if (engine.empty()) {
+      std::cerr << casePath << ": the case needs --engine\n";
+      return 2;
+    }
+    binary = engine;
   }
   replaceAll(c.stdoutText, "@BANNER@", banner);
   replaceAll(c.stderrText, "@BANNER@", banner);
