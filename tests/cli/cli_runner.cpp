@@ -7,6 +7,8 @@
 // "=== status" (a number, 0 when absent). A section line ending in " -n" drops the text's
 // last line break. Lines before the first section and lines "=== #..." are comments.
 // "=== runner engine" runs the case through the engine runner (--engine) instead of ostrel.
+// "=== stderr lines" replaces the exact comparison of standard error: each of its lines must
+// be a line of it (for output that holds times).
 // In expected output, "@BANNER@" stands for the banner line of this build.
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -37,6 +39,7 @@ struct Case {
   std::string stdinText;
   std::string stdoutText;
   std::string stderrText;
+  bool stderrLinesOnly = false;
   int status = 0;
   bool engine = false;
 };
@@ -91,6 +94,9 @@ bool parseCase(const std::string& text, Case& c, std::string& error) {
       c.stdoutText = body;
     } else if (section == "stderr") {
       c.stderrText = body;
+    } else if (section == "stderr lines") {
+      c.stderrLinesOnly = true;
+      c.stderrText = body;
     } else if (section == "status") {
       c.status = std::atoi(body.c_str());
     } else if (section == "runner engine") {
@@ -135,6 +141,15 @@ std::string visible(const std::string& text) {
     } else out += ch;
   }
   return out;
+}
+
+// Whether every line of wanted is a whole line of text.
+bool hasAllLines(const std::string& text, const std::string& wanted) {
+  std::istringstream in(wanted);
+  std::string line;
+  while (std::getline(in, line))
+    if (("\n" + text).find("\n" + line + "\n") == std::string::npos) return false;
+  return true;
 }
 
 }  // namespace
@@ -273,7 +288,7 @@ int main(int argc, char** argv) {
               << visible(gotOut) << "\n";
     ok = false;
   }
-  if (gotErr != c.stderrText) {
+  if (c.stderrLinesOnly ? !hasAllLines(gotErr, c.stderrText) : gotErr != c.stderrText) {
     std::cout << "--- stderr expected:\n" << visible(c.stderrText) << "\n--- stderr got:\n"
               << visible(gotErr) << "\n";
     ok = false;
