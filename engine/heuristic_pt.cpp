@@ -15,12 +15,12 @@ bool MODEL_GENERATOR::HeuristicPT::possiblyTrue(const GATOM& atom, bool negative
   const MODEL_GENERATOR& g = *generator;
   unsigned i = atom.getIndex();
   if (interpretation->values[i] != UNDEFINED) return false;
-  if (!OptionUseOldPTs) {
-    if (negative) return false;
+  if (!OptionUseOldPTs && !negative) {
     for (const GRULE* r : g.headRules[i])
       if (r->satisfied == 0 && r->openPosBody == 0) return true;
     return false;
   }
+  if (!OptionUseOldPTs && !negativesOffered) return false;
   if (negative) {
     for (const GRULE* r : g.negBodyRules[i])
       if (r->satisfied == 0 && r->openPosBody == 0) return true;
@@ -130,6 +130,12 @@ bool MODEL_GENERATOR::HeuristicPT::init() {
       if (consistent != 0 || failed == 0) break;
     }
     if (cache.empty()) {
+      // With positive candidates only, a must-be-true atom can need a negative body literal
+      // decided first (its support may run through a loop that is not head-cycle-free).
+      if (!OptionUseOldPTs && !negativesOffered && interpretation->mustBeTrueCount > 0) {
+        negativesOffered = true;
+        continue;
+      }
       exhausted = true;
       return true;
     }

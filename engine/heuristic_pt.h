@@ -63,5 +63,8 @@ class MODEL_GENERATOR::HeuristicPT {
   void dropInvalidFront();
 
   bool handledInComputation = false;
+  // "--pospts": negative candidates too, once no positive one is left while must-be-true
+  // atoms remain.
+  bool negativesOffered = false;
   std::optional<HeuristicItem> candidate;  // reused for every insertion
 };
