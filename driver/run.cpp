@@ -70,6 +70,8 @@ bool conjunctionMaxVar(const TCONJUNCTION<TLITERAL<ATOM> >& body, unsigned& max)
 
 }  // namespace
 
+const GroundProgramConsumer* RunGroundProgramConsumer = nullptr;
+
 void computeNumberVars() {
   unsigned max = 0;
   bool found = false;
@@ -333,8 +335,10 @@ void runAfterReading(MainOptions& locals, unsigned queryConstraints) {
     std::fputs("Options -OGo0 and -OGo1 are not applicable if builtins are used.\n", stderr);
     SafeExit(1);
   }
-  bool groundingInvalid = false;
-  if (OptionGroundingProp && IsIDBGround && IsConstraintsGround && IsWConstraintsGround &&
+  const GroundProgramConsumer* consumer = RunGroundProgramConsumer;
+  bool groundingInvalid = false, nonGroundHcf = false;
+  const std::size_t nonGroundRules = IDB.size();
+  if (OptionGroundingProp && !consumer && IsIDBGround && IsConstraintsGround && IsWConstraintsGround &&
       IsQueryGround && !builtinsUsed) {
     timer[4].start();
     GroundPropositionalInput(IDB, Constraints, WConstraints, EDB, GroundIDB, GroundConstraints,
@@ -347,7 +351,9 @@ void runAfterReading(MainOptions& locals, unsigned queryConstraints) {
                                                    DG_PREDICATE_LEVEL | DG_SPECIAL_ORDERING);
     timer[5].stop();
     if (OptionFiniteCheck) graph = checkFinitenessWithFallback(std::move(graph), savedRules);
+    if (consumer) nonGroundHcf = graph->isHCF();
     auto grounder = std::make_unique<GROUNDING>(graph.get());
+    if (consumer) grounder->setOutputBuilder(consumer->builder);
     grounder->setReleaseAtEnd(FreeMemoryAtExit);
     grounder->init();
     grounder->Ground(groundingInvalid);
@@ -372,5 +378,6 @@ void runAfterReading(MainOptions& locals, unsigned queryConstraints) {
   if (OptionStatsLevel > 0) printStatistics(std::cerr);
 
   if (locals.printDependencyGraphs) endWithDependencyGraphs();
+  if (consumer) consumer->solve(locals, nonGroundHcf, nonGroundRules);
   SafeExit(groundingInvalid ? 1 : 0);
 }

@@ -2,6 +2,7 @@
 // grounding, the checks and listings after grounding and the end of the process.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +14,18 @@
 #include "model/depgraph.h"
 #include "model/literal.h"
 #include "model/rule.h"
+
+class GroundingOutputBuilder;
+
+// A replacement for the numeric output, set only by the engine test runner: the grounder
+// builds into builder (the propositional grounder is not used), and before the run ends
+// solve gets the options, whether the non-ground program is head-cycle-free and its number
+// of rules. Null in ostrel, whose run ends with the numeric output.
+struct GroundProgramConsumer {
+  GroundingOutputBuilder* builder;
+  void (*solve)(const MainOptions& options, bool nonGroundHcf, std::size_t nonGroundRules);
+};
+extern const GroundProgramConsumer* RunGroundProgramConsumer;
 
 // Runs every step from basic rewriting to the end of the process. queryConstraints is
 // the number of constraints made from the query, the last ones of Constraints.

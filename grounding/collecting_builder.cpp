@@ -66,3 +66,47 @@ void CollectingOutputBuilder::stopWeakConstraint(unsigned, const TERM& weight,
   if (weight.isInt() && weight.getInt() == 0) return;
   GroundWConstraints.emplace_back(body, weight, level);
 }
+
+namespace {
+
+bool isFact(const GATOM& atom) { return I.positive.contains(atom.getTheRealOne()); }
+
+// The body without its true positive literals; false when a negative literal is false.
+bool keptBody(const TCONJUNCTION<TLITERAL<GATOM> >& body,
+              TCONJUNCTION<TLITERAL<GATOM> >& kept) {
+  for (const TLITERAL<GATOM>& literal : body) {
+    if (!isFact(literal)) {
+      kept.add(literal);
+      continue;
+    }
+    if (literal.isNegative()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CollectingOutputBuilder::simplifyByFacts() {
+  std::vector<TRULE<GATOM, TLITERAL<GATOM> > > rules;
+  for (auto& rule : GroundIDB) {
+    const TDISJUNCTION<GATOM>& head = *rule.getHead();
+    if (std::any_of(head.begin(), head.end(), isFact)) continue;
+    TCONJUNCTION<TLITERAL<GATOM> > body;
+    if (rule.getBody() && !keptBody(*rule.getBody(), body)) continue;
+    rules.emplace_back(&head, body.empty() ? nullptr : &body);
+  }
+  GroundIDB.swap(rules);
+  std::vector<TCONSTRAINT<TLITERAL<GATOM> > > constraints;
+  for (const auto& constraint : GroundConstraints) {
+    TCONJUNCTION<TLITERAL<GATOM> > body;
+    if (keptBody(constraint, body)) constraints.emplace_back(body);
+  }
+  GroundConstraints.swap(constraints);
+  std::vector<TWEAKCONSTRAINT<TLITERAL<GATOM> > > weak;
+  for (const auto& w : GroundWConstraints) {
+    TCONJUNCTION<TLITERAL<GATOM> > body;
+    if (!keptBody(w, body)) continue;
+    (body.empty() ? ViolatedWConstraints : weak).emplace_back(body, w.getWeight(), w.getLevel());
+  }
+  GroundWConstraints.swap(weak);
+}

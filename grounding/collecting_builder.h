@@ -16,6 +16,10 @@
 // one statement is kept once. A negated #min or #max literal whose set may still end empty
 // also needs a non-empty set: the body gets a hidden atom defined by one rule per element. Statements without head and body (the grounder's facts,
 // which it keeps in its interpretation) are dropped, and so are weak constraints of weight 0.
+// When grounding ends, the facts of the interpretation decide the literals over their atoms
+// (the grounder may find a fact after it has built statements over it): statements they
+// satisfy are dropped, true positive body literals are left out, and a weak constraint left
+// without literals moves to ViolatedWConstraints.
 class CollectingOutputBuilder : public GroundingOutputBuilder {
  public:
   CollectingOutputBuilder() = default;
@@ -24,7 +28,7 @@ class CollectingOutputBuilder : public GroundingOutputBuilder {
   ~CollectingOutputBuilder() = default;
 
   void startBuilding() override {}
-  void stopBuilding(bool) override {}
+  void stopBuilding(bool) override { simplifyByFacts(); }
   void stopBuilding(bool) const override {}
   void simplifyGroundIDB() override {}
   unsigned startRule() override { return startStatement(); }
@@ -48,6 +52,7 @@ class CollectingOutputBuilder : public GroundingOutputBuilder {
   void notifyLevelForWeakConstraint(int) override {}
 
  private:
+  static void simplifyByFacts();
   unsigned startStatement() {
     head = TDISJUNCTION<GATOM>();
     body = TCONJUNCTION<TLITERAL<GATOM> >();

@@ -6,6 +6,9 @@
 // "=== file NAME" (a file to create), "=== stdin", "=== stdout", "=== stderr" and
 // "=== status" (a number, 0 when absent). A section line ending in " -n" drops the text's
 // last line break. Lines before the first section and lines "=== #..." are comments.
+// "=== runner engine" runs the case through the engine runner (--engine) instead of ostrel.
+// "=== stderr lines" replaces the exact comparison of standard error: each of its lines must
+// be a line of it (for output that holds times).
 // In expected output, "@BANNER@" stands for the banner line of this build.
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -36,7 +39,9 @@ struct Case {
   std::string stdinText;
   std::string stdoutText;
   std::string stderrText;
+  bool stderrLinesOnly = false;
   int status = 0;
+  bool engine = false;
 };
 
 bool readFile(const std::string& path, std::string& out) {
@@ -89,8 +94,13 @@ bool parseCase(const std::string& text, Case& c, std::string& error) {
       c.stdoutText = body;
     } else if (section == "stderr") {
       c.stderrText = body;
+    } else if (section == "stderr lines") {
+      c.stderrLinesOnly = true;
+      c.stderrText = body;
     } else if (section == "status") {
       c.status = std::atoi(body.c_str());
+    } else if (section == "runner engine") {
+      c.engine = true;
     } else if (!section.empty() && section[0] == '#') {
       // comment section
     } else {
@@ -133,22 +143,33 @@ std::string visible(const std::string& text) {
   return out;
 }
 
+// Whether every line of wanted is a whole line of text.
+bool hasAllLines(const std::string& text, const std::string& wanted) {
+  std::istringstream in(wanted);
+  std::string line;
+  while (std::getline(in, line))
+    if (("\n" + text).find("\n" + line + "\n") == std::string::npos) return false;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string binary;
+  std::string engine;
   std::string banner;
   std::string casePath;
   bool print = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--binary" && i + 1 < argc) binary = argv[++i];
+    else if (arg == "--engine" && i + 1 < argc) engine = argv[++i];
     else if (arg == "--banner" && i + 1 < argc) banner = argv[++i];
     else if (arg == "--print") print = true;
     else casePath = arg;
   }
   if (binary.empty() || casePath.empty()) {
-    std::cerr << "usage: ostrel_cli_runner --binary PATH [--banner TEXT] [--print] CASE\n";
+    std::cerr << "usage: ostrel_cli_runner --binary PATH [--engine PATH] [--banner TEXT] [--print] CASE\n";
     return 2;
   }
   std::string text;
@@ -161,6 +182,13 @@ int main(int argc, char** argv) {
   if (!parseCase(text, c, error)) {
     std::cerr << casePath << ": " << error << "\n";
     return 2;
+  }
+  if (c.engine) {
+    if (engine.empty()) {
+      std::cerr << casePath << ": the case needs --engine\n";
+      return 2;
+    }
+    binary = engine;
   }
   replaceAll(c.stdoutText, "@BANNER@", banner);
   replaceAll(c.stderrText, "@BANNER@", banner);
@@ -260,7 +288,7 @@ int main(int argc, char** argv) {
               << visible(gotOut) << "\n";
     ok = false;
   }
-  if (gotErr != c.stderrText) {
+  if (c.stderrLinesOnly ? !hasAllLines(gotErr, c.stderrText) : gotErr != c.stderrText) {
     std::cout << "--- stderr expected:\n" << visible(c.stderrText) << "\n--- stderr got:\n"
               << visible(gotErr) << "\n";
     ok = false;

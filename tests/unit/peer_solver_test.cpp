@@ -92,6 +92,10 @@ bool groundInMemory(const std::string& text, int maxInteger, GroundProgram& prog
   program.rules.assign(GroundIDB.begin(), GroundIDB.end());
   program.constraints.assign(GroundConstraints.begin(), GroundConstraints.end());
   program.weakConstraints.assign(GroundWConstraints.begin(), GroundWConstraints.end());
+  // Weak constraints that the facts violate already stand without literals: every answer
+  // set pays them.
+  program.weakConstraints.insert(program.weakConstraints.end(), ViolatedWConstraints.begin(),
+                                 ViolatedWConstraints.end());
   for (const auto& w : program.weakConstraints)
     program.levels = std::max(program.levels, static_cast<unsigned>(w.getLevel().getInt()));
   facts.clear();
