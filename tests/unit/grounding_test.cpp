@@ -12,6 +12,7 @@
 #include "driver/timers.h"
 #include "grounding/grounding.h"
 #include "grounding/output_builder.h"
+#include "tests/unit/ground_fixture.h"
 #include "model/builtin.h"
 #include "model/complex_term.h"
 #include "model/depgraph.h"
@@ -95,17 +96,8 @@ class GroundingTest : public ::testing::Test {
   void SetUp() override { reset(); }
   void TearDown() override { reset(); }
   static void reset() {
-    EDB.clear();
-    IDB.clear();
-    Constraints.clear();
-    WConstraints.clear();
-    GroundIDB.clear();
-    GroundConstraints.clear();
-    GroundWConstraints.clear();
-    I.clear();
-    MaxWeakConstraintLevel = 0;
+    clearGroundProgram();
     hasQuery = false;
-    haveToExit = false;
     resetOptions();
     COMPLEX_TERM::MaxNesting = 0;
     COMPLEX_TERM::MaxList = 0;

@@ -8,6 +8,7 @@
 
 #include "driver/program.h"
 #include "grounding/grounding-prop.h"
+#include "tests/unit/ground_fixture.h"
 #include "model/atom.h"
 #include "model/constraint.h"
 #include "model/gatom.h"
@@ -69,18 +70,8 @@ class PropGrounderTest : public ::testing::Test {
   void SetUp() override { reset(); }
   void TearDown() override { reset(); }
   static void reset() {
-    EDB.clear();
-    IDB.clear();
-    Constraints.clear();
-    WConstraints.clear();
-    GroundIDB.clear();
-    GroundConstraints.clear();
-    GroundWConstraints.clear();
-    ViolatedWConstraints.clear();
-    I.clear();
-    MaxWeakConstraintLevel = 0;
+    clearGroundProgram();
     hasQuery = false;
-    haveToExit = false;
   }
 
   // Runs the grounder over the global containers; returns its output.
