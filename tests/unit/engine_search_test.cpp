@@ -12,30 +12,9 @@
 #include "model/predicates.h"
 #include "tests/unit/brute_force.h"
 #include "tests/unit/engine_fixture.h"
+#include "tests/unit/engine_reports.h"
 
 namespace {
-
-// What the model callback saw: the true atoms by index, the cost, whether it was final.
-struct Report {
-  std::vector<bool> atoms;
-  std::vector<COST::Sum> costs;
-  bool final;
-};
-std::vector<Report> reports;
-bool stopAfterFirst = false;
-
-bool collect(MODEL_GENERATOR* generator, const INTERPRET*, const GINTERPRET* model) {
-  Report r{std::vector<bool>(GINTERPRET::SIZE), {}, generator->boundFinal};
-  for (unsigned i = 0; i < GINTERPRET::SIZE; ++i) r.atoms[i] = isTrueValue(model->values[i]);
-  for (unsigned l = 0; l < model->cost.levelCount; ++l) r.costs.push_back(model->cost.sums[l]);
-  reports.push_back(r);
-  return !stopAfterFirst;
-}
-
-std::vector<std::vector<bool> > sorted(std::vector<std::vector<bool> > sets) {
-  std::sort(sets.begin(), sets.end());
-  return sets;
-}
 
 // The search settings a program is solved under.
 struct Setting {
@@ -66,16 +45,6 @@ class EngineSearch : public EngineFixture {
     build(s.flags, wanted);
     generator->modelCallback = collect;
     runToOptimum(*generator, COST(program.levels, 0));
-  }
-  std::vector<std::vector<bool> > reportedSets() const {
-    std::vector<std::vector<bool> > sets;
-    for (const Report& r : reports) sets.push_back(r.atoms);
-    return sorted(sets);
-  }
-  static std::vector<std::vector<bool> > setsOf(const std::vector<BruteForceAnswerSet>& all) {
-    std::vector<std::vector<bool> > sets;
-    for (const BruteForceAnswerSet& s : all) sets.push_back(s.atoms);
-    return sorted(sets);
   }
   std::vector<bool> setOf(const std::vector<std::string>& names) const {
     std::vector<bool> set(GATOM::h2iTable.size(), false);
