@@ -46,9 +46,10 @@ Configuration drawConfiguration(std::mt19937& rng, bool hcf) {
 std::string name(unsigned i) { return "r" + std::to_string(i); }
 
 // A random program over r0..r(n-1) and the aggregate heads g0, g1: rules with disjunction,
-// negation and positive bodies, planted positive loops and head cycles, constraints, weak
-// constraints on up to three levels, and aggregates over the r atoms whose heads occur only
-// in constraints, so that no aggregate is recursive.
+// negation and positive bodies, choices, planted positive loops and head cycles,
+// constraints, weak constraints on up to three levels, and aggregates over the r atoms
+// whose heads occur only in constraints and weak constraints, so that no aggregate is
+// recursive.
 std::string randomProgram(std::mt19937& rng, unsigned n) {
   auto atom = [&] { return name(rng() % n); };
   auto body = [&](unsigned positives, unsigned negatives) {
@@ -69,6 +70,11 @@ std::string randomProgram(std::mt19937& rng, unsigned n) {
     }
     text += rule(head, body(rng() % 3, rng() % 2));
   }
+  // Choices: pairs of atoms that exclude each other.
+  for (unsigned k = rng() % 3; k > 0; --k) {
+    std::string a = atom(), b = atom();
+    if (a != b) text += rule(a, "not " + b) + rule(b, "not " + a);
+  }
   // Positive loops: a cycle of two or three atoms, entered from outside or not at all.
   for (unsigned k = rng() % 2; k > 0; --k) {
     unsigned len = 2 + rng() % 2, first = rng() % n;
@@ -86,7 +92,7 @@ std::string randomProgram(std::mt19937& rng, unsigned n) {
   }
   for (unsigned k = rng() % 3; k > 0; --k)
     text += ":- " + atom() + (rng() % 2 ? ", not " : ", ") + atom() + ". ";
-  for (unsigned k = rng() % 3 == 0 ? 1 + rng() % 2 : 0, g = 0; g < k; ++g) {
+  for (unsigned k = rng() % 2 == 0 ? 1 + rng() % 2 : 0, g = 0; g < k; ++g) {
     static const char* kinds[] = {"count", "sum", "min", "max"};
     std::string kind = kinds[rng() % 4], elements;
     // Elements are a set, as grounding gives them: no repeated weight and atom.
@@ -104,8 +110,12 @@ std::string randomProgram(std::mt19937& rng, unsigned n) {
                           : std::to_string(bound - 1) + " <= " + aggregate + " <= " +
                                 std::to_string(bound);
     std::string head = "g" + std::to_string(g);
+    if (rng() % 4 == 0) aggregate = "not " + aggregate;
     text += rule(head, aggregate + (rng() % 2 ? ", " + body(0, 1) : std::string()));
-    text += rng() % 2 ? ":- " + head + ", " + atom() + ". " : ":- not " + head + ". ";
+    unsigned use = rng() % 3;
+    text += use == 0   ? ":- " + head + ", " + atom() + ". "
+            : use == 1 ? ":- not " + head + ". "
+                       : ":~ " + head + ". [1:" + std::to_string(1 + rng() % 3) + "] ";
   }
   for (unsigned k = rng() % 2 ? 1 + rng() % 4 : 0; k > 0; --k)
     text += ":~ " + std::string(rng() % 3 ? "" : "not ") + atom() + ". [" +
@@ -219,7 +229,7 @@ TEST_F(EngineConfigurations, ReducedProgramsUnderTheirConfigurations) {
 }
 
 TEST_F(EngineConfigurations, RandomProgramsAgreeWithTheBruteForceUnderEveryConfiguration) {
-  for (unsigned seed = 1; seed <= 2000; ++seed) {
+  for (unsigned seed = 1; seed <= 4000; ++seed) {
     std::mt19937 rng(seed);
     unsigned n = 3 + rng() % 10;
     loadText(randomProgram(rng, n), n);
