@@ -123,28 +123,14 @@ std::string randomProgram(std::mt19937& rng, unsigned n) {
   return text;
 }
 
-class EngineConfigurations : public EngineFixture {
+class EngineConfigurations : public EngineReportsFixture {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    reports.clear();
-    stopAfterFirst = false;
-  }
-  void TearDown() override {
-    resetOptions();
-    EngineFixture::TearDown();
-  }
-
   void loadText(const std::string& t, unsigned atoms) {
     resetGroundAtoms();
     program = GroundProgram();
     for (unsigned i = 0; i < atoms; ++i) groundAtom(name(i));
     text = t;
     load(text);
-  }
-  bool isHcf() const {
-    static const GCONSTRAINTS none;
-    return DEPGRAPH<GATOM>(program.rules, none, 0).isHCF();
   }
   void configure(const Configuration& c) {
     OptionUseHeuristics = c.heuristics;

@@ -1,12 +1,14 @@
-// What the model callback of a search test records, and answer sets as sorted lists of atom
-// sets for comparing the engine's reports with the brute force's.
+// What the model callback of a search test records, answer sets as sorted lists of atom
+// sets for comparing the engine's reports with the brute force's, and a fixture around them.
 #pragma once
 
 #include <algorithm>
 #include <vector>
 
+#include "driver/options.h"
 #include "engine/generate.h"
 #include "tests/unit/brute_force.h"
+#include "tests/unit/engine_fixture.h"
 
 // What the model callback saw: the true atoms by index, the cost, whether it was final.
 struct Report {
@@ -41,3 +43,21 @@ inline std::vector<std::vector<bool> > setsOf(const std::vector<BruteForceAnswer
   for (const BruteForceAnswerSet& s : all) sets.push_back(s.atoms);
   return sorted(sets);
 }
+
+// Clears the reports before a test and the options after it.
+class EngineReportsFixture : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    reports.clear();
+    stopAfterFirst = false;
+  }
+  void TearDown() override {
+    resetOptions();
+    EngineFixture::TearDown();
+  }
+  bool isHcf() const {
+    static const GCONSTRAINTS none;
+    return DEPGRAPH<GATOM>(program.rules, none, 0).isHCF();
+  }
+};

@@ -25,18 +25,8 @@ struct Setting {
 const Setting settings[] = {{true, true, 2}, {false, true, 2}, {false, false, 2}, {true, true, 3},
                             {false, false, 3}};
 
-class EngineSearch : public EngineFixture {
+class EngineSearch : public EngineReportsFixture {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    reports.clear();
-    stopAfterFirst = false;
-  }
-  void TearDown() override {
-    resetOptions();
-    EngineFixture::TearDown();
-  }
-
   // Builds the generator over the loaded program and solves it to the optimum.
   void solve(const Setting& s, unsigned wanted = 0) {
     OptionUseHeuristics = s.heuristics;
@@ -51,12 +41,6 @@ class EngineSearch : public EngineFixture {
     for (const std::string& n : names) set[at(n).getIndex()] = true;
     return set;
   }
-
-  bool isHcf() const {
-    static const GCONSTRAINTS none;
-    return DEPGRAPH<GATOM>(program.rules, none, 0).isHCF();
-  }
-
 };
 
 TEST_F(EngineSearch, SmallProgramsHaveTheirAnswerSets) {
