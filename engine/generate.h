@@ -385,7 +385,7 @@ class MODEL_GENERATOR {
   // The complement branch on the current level; false on a conflict.
   bool assumeComplementaryPTLiteral(bool first, const GLITERAL& literal, GINTERPRET& I);
   // Every undefined atom made false, propagating after each; false on a conflict or when
-  // an atom is must-be-true.
+  // an atom is still must-be-true at the end.
   bool Totalise(GINTERPRET& I);
   void foundModelCandidate(GINTERPRET& I);
   bool checkModel(GINTERPRET& I, GATOMSET* unfounded, bool* unfoundedValid);

@@ -315,19 +315,22 @@ bool MODEL_GENERATOR::assumeComplementaryPTLiteral(bool first, const GLITERAL& l
 }
 
 bool MODEL_GENERATOR::Totalise(GINTERPRET& I) {
-  for (unsigned i = 0; i < GATOMSET::SIZE; ++i) {
-    if (I.values[i] == MUST_BE_TRUE) return false;
-    if (I.values[i] != UNDEFINED) continue;
-    Propagate_Derive_False(GATOM(i), I);
-    if (!Propagate(I)) return false;
-  }
-  return true;
+  // Ordinary atoms first: making them false can make a must-be-true aggregate atom true
+  // (a #count{...} <= U once its elements are false), so must-be-true atoms are judged at
+  // the end, and aggregate atoms still undefined then follow their decided elements.
+  for (bool aggregates : {false, true})
+    for (unsigned i = 0; i < GATOMSET::SIZE; ++i) {
+      if (I.values[i] != UNDEFINED || isAggregateAtom(GATOM(i)) != aggregates) continue;
+      Propagate_Derive_False(GATOM(i), I);
+      if (!Propagate(I)) return false;
+    }
+  return I.mustBeTrueCount == 0;
 }
 
 void MODEL_GENERATOR::foundModelCandidate(GINTERPRET& I) {
   ++candidates;
   candidateLevel = level;
-  if (I.mustBeTrueCount != 0 || !Totalise(I)) {
+  if (!Totalise(I)) {
     unfoundedSetValid = false;
     return;
   }

@@ -12,30 +12,9 @@
 #include "model/predicates.h"
 #include "tests/unit/brute_force.h"
 #include "tests/unit/engine_fixture.h"
+#include "tests/unit/engine_reports.h"
 
 namespace {
-
-// What the model callback saw: the true atoms by index, the cost, whether it was final.
-struct Report {
-  std::vector<bool> atoms;
-  std::vector<COST::Sum> costs;
-  bool final;
-};
-std::vector<Report> reports;
-bool stopAfterFirst = false;
-
-bool collect(MODEL_GENERATOR* generator, const INTERPRET*, const GINTERPRET* model) {
-  Report r{std::vector<bool>(GINTERPRET::SIZE), {}, generator->boundFinal};
-  for (unsigned i = 0; i < GINTERPRET::SIZE; ++i) r.atoms[i] = isTrueValue(model->values[i]);
-  for (unsigned l = 0; l < model->cost.levelCount; ++l) r.costs.push_back(model->cost.sums[l]);
-  reports.push_back(r);
-  return !stopAfterFirst;
-}
-
-std::vector<std::vector<bool> > sorted(std::vector<std::vector<bool> > sets) {
-  std::sort(sets.begin(), sets.end());
-  return sets;
-}
 
 // The search settings a program is solved under.
 struct Setting {
@@ -46,18 +25,8 @@ struct Setting {
 const Setting settings[] = {{true, true, 2}, {false, true, 2}, {false, false, 2}, {true, true, 3},
                             {false, false, 3}};
 
-class EngineSearch : public EngineFixture {
+class EngineSearch : public EngineReportsFixture {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    reports.clear();
-    stopAfterFirst = false;
-  }
-  void TearDown() override {
-    resetOptions();
-    EngineFixture::TearDown();
-  }
-
   // Builds the generator over the loaded program and solves it to the optimum.
   void solve(const Setting& s, unsigned wanted = 0) {
     OptionUseHeuristics = s.heuristics;
@@ -67,27 +36,11 @@ class EngineSearch : public EngineFixture {
     generator->modelCallback = collect;
     runToOptimum(*generator, COST(program.levels, 0));
   }
-  std::vector<std::vector<bool> > reportedSets() const {
-    std::vector<std::vector<bool> > sets;
-    for (const Report& r : reports) sets.push_back(r.atoms);
-    return sorted(sets);
-  }
-  static std::vector<std::vector<bool> > setsOf(const std::vector<BruteForceAnswerSet>& all) {
-    std::vector<std::vector<bool> > sets;
-    for (const BruteForceAnswerSet& s : all) sets.push_back(s.atoms);
-    return sorted(sets);
-  }
   std::vector<bool> setOf(const std::vector<std::string>& names) const {
     std::vector<bool> set(GATOM::h2iTable.size(), false);
     for (const std::string& n : names) set[at(n).getIndex()] = true;
     return set;
   }
-
-  bool isHcf() const {
-    static const GCONSTRAINTS none;
-    return DEPGRAPH<GATOM>(program.rules, none, 0).isHCF();
-  }
-
 };
 
 TEST_F(EngineSearch, SmallProgramsHaveTheirAnswerSets) {
