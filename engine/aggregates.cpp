@@ -104,12 +104,10 @@ void MODEL_GENERATOR::updateAggregatesLinearStructures(const GATOM& a, const GIN
     // The walks and early stops below rely on ascending values.
     std::stable_sort(elements.begin(), elements.end(),
                      [](const auto& x, const auto& y) { return x.first < y.first; });
-    for (const auto& [value, atom] : elements) {
-      std::vector<std::pair<unsigned, int> >& occurrences = aggregateOccurrences[atom.getIndex()];
-      std::pair<unsigned, int> occurrence(f, value);
-      if (std::find(occurrences.begin(), occurrences.end(), occurrence) == occurrences.end())
-        occurrences.push_back(occurrence);
-    }
+    // One occurrence per element, repeated ones included: the bounds count every element
+    // (an atom listed twice with the same value moves them twice).
+    for (const auto& [value, atom] : elements)
+      aggregateOccurrences[atom.getIndex()].emplace_back(f, value);
   }
   of = f;
   if (aggregateAtomsOfFunction.size() <= f) aggregateAtomsOfFunction.resize(f + 1);

@@ -359,6 +359,8 @@ TEST_F(EngineAggregate, SearchFindsEveryAnswerSet) {
       {"x v nx. p :- #min{1:x} >= 0.", {{"x", "p"}, {"nx"}}},
       {"x v nx. p :- #max{1:x} <= 5.", {{"x", "p"}, {"nx"}}},
       {"x v nx. q :- not q, not #min{1:x} >= 2.", {}},
+      // An element listed twice counts twice: x false lifts the lower bound by both.
+      {"x v nx. p :- #sum{-1:x, 0:x, -1:x} <= 2.", {{"x"}, {"nx", "p"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);

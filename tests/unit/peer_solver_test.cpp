@@ -45,12 +45,7 @@ std::vector<std::pair<std::string, GroundSolver> > groundSolvers() {
       {"clasp", [](const GroundProgram& p, const std::vector<std::string>& f) {
          return solveAspif(writeAspif(p, f));
        }},
-      // The engine's aggregate propagation does not yet give grounding's answers on every
-      // program (see the note below), so it takes the programs without aggregates.
       {"engine", [](const GroundProgram& p, const std::vector<std::string>& f) {
-         for (unsigned a = 0; a < GATOM::h2iTable.size(); ++a)
-           if (GATOM(a).getTheRealOne().getType() == PREDICATE_NAMES::typeAggregate)
-             throw DeclinedProgram("aggregates");
          return solveByEngine(p, f);
        }},
   };
