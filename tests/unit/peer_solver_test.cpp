@@ -197,6 +197,22 @@ TEST_F(PeerSolverTest, RandomGroundProgramsAgreeWithTheOracle) {
   }
 }
 
+// Differences found by the random ground comparison, in their reduced form.
+TEST_F(PeerSolverTest, FoundGroundDifferencesStayFixed) {
+  for (const char* text : {
+           // A head atom listed twice stands once, as grounding collects it: a4 has no
+           // support once a0 is false.
+           "a0 v a0x. a1 v a1x. a4 v a3. a4 v a4 :- a0. a4 :- a1. a3 :- a0x.",
+       }) {
+    SCOPED_TRACE(text);
+    resetGroundAtoms();
+    GroundProgram program;
+    parseGroundProgram(text, program);
+    SolverResult expected = solveByOracle(program, {});
+    for (const auto& [name, solve] : groundSolvers()) EXPECT_EQ(solve(program, {}), expected) << name;
+  }
+}
+
 // ---- Random programs in the rule language, with their exact form for gringo ----
 //
 // Both texts mean the same: "v" becomes ";", a weak constraint [w:l] becomes [w@l] with an
