@@ -19,6 +19,7 @@
 #include "driver/run.h"
 #include "grounding/collecting_builder.h"
 #include "grounding/grounding.h"
+#include "model/aggregate.h"
 #include "model/depgraph.h"
 #include "model/predicates.h"
 #include "rewriting/rewrite.h"
@@ -42,7 +43,14 @@ bool declined(const std::string& result) { return result.rfind("error: declined:
 
 std::vector<std::pair<std::string, GroundSolver> > groundSolvers() {
   return {
+      // aspif has no products: clasp passes over programs with #times.
       {"clasp", [](const GroundProgram& p, const std::vector<std::string>& f) {
+         for (unsigned a = 0; a < GATOM::h2iTable.size(); ++a) {
+           const AGGREGATEATOM* aggregate = GATOM(a).getTheRealOne().getAggregate();
+           if (aggregate && aggregate->getFunction() &&
+               aggregate->getFunction()->type == AGGREGATEFUNCTION::TIMES)
+             throw DeclinedProgram("#times");
+         }
          return solveAspif(writeAspif(p, f));
        }},
       {"engine", [](const GroundProgram& p, const std::vector<std::string>& f) {
@@ -131,12 +139,13 @@ std::string randomBody(std::mt19937& rng, unsigned n, unsigned below, bool aggre
   for (unsigned k = 0; k < count; ++k)
     literals.push_back(std::string(rng() % 3 == 0 ? "not " : "") + atomName(rng() % n));
   if (aggregate && below > 1) {
-    static const char* kinds[] = {"count", "sum", "min", "max"};
-    std::string kind = kinds[rng() % 4], set;
+    static const char* kinds[] = {"count", "sum", "min", "max", "times"};
+    std::string kind = kinds[rng() % 5], set;
     unsigned elements = 1 + rng() % 3;
     for (unsigned e = 0; e < elements; ++e) {
       if (!set.empty()) set += ", ";
-      // sum may weigh negatively; min and max compare any integers
+      // sum may weigh negatively, times has zero and negative factors; min and max
+      // compare any integers
       int weight = static_cast<int>(rng() % 5) - (kind == "count" ? 0 : 1);
       set += (kind == "count" ? "" : std::to_string(weight) + ":") + atomName(rng() % below);
     }
