@@ -496,6 +496,11 @@ TEST_F(PeerSolverTest, FoundDifferencesStayFixed) {
        "c :- not #min{X : r(X), not p(X)} > 1, #count{X : r(X), not p(X)} >= 1."},
       {"{p(1); p(2)}. c :- not #max{X : p(X)} <= 1.",
        "{p(1); p(2)}. c :- not #max{X : p(X)} <= 1, #count{X : p(X)} >= 1."},
+      // The assignment takes the smallest true value, m(3) when only r(3) holds.
+      {"d(1). d(2). d(3). r(X) :- d(X), not s(X). s(X) :- d(X), not r(X).\n"
+       "m(N) :- N = #min{X : r(X)}.",
+       "d(1). d(2). d(3). r(X) :- d(X), not s(X). s(X) :- d(X), not r(X).\n"
+       "m(N) :- N = #min{X : r(X)}, #count{X : r(X)} >= 1."},
   };
   for (const auto& [ours, theirs] : cases) {
     SCOPED_TRACE(ours);
