@@ -104,12 +104,10 @@ void MODEL_GENERATOR::updateAggregatesLinearStructures(const GATOM& a, const GIN
     // The walks and early stops below rely on ascending values.
     std::stable_sort(elements.begin(), elements.end(),
                      [](const auto& x, const auto& y) { return x.first < y.first; });
-    for (const auto& [value, atom] : elements) {
-      std::vector<std::pair<unsigned, int> >& occurrences = aggregateOccurrences[atom.getIndex()];
-      std::pair<unsigned, int> occurrence(f, value);
-      if (std::find(occurrences.begin(), occurrences.end(), occurrence) == occurrences.end())
-        occurrences.push_back(occurrence);
-    }
+    // One occurrence per element, repeated ones included: the bounds count every element
+    // (an atom listed twice with the same value moves them twice).
+    for (const auto& [value, atom] : elements)
+      aggregateOccurrences[atom.getIndex()].emplace_back(f, value);
   }
   of = f;
   if (aggregateAtomsOfFunction.size() <= f) aggregateAtomsOfFunction.resize(f + 1);
@@ -157,6 +155,19 @@ void MODEL_GENERATOR::findMinUndefTrueInAggregateSet(unsigned f, const GINTERPRE
   }
 }
 
+void MODEL_GENERATOR::findTimesBounds(unsigned f, const GINTERPRET& I) {
+  TIMESFUNCTION& F = static_cast<TIMESFUNCTION&>(*aggregateFunctions[f]);
+  long long lo = F.trueProduct;
+  for (const auto& [value, atom] : aggregateElements[f])
+    if (isTrueOrMustBeTrue(I.values[atom.getIndex()]))
+      lo = std::clamp<long long>(lo * value, INT_MIN, INT_MAX);
+  long long hi = lo;
+  for (const auto& [value, atom] : aggregateElements[f])
+    if (I.values[atom.getIndex()] == UNDEFINED) TIMESFUNCTION::widenByUndefined(lo, hi, value);
+  F.min = static_cast<int>(lo);
+  F.max = static_cast<int>(hi);
+}
+
 void MODEL_GENERATOR::updateAggregate(const std::pair<unsigned, int>& occurrence,
                                       const GINTERPRET& I) {
   const AGGREGATEFUNCTION& F = *aggregateFunctions[occurrence.first];
@@ -181,11 +192,13 @@ bool MODEL_GENERATOR::PropagateInAggregate(const GATOM& a, GINTERPRET& I, bool b
       MINFUNCTION& m = static_cast<MINFUNCTION&>(F);
       intTrail.push(level, &m.minUndef);
       intTrail.push(level, &m.minTrue);
-    } else if (F.type == AGGREGATEFUNCTION::TIMES) {
-      intTrail.push(level, &static_cast<TIMESFUNCTION&>(F).trueProduct);
     }
     updateAggregate(occurrence, I);
-    if (F.type == AGGREGATEFUNCTION::SUM)
+    // The running bounds of a product cannot follow an open zero (or a negative value)
+    // leaving: they are taken from the elements again.
+    if (F.type == AGGREGATEFUNCTION::TIMES)
+      findTimesBounds(f, I);
+    else if (F.type == AGGREGATEFUNCTION::SUM)
       updateSumBounds(F, occurrence.second, becameTrue);
     else
       F.updateBounds(TERM(occurrence.second, 0), becameTrue);

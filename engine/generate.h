@@ -184,6 +184,9 @@ class MODEL_GENERATOR {
   void updateAggregate(const std::pair<unsigned, int>& occurrence, const GINTERPRET& I);
   void findMaxUndefTrueInAggregateSet(unsigned f, const GINTERPRET& I);
   void findMinUndefTrueInAggregateSet(unsigned f, const GINTERPRET& I);
+  // The bounds of a #times function from its elements' values: the grounder's product of
+  // the true ones times the true and must-be-true elements, widened by the undefined ones.
+  void findTimesBounds(unsigned f, const GINTERPRET& I);
   void Propagate_DeriveMustBeTrueFromAggregate(const GATOM& a, GINTERPRET& I);
   void Propagate_DeriveFalseFromAggregate(const GATOM& a, GINTERPRET& I);
   // No true or must-be-true element lies below the lower guard and exactly one undefined

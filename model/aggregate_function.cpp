@@ -498,15 +498,18 @@ void TIMESFUNCTION::updateBounds(const TERM& value, bool becameTrue) {
 // The product is trueProduct times the values of some subset of the undefined elements.
 // Multiplying by a fixed value is monotone, so the smallest and largest products over a
 // longer prefix come from the smallest and largest over the shorter one.
+void TIMESFUNCTION::widenByUndefined(long long& lo, long long& hi, long long v) {
+  long long a = clampInt(lo * v), b = clampInt(hi * v);
+  lo = std::min({lo, a, b});
+  hi = std::max({hi, a, b});
+}
+
 void TIMESFUNCTION::finishBounds() {
   long long lo = trueProduct, hi = trueProduct;
   if (const AGGREGATESET* elements = getSet()) {
     for (const AGGREGATESET::ELEMENT& element : elements->elements) {
       verifyIsInt(element.first);
-      long long v = element.first.getInt();
-      long long a = clampInt(lo * v), b = clampInt(hi * v);
-      lo = std::min({lo, a, b});
-      hi = std::max({hi, a, b});
+      widenByUndefined(lo, hi, element.first.getInt());
     }
   }
   min = static_cast<int>(lo);

@@ -241,6 +241,9 @@ class TIMESFUNCTION : public AGGREGATEFUNCTION {
   void updateBounds(const TERM& value) override;
   void updateBounds(const TERM& value, bool becameTrue) override;
   void finishBounds() override;
+  // Widens [lo, hi], the smallest and largest products some subset of the elements met so
+  // far can give, by one more undefined element of value v (each end held in the int range).
+  static void widenByUndefined(long long& lo, long long& hi, long long v);
 
   int trueProduct = 1;
 

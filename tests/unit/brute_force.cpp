@@ -19,9 +19,9 @@ long long aggregateValue(const AGGREGATEATOM& aggregate, const std::vector<bool>
                          bool& empty) {
   const AGGREGATEFUNCTION* f = aggregate.getFunction();
   const AGGREGATESET* set = f->getSet();
-  long long result = 0;
+  long long result = f->type == AGGREGATEFUNCTION::TIMES ? 1 : 0;
   empty = true;
-  if (!set) return 0;
+  if (!set) return result;
   for (const AGGREGATESET::ELEMENT& e : set->elements) {
     if (!M[e.second.getIndex()]) continue;
     long long v = e.first.getInt();
@@ -30,6 +30,7 @@ long long aggregateValue(const AGGREGATEATOM& aggregate, const std::vector<bool>
       case AGGREGATEFUNCTION::SUM: result += v; break;
       case AGGREGATEFUNCTION::MAX: result = empty ? v : std::max(result, v); break;
       case AGGREGATEFUNCTION::MIN: result = empty ? v : std::min(result, v); break;
+      case AGGREGATEFUNCTION::TIMES: result *= v; break;
       default: throw std::runtime_error("aggregate kind not evaluated");
     }
     empty = false;

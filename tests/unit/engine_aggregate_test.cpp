@@ -359,6 +359,14 @@ TEST_F(EngineAggregate, SearchFindsEveryAnswerSet) {
       {"x v nx. p :- #min{1:x} >= 0.", {{"x", "p"}, {"nx"}}},
       {"x v nx. p :- #max{1:x} <= 5.", {{"x", "p"}, {"nx"}}},
       {"x v nx. q :- not q, not #min{1:x} >= 2.", {}},
+      // An element listed twice counts twice: x false lifts the lower bound by both.
+      {"x v nx. p :- #sum{-1:x, 0:x, -1:x} <= 2.", {{"x"}, {"nx", "p"}}},
+      // A product with one zero left open can still be 0, and a negative factor that
+      // becomes false does not divide the upper bound.
+      {"x v nx. y v ny. p :- 1 <= #times{0:x, 0:y} <= 1.",
+       {{"x", "y"}, {"x", "ny"}, {"nx", "y"}, {"nx", "ny", "p"}}},
+      {"x v nx. y v ny. p :- -6 <= #times{-2:x, 3:y} <= -1.",
+       {{"x", "y", "p"}, {"x", "ny", "p"}, {"nx", "y"}, {"nx", "ny"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);

@@ -2,6 +2,7 @@
 // reset of the ground-atom table and the construction of a generator.
 #include "tests/unit/engine_fixture.h"
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
@@ -122,7 +123,11 @@ void parseGroundProgram(const std::string& text, GroundProgram& program) {
     } else {
       std::size_t arrow = statement.find(":-");
       TDISJUNCTION<GATOM> head;
-      for (const std::string& h : split(statement.substr(0, arrow), " v ")) head.add(groundAtom(h));
+      // Each head atom once, as the grounder collects a disjunction.
+      for (const std::string& h : split(statement.substr(0, arrow), " v ")) {
+        GATOM a = groundAtom(h);
+        if (std::find(head.begin(), head.end(), a) == head.end()) head.add(a);
+      }
       if (arrow == std::string::npos) {
         program.rules.emplace_back(&head, nullptr);
       } else {

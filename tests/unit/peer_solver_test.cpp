@@ -19,6 +19,7 @@
 #include "driver/run.h"
 #include "grounding/collecting_builder.h"
 #include "grounding/grounding.h"
+#include "model/aggregate.h"
 #include "model/depgraph.h"
 #include "model/predicates.h"
 #include "rewriting/rewrite.h"
@@ -42,15 +43,17 @@ bool declined(const std::string& result) { return result.rfind("error: declined:
 
 std::vector<std::pair<std::string, GroundSolver> > groundSolvers() {
   return {
+      // aspif has no products: clasp passes over programs with #times.
       {"clasp", [](const GroundProgram& p, const std::vector<std::string>& f) {
+         for (unsigned a = 0; a < GATOM::h2iTable.size(); ++a) {
+           const AGGREGATEATOM* aggregate = GATOM(a).getTheRealOne().getAggregate();
+           if (aggregate && aggregate->getFunction() &&
+               aggregate->getFunction()->type == AGGREGATEFUNCTION::TIMES)
+             throw DeclinedProgram("#times");
+         }
          return solveAspif(writeAspif(p, f));
        }},
-      // The engine's aggregate propagation does not yet give grounding's answers on every
-      // program (see the note below), so it takes the programs without aggregates.
       {"engine", [](const GroundProgram& p, const std::vector<std::string>& f) {
-         for (unsigned a = 0; a < GATOM::h2iTable.size(); ++a)
-           if (GATOM(a).getTheRealOne().getType() == PREDICATE_NAMES::typeAggregate)
-             throw DeclinedProgram("aggregates");
          return solveByEngine(p, f);
        }},
   };
@@ -136,12 +139,13 @@ std::string randomBody(std::mt19937& rng, unsigned n, unsigned below, bool aggre
   for (unsigned k = 0; k < count; ++k)
     literals.push_back(std::string(rng() % 3 == 0 ? "not " : "") + atomName(rng() % n));
   if (aggregate && below > 1) {
-    static const char* kinds[] = {"count", "sum", "min", "max"};
-    std::string kind = kinds[rng() % 4], set;
+    static const char* kinds[] = {"count", "sum", "min", "max", "times"};
+    std::string kind = kinds[rng() % 5], set;
     unsigned elements = 1 + rng() % 3;
     for (unsigned e = 0; e < elements; ++e) {
       if (!set.empty()) set += ", ";
-      // sum may weigh negatively; min and max compare any integers
+      // sum may weigh negatively, times has zero and negative factors; min and max
+      // compare any integers
       int weight = static_cast<int>(rng() % 5) - (kind == "count" ? 0 : 1);
       set += (kind == "count" ? "" : std::to_string(weight) + ":") + atomName(rng() % below);
     }
@@ -199,6 +203,22 @@ TEST_F(PeerSolverTest, RandomGroundProgramsAgreeWithTheOracle) {
       } catch (const DeclinedProgram&) {
       }
     }
+  }
+}
+
+// Differences found by the random ground comparison, in their reduced form.
+TEST_F(PeerSolverTest, FoundGroundDifferencesStayFixed) {
+  for (const char* text : {
+           // A head atom listed twice stands once, as grounding collects it: a4 has no
+           // support once a0 is false.
+           "a0 v a0x. a1 v a1x. a4 v a3. a4 v a4 :- a0. a4 :- a1. a3 :- a0x.",
+       }) {
+    SCOPED_TRACE(text);
+    resetGroundAtoms();
+    GroundProgram program;
+    parseGroundProgram(text, program);
+    SolverResult expected = solveByOracle(program, {});
+    for (const auto& [name, solve] : groundSolvers()) EXPECT_EQ(solve(program, {}), expected) << name;
   }
 }
 
@@ -476,6 +496,11 @@ TEST_F(PeerSolverTest, FoundDifferencesStayFixed) {
        "c :- not #min{X : r(X), not p(X)} > 1, #count{X : r(X), not p(X)} >= 1."},
       {"{p(1); p(2)}. c :- not #max{X : p(X)} <= 1.",
        "{p(1); p(2)}. c :- not #max{X : p(X)} <= 1, #count{X : p(X)} >= 1."},
+      // The assignment takes the smallest true value, m(3) when only r(3) holds.
+      {"d(1). d(2). d(3). r(X) :- d(X), not s(X). s(X) :- d(X), not r(X).\n"
+       "m(N) :- N = #min{X : r(X)}.",
+       "d(1). d(2). d(3). r(X) :- d(X), not s(X). s(X) :- d(X), not r(X).\n"
+       "m(N) :- N = #min{X : r(X)}, #count{X : r(X)} >= 1."},
   };
   for (const auto& [ours, theirs] : cases) {
     SCOPED_TRACE(ours);
