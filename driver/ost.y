@@ -152,6 +152,13 @@ void appendNegated(std::vector<TERM>& terms, TERM* t) {
   delete value;
 }
 
+// An empty argument list with room for the usual few arguments (one allocation, not three).
+std::vector<TERM>* newTermList() {
+  auto* terms = new std::vector<TERM>();
+  terms->reserve(4);
+  return terms;
+}
+
 void appendTerm(std::vector<TERM>& terms, TERM* t) {
   terms.push_back(*t);
   delete t;
@@ -856,7 +863,7 @@ propositional_atom:
 /* ---- argument lists ---- */
 
 terms:
-    term { $$ = new std::vector<TERM>(); appendTerm(*$$, $1); }
+    term { $$ = newTermList(); appendTerm(*$$, $1); }
   | terms "," term { appendTerm(*$1, $3); $$ = $1; }
   | "-" term { $$ = new std::vector<TERM>(); appendNegated(*$$, $2); }
   | terms "," "-" term { appendNegated(*$1, $4); $$ = $1; }
@@ -1043,7 +1050,8 @@ term:
 term_no_maxint:
     identifier
       {
-        auto constant = NamedConstants.find(NAMES_ITEM($1));
+        auto constant =
+            NamedConstants.empty() ? NamedConstants.end() : NamedConstants.find(NAMES_ITEM($1));
         $$ = constant != NamedConstants.end() ? new TERM(constant->second) : newTERM($1);
         std::free($1);
       }
