@@ -152,6 +152,13 @@ void appendNegated(std::vector<TERM>& terms, TERM* t) {
   delete value;
 }
 
+// The value of a NUMBER token: at most nine decimal digits, so it fits an int.
+int decimalValue(const char* digits) {
+  int value = 0;
+  for (; *digits != '\0'; ++digits) value = 10 * value + (*digits - '0');
+  return value;
+}
+
 // An empty argument list with room for the usual few arguments (one allocation, not three).
 std::vector<TERM>* newTermList() {
   auto* terms = new std::vector<TERM>();
@@ -692,7 +699,7 @@ weight_number:
   | number "." NUMBER { $$ = weightThousandths($1, $3); }
   ;
 
-number: NUMBER { $$ = static_cast<int>(std::strtol($1, nullptr, 10)); std::free($1); } ;
+number: NUMBER { $$ = decimalValue($1); std::free($1); } ;
 
 /* ---- queries, constants, the integer bound ---- */
 
