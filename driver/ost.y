@@ -17,6 +17,7 @@ template <class A, class L> class TCHOICE;
 }
 
 %{
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -80,8 +81,19 @@ char* copyText(const std::string& text) {
   return copy;
 }
 
+// name "/" arity, written into out (a buffer kept between atoms, so no allocation per atom).
+void writeWithArity(std::string& out, const char* name, std::size_t arity) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, arity).ptr;
+  out.assign(name);
+  out.push_back('/');
+  out.append(digits, end);
+}
+
 std::string withArity(const char* name, std::size_t arity) {
-  return std::string(name) + "/" + std::to_string(arity);
+  std::string full;
+  writeWithArity(full, name, arity);
+  return full;
 }
 
 // A term without variables: no variable and no non-ground function term or list.
@@ -97,7 +109,8 @@ bool allGround(const std::vector<TERM>& terms) {
 
 // An atom p(terms) or a propositional atom p (terms null); "-" in front for strong negation.
 ATOM* makeAtom(bool negative, char* name, std::vector<TERM>* terms) {
-  std::string full = withArity(name, terms ? terms->size() : 0);
+  static std::string full;
+  writeWithArity(full, name, terms ? terms->size() : 0);
   ATOM* atom = negative ? newNegativeATOM(full.c_str(), terms)
                         : new ATOM(full.c_str(), terms, PREDICATE_NAMES::typeUndef);
   std::free(name);
