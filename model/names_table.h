@@ -6,7 +6,6 @@
 #include <cstring>
 #include <map>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -71,26 +70,11 @@ class NAMESTABLE {
   // Interns the key: (its index, false) when known, (the next index, true) when new.
   template <class K>
   std::pair<unsigned, bool> add(const K& key) {
-    if constexpr (std::is_same_v<T, NAMES_ITEM>) {
-      const char* text = textOf(key);
-      const unsigned hash = mixedHash(text);
-      if (const KeySlot* slot = findSlot(text, hash)) return {slot->index, false};
-      auto it = keyToIndex.lower_bound(key);
-      bool known = it != keyToIndex.end() && !(key < it->first);
-      if (!known) {
-        it = keyToIndex.emplace_hint(it, T(key), count);
-        indexToEntry.push_back(it);
-        ++count;
-      }
-      addSlot(&it->first, it->second, hash);
-      return {it->second, !known};
-    } else {
-      auto it = keyToIndex.lower_bound(key);
-      if (it != keyToIndex.end() && !(key < it->first)) return {it->second, false};
-      it = keyToIndex.emplace_hint(it, T(key), count);
-      indexToEntry.push_back(it);
-      return {count++, true};
-    }
+    auto it = keyToIndex.lower_bound(key);
+    if (it != keyToIndex.end() && !(key < it->first)) return {it->second, false};
+    it = keyToIndex.emplace_hint(it, T(key), count);
+    indexToEntry.push_back(it);
+    return {count++, true};
   }
 
   // Looks a key up without interning: (index, true), or (0, false) when absent.
@@ -109,48 +93,4 @@ class NAMESTABLE {
   MAP keyToIndex;
   std::vector<const_iterator> indexToEntry;
   unsigned count = 0;
-
- private:
-  // Names: a hash table in front of the map, so that a known name costs one probe instead
-  // of a walk down the tree. It holds the map's keys met by add (entries never change or go
-  // away, so a key found here is the map's answer); a name missing here is looked up in
-  // the map. Open addressing, at most half full.
-  struct KeySlot {
-    const T* key;  // nullptr: free
-    unsigned index;
-    unsigned hash;
-  };
-  std::vector<KeySlot> slots;
-  std::size_t slotsUsed = 0;
-
-  static const char* textOf(const char* key) { return key; }
-  static const char* textOf(const std::string& key) { return key.c_str(); }
-  static const char* textOf(const NAMES_ITEM& key) { return key.getName(); }
-  static unsigned mixedHash(const char* text) {
-    return static_cast<unsigned>((hashName(text) * 0x9E3779B97F4A7C15ull) >> 32);
-  }
-  const KeySlot* findSlot(const char* text, unsigned hash) const {
-    if (slots.empty()) return nullptr;
-    const std::size_t mask = slots.size() - 1;
-    for (std::size_t i = hash & mask; slots[i].key != nullptr; i = (i + 1) & mask)
-      if (slots[i].hash == hash && std::strcmp(slots[i].key->getName(), text) == 0)
-        return &slots[i];
-    return nullptr;
-  }
-  void addSlot(const T* key, unsigned index, unsigned hash) {
-    if (2 * (slotsUsed + 1) > slots.size()) {
-      std::vector<KeySlot> old(slots.empty() ? 64 : 2 * slots.size(), KeySlot{nullptr, 0, 0});
-      old.swap(slots);
-      for (const KeySlot& slot : old)
-        if (slot.key != nullptr) place(slot);
-    }
-    place(KeySlot{key, index, hash});
-    ++slotsUsed;
-  }
-  void place(const KeySlot& slot) {
-    const std::size_t mask = slots.size() - 1;
-    std::size_t i = slot.hash & mask;
-    while (slots[i].key != nullptr) i = (i + 1) & mask;
-    slots[i] = slot;
-  }
 };
