@@ -17,6 +17,7 @@ template <class A, class L> class TCHOICE;
 }
 
 %{
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -80,8 +81,19 @@ char* copyText(const std::string& text) {
   return copy;
 }
 
+// name "/" arity, written into out (a buffer kept between atoms, so no allocation per atom).
+void writeWithArity(std::string& out, const char* name, std::size_t arity) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, arity).ptr;
+  out.assign(name);
+  out.push_back('/');
+  out.append(digits, end);
+}
+
 std::string withArity(const char* name, std::size_t arity) {
-  return std::string(name) + "/" + std::to_string(arity);
+  std::string full;
+  writeWithArity(full, name, arity);
+  return full;
 }
 
 // A term without variables: no variable and no non-ground function term or list.
@@ -97,7 +109,8 @@ bool allGround(const std::vector<TERM>& terms) {
 
 // An atom p(terms) or a propositional atom p (terms null); "-" in front for strong negation.
 ATOM* makeAtom(bool negative, char* name, std::vector<TERM>* terms) {
-  std::string full = withArity(name, terms ? terms->size() : 0);
+  static std::string full;
+  writeWithArity(full, name, terms ? terms->size() : 0);
   ATOM* atom = negative ? newNegativeATOM(full.c_str(), terms)
                         : new ATOM(full.c_str(), terms, PREDICATE_NAMES::typeUndef);
   std::free(name);
@@ -150,6 +163,20 @@ void appendNegated(std::vector<TERM>& terms, TERM* t) {
   TERM* value = arithmetic(new TERM(-1, 0), new MULT_BUILTIN, t);
   terms.push_back(*value);
   delete value;
+}
+
+// The value of a NUMBER token: at most nine decimal digits, so it fits an int.
+int decimalValue(const char* digits) {
+  int value = 0;
+  for (; *digits != '\0'; ++digits) value = 10 * value + (*digits - '0');
+  return value;
+}
+
+// An empty argument list with room for the usual few arguments (one allocation, not three).
+std::vector<TERM>* newTermList() {
+  auto* terms = new std::vector<TERM>();
+  terms->reserve(4);
+  return terms;
 }
 
 void appendTerm(std::vector<TERM>& terms, TERM* t) {
@@ -685,7 +712,7 @@ weight_number:
   | number "." NUMBER { $$ = weightThousandths($1, $3); }
   ;
 
-number: NUMBER { $$ = static_cast<int>(std::strtol($1, nullptr, 10)); std::free($1); } ;
+number: NUMBER { $$ = decimalValue($1); std::free($1); } ;
 
 /* ---- queries, constants, the integer bound ---- */
 
@@ -856,7 +883,7 @@ propositional_atom:
 /* ---- argument lists ---- */
 
 terms:
-    term { $$ = new std::vector<TERM>(); appendTerm(*$$, $1); }
+    term { $$ = newTermList(); appendTerm(*$$, $1); }
   | terms "," term { appendTerm(*$1, $3); $$ = $1; }
   | "-" term { $$ = new std::vector<TERM>(); appendNegated(*$$, $2); }
   | terms "," "-" term { appendNegated(*$1, $4); $$ = $1; }
@@ -1043,7 +1070,8 @@ term:
 term_no_maxint:
     identifier
       {
-        auto constant = NamedConstants.find(NAMES_ITEM($1));
+        auto constant =
+            NamedConstants.empty() ? NamedConstants.end() : NamedConstants.find(NAMES_ITEM($1));
         $$ = constant != NamedConstants.end() ? new TERM(constant->second) : newTERM($1);
         std::free($1);
       }

@@ -508,7 +508,9 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     std::size_t factCount = 0;
     for (const ATOMSET& set : EDB) factCount += set.size();
     for (const ATOMSET& set : I.positive) factCount += set.size();
-    if (!idCache) reserveSlots(nameSlots, slottedNames + factCount);
+    // The weak constraints' fake atom is looked up by its name after the facts.
+    const bool nothingNamedBefore = nextAtomId == 1 && levels.empty();
+    if (!idCache && !nothingNamedBefore) reserveSlots(nameSlots, slottedNames + factCount);
     // Per fact in the order of enumeration, whether it is named later; per id, whether the
     // id is such a fact's. The ids of facts named later are not listed in factIds: they
     // ascend with the facts, so the fact line takes them from isNamedLater. A fact of a
@@ -541,10 +543,13 @@ void PrinterOutputBuilder::stopBuilding(bool) {
       };
       const bool byEntry = idCache && printsAlone(predicate);
       bool later = false;
+      // With no names at all before the facts, a fact of a predicate that prints alone and
+      // has facts in one part only is new as well: its set holds each atom once.
+      const bool firstNames = !idCache && nothingNamedBefore && printsAlone(predicate);
       std::uint32_t* remembered = nullptr;
       if (args == nullptr || args->empty()) {
         factIds.push_back(atomId(atom));
-      } else if (byEntry &&
+      } else if ((byEntry || firstNames) &&
                  !(predicate < predicateHasIds.size() && predicateHasIds[predicate]) &&
                  !(predicate < inBothParts.size() && inBothParts[predicate])) {
         nameLater();
