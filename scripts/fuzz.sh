@@ -32,14 +32,14 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=cl
 cmake --build "$build"
 
 # Seeds: the program files of the command-line cases, fresh each time, in one folder per
-# reader (rules, diag, plan). The grown corpora and the findings stay in the build folder
+# reader (rules, diag, plan, sql). The grown corpora and the findings stay in the build folder
 # between runs.
 rm -rf "$build/seeds"
 mkdir -p "$build/seeds" "$build/findings"
 find tests/cli/cases -name '*.case' -print0 | sort -z | xargs -0 "$build/ostrel_fuzz_seeds" "$build/seeds"
 
 # The targets: name, seed folder, dictionary, share of SECONDS in percent (the front-end
-# targets get less, so that the whole step stays near six minutes at the default), and
+# targets get less, so that the whole step stays near six and a half minutes at the default), and
 # whether it reads in memory (its messages are then kept out of the log; the run targets
 # discard their children's output themselves, and reports still show).
 targets=(
@@ -49,6 +49,8 @@ targets=(
   "run_diag diag  diag.dict   75 process"
   "plan     plan  plan.dict   75 memory"
   "run_plan plan  plan.dict   75 process"
+  "sql      sql   sql.dict    75 memory"
+  "run_sql  sql   sql.dict    75 process"
 )
 
 status=0
