@@ -13,21 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "child_counters.h"
 #include "driver/options.h"
 #include "engine/answer_sets.h"
 #include "tests/unit/brute_force.h"
 #include "tests/unit/engine_fixture.h"
 
-// The fuzzer's registration of the coverage counters; wrapped (-Wl,--wrap) to learn where
-// they are, so that a child hands its counters back through shared memory.
-extern "C" void __real___sanitizer_cov_8bit_counters_init(std::uint8_t* start, std::uint8_t* stop);
-
 namespace {
 
 constexpr unsigned Atoms = 6;
-std::uint8_t* Counters = nullptr;
-std::uint8_t* SharedCounters = nullptr;
-std::size_t CounterBytes = 0;
+using fuzz::CounterBytes;
+using fuzz::Counters;
+using fuzz::SharedCounters;
 
 std::vector<std::vector<bool> > reported;
 
@@ -84,15 +81,6 @@ struct Harness : EngineFixture {
 };
 
 }  // namespace
-
-extern "C" void __wrap___sanitizer_cov_8bit_counters_init(std::uint8_t* start,
-                                                          std::uint8_t* stop) {
-  if (Counters == nullptr && start < stop) {
-    Counters = start;
-    CounterBytes = static_cast<std::size_t>(stop - start);
-  }
-  __real___sanitizer_cov_8bit_counters_init(start, stop);
-}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (CounterBytes == 0) return 0;

@@ -28,6 +28,7 @@
 #include <cstring>
 #include <new>
 
+#include "child_counters.h"
 #include "driver/ost.h"
 
 #ifndef OSTREL_FUZZ_SUFFIX
@@ -36,9 +37,6 @@
 
 // The linker sends the program's calls of exit() here (-Wl,--wrap=exit).
 extern "C" [[noreturn]] void __real_exit(int status);
-// The fuzzer's registration of the coverage counters; wrapped (-Wl,--wrap) to learn where
-// they are.
-extern "C" void __real___sanitizer_cov_8bit_counters_init(std::uint8_t* start, std::uint8_t* stop);
 // Where sanitizer reports go.
 extern "C" void __sanitizer_set_report_fd(void* fd);
 
@@ -61,9 +59,9 @@ struct Shared {
   int sqlInput;    // the child read its input as SQL (whose errors end with statuses 1 to 9)
 };
 Shared* State = nullptr;
-std::uint8_t* Counters = nullptr;
-std::uint8_t* SharedCounters = nullptr;
-std::size_t CounterBytes = 0;
+using fuzz::CounterBytes;
+using fuzz::Counters;
+using fuzz::SharedCounters;
 
 bool InChild = false;
 int InputFd = -1;
@@ -240,17 +238,6 @@ void removeLinks() {
 }
 
 }  // namespace
-
-// Every instrumented object of this program is linked into one executable, so there is one
-// block of counters.
-extern "C" void __wrap___sanitizer_cov_8bit_counters_init(std::uint8_t* start,
-                                                          std::uint8_t* stop) {
-  if (Counters == nullptr && start < stop) {
-    Counters = start;
-    CounterBytes = static_cast<std::size_t>(stop - start);
-  }
-  __real___sanitizer_cov_8bit_counters_init(start, stop);
-}
 
 // In a child every end of the run comes here: check for leaks when asked (the program's
 // globals still hold what they own, so only lost memory counts), hand the counters and the
