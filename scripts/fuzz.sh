@@ -32,16 +32,17 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=cl
 cmake --build "$build"
 
 # Seeds: the program files of the command-line cases, fresh each time, in one folder per
-# reader (rules, diag, plan). The grown corpora and the findings stay in the build folder
+# reader (rules, diag, plan, sql). The grown corpora and the findings stay in the build folder
 # between runs.
 rm -rf "$build/seeds"
 mkdir -p "$build/seeds" "$build/findings"
 find tests/cli/cases -name '*.case' -print0 | sort -z | xargs -0 "$build/ostrel_fuzz_seeds" "$build/seeds"
 
-# The targets: name, seed folder, dictionary, share of SECONDS in percent (the front-end
-# targets get less, so that the whole step stays near six minutes at the default), and
-# whether it reads in memory (its messages are then kept out of the log; the run targets
-# discard their children's output themselves, and reports still show).
+# The targets: name, seed folder, dictionary ("-" for none: the engine target makes its
+# programs from the bytes), share of SECONDS in percent (the front-end and engine targets get
+# less, so that the whole step stays near seven minutes at the default), and whether it reads
+# in memory (its messages are then kept out of the log; the run targets discard their
+# children's output themselves, and reports still show).
 targets=(
   "reader   rules rules.dict 100 memory"
   "run      rules rules.dict 100 process"
@@ -49,6 +50,9 @@ targets=(
   "run_diag diag  diag.dict   75 process"
   "plan     plan  plan.dict   75 memory"
   "run_plan plan  plan.dict   75 process"
+  "sql      sql   sql.dict    75 memory"
+  "run_sql  sql   sql.dict    75 process"
+  "engine   engine -          50 process"
 )
 
 status=0
@@ -59,9 +63,10 @@ for row in "${targets[@]}"; do
   time=$(( (seconds * share + 99) / 100 ))
   extra=()
   [ "$kind" = memory ] && extra=(-close_fd_mask=3)
+  [ "$dict" = - ] || extra+=(-dict="tests/fuzz/$dict")
   echo "== fuzzing $target for $time s (corpus $corpus)"
   if ! "$build/ostrel_fuzz_$target" -max_total_time="$time" -timeout=10 "${extra[@]}" \
-       -dict="tests/fuzz/$dict" -artifact_prefix="$build/findings/$target-" \
+       -artifact_prefix="$build/findings/$target-" \
        -print_final_stats=1 "$corpus" "$build/seeds/$seeds"; then
     echo "== $target: finding written to $build/findings/ (reproduce: $build/ostrel_fuzz_$target FILE)"
     status=1

@@ -5,6 +5,7 @@
 // those options to the command line, so a finding is reproduced with: ostrel -opt ... FILE.
 // A word ".SUFFIX" there names the file with that suffix, which selects its reader; without
 // one the file has the target's own suffix (OSTREL_FUZZ_SUFFIX, empty for the rule language).
+// A ".sql" file gets "-FS" before those options.
 //
 // The children come from a fork server started before the fuzzer sets itself up: forking
 // that small process is much cheaper than forking the fuzzer. A child hands its coverage
@@ -27,6 +28,7 @@
 #include <cstring>
 #include <new>
 
+#include "child_counters.h"
 #include "driver/ost.h"
 
 #ifndef OSTREL_FUZZ_SUFFIX
@@ -35,9 +37,6 @@
 
 // The linker sends the program's calls of exit() here (-Wl,--wrap=exit).
 extern "C" [[noreturn]] void __real_exit(int status);
-// The fuzzer's registration of the coverage counters; wrapped (-Wl,--wrap) to learn where
-// they are.
-extern "C" void __real___sanitizer_cov_8bit_counters_init(std::uint8_t* start, std::uint8_t* stop);
 // Where sanitizer reports go.
 extern "C" void __sanitizer_set_report_fd(void* fd);
 
@@ -57,11 +56,12 @@ struct Shared {
   int checkLeaks;  // the child checks for leaks at its end
   int exited;      // the child reached exit()
   int status;      // and with this status
+  int sqlInput;    // the child read its input as SQL (whose errors end with statuses 1 to 9)
 };
 Shared* State = nullptr;
-std::uint8_t* Counters = nullptr;
-std::uint8_t* SharedCounters = nullptr;
-std::size_t CounterBytes = 0;
+using fuzz::CounterBytes;
+using fuzz::Counters;
+using fuzz::SharedCounters;
 
 bool InChild = false;
 int InputFd = -1;
@@ -184,9 +184,17 @@ int readOptions(char** argv, int max, const char*& suffix) {
   std::set_new_handler([] { _exit(OutOfMemoryStatus); });
   InChild = true;
   static char name[] = "ostrel";
-  char* argv[16 + 3] = {name};
+  static char sqlFrontend[] = "-FS";
+  char* argv[16 + 4] = {name};
   const char* suffix = OSTREL_FUZZ_SUFFIX;
-  int argc = 1 + readOptions(argv + 1, 16, suffix);
+  int argc = 2 + readOptions(argv + 2, 16, suffix);
+  // A ".sql" file is read only with the SQL front-end: "-FS" comes first, so that a front-end
+  // option of the first line still overrides it.
+  State->sqlInput = std::strcmp(suffix, ".sql") == 0;
+  if (State->sqlInput)
+    argv[1] = sqlFrontend;
+  else
+    std::memmove(argv + 1, argv + 2, sizeof(char*) * static_cast<std::size_t>(--argc - 1));
   argv[argc++] = const_cast<char*>(inputName(suffix));
   argv[argc] = nullptr;
   // ostMain returns only for the ends of the option scan; every other end is exit().
@@ -230,17 +238,6 @@ void removeLinks() {
 }
 
 }  // namespace
-
-// Every instrumented object of this program is linked into one executable, so there is one
-// block of counters.
-extern "C" void __wrap___sanitizer_cov_8bit_counters_init(std::uint8_t* start,
-                                                          std::uint8_t* stop) {
-  if (Counters == nullptr && start < stop) {
-    Counters = start;
-    CounterBytes = static_cast<std::size_t>(stop - start);
-  }
-  __real___sanitizer_cov_8bit_counters_init(start, stop);
-}
 
 // In a child every end of the run comes here: check for leaks when asked (the program's
 // globals still hold what they own, so only lost memory counts), hand the counters and the
@@ -295,15 +292,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   State->checkLeaks = runs++ % LeakCheckEvery == 0;
   State->exited = 0;
   State->status = -1;
+  State->sqlInput = 0;
   int wstatus = 0;
   char request = 'r';
   if (!writeAll(ToServer, &request, 1) || !readAll(FromServer, &wstatus, sizeof wstatus))
     fail("fuzz: fork server");
   if (State->exited && CounterBytes > 0) std::memcpy(Counters, SharedCounters, CounterBytes);
 
-  // A normal run ends with 0, with 1 for input errors or 255 for a bad option. Anything else
-  // is a finding; a sanitizer has then written its report already.
+  // A normal run ends with 0, with 1 for input errors or 255 for a bad option; the SQL
+  // translation ends its errors with statuses 1 to 9. Anything else is a finding; a
+  // sanitizer has then written its report already.
   int status = State->status;
+  if (State->exited && State->sqlInput && status >= 2 && status <= 9) return 0;
   // Running out of memory under the child's cap ends through the standard allocation
   // failure; that is not a fault of the program (OutOfMemoryStatus, see runChild).
   if (State->exited && (status == 0 || status == 1 || status == 255 || status == OutOfMemoryStatus))

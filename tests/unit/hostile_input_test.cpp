@@ -1,6 +1,6 @@
 // Whole runs on generated inputs too large for a command-line case: a 10 MB line, names,
 // strings and numbers of a million characters, nesting far beyond the parser's stack, and
-// planning and hypothesis files of many statements or huge plan lengths.
+// planning, hypothesis and SQL files of many statements, items or nestings or huge plan lengths.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -145,6 +145,24 @@ TEST(HostileInput, FrontEndInputsEndWithTheirOutputOrMessage) {
   std::string hypotheses;
   for (int i = 0; i < 1000000; ++i) hypotheses += "h(" + std::to_string(i) + "). [1]\n";
   const std::string tooLong = "Plan length 999999999 exceeds the supported maximum of 100000.\n";
+  const std::string schema = "DATALOG SCHEMA r(a);\n";
+  std::string selectItems = "a";
+  std::string fromItems = "r r0";
+  std::string parentheses;
+  std::string withElements = "w0(a) AS (SELECT a FROM r)";
+  std::string nestedWith;
+  for (int i = 1; i < 100000; ++i) {
+    selectItems += ", a";
+    fromItems += ", r r" + std::to_string(i);
+  }
+  for (int i = 1; i < 10000; ++i)
+    withElements += ", w" + std::to_string(i) + "(a) AS (SELECT a FROM r)";
+  for (int i = 0; i < 10000; ++i) {
+    parentheses += "(";
+    nestedWith += "WITH w AS (";
+  }
+  std::string selectAll = "(_0";
+  for (int i = 1; i < 100000; ++i) selectAll += ",_0";
   auto empty = [](const std::string& out) { EXPECT_EQ(out, ""); };
   auto parseError = [](const std::string& out) { EXPECT_EQ(out, ParseErrorOutput); };
 
@@ -181,6 +199,34 @@ TEST(HostileInput, FrontEndInputsEndWithTheirOutputOrMessage) {
        1,
        "@0: line 1000001: Weight must not be greater than 2147483.\n",
        parseError},
+      // 10^5 select items make one head of 10^5 arguments, 10^5 FROM items one body of
+      // 10^5 atoms, 10^4 WITH elements 10^4 rules.
+      {"sql_select_items", {"-FS", "-O0", "--print-idb"},
+       {{".sql", schema + "SELECT " + selectItems + " FROM r;\n"}}, 0, "",
+       [&](const std::string& out) {
+         EXPECT_EQ(out.find("sql2ost__intern0" + selectAll + ") :- r(_0).\n"), 0u);
+       }},
+      {"sql_from_items", {"-FS", "-O0", "--print-idb"},
+       {{".sql", schema + "SELECT r0.a FROM " + fromItems + ";\n"}}, 0, "",
+       [](const std::string& out) {
+         EXPECT_EQ(occurrences(out, " r(_"), 100000u);
+         EXPECT_EQ(out.find("sql2ost__intern0(_0) :- r(_0), r(_1), "), 0u);
+         EXPECT_NE(out.find(", r(_99999).\n"), std::string::npos);
+       }},
+      {"sql_with_elements", {"-FS", "-O0", "--print-idb"},
+       {{".sql", schema + "WITH " + withElements + " SELECT a FROM w9999;\n"}}, 0, "",
+       [](const std::string& out) {
+         EXPECT_EQ(occurrences(out, "(_0) :- r(_0).\n"), 10000u);
+         EXPECT_NE(out.find("\nw9999(_0) :- r(_0).\nsql2ost__intern0(_0) :- w9999(_0).\n"),
+                   std::string::npos);
+       }},
+      // Nesting beyond the parser's stack fails the run.
+      {"sql_nested_parentheses", {"-FS"},
+       {{".sql", schema + parentheses + "SELECT a FROM r" + std::string(10000, ')') + ";\n"}},
+       1, "@0: line 2: memory exhausted.\n", parseError},
+      {"sql_nested_with", {"-FS"},
+       {{".sql", schema + nestedWith + "SELECT a FROM r" + std::string(10000, ')') + ";\n"}},
+       1, "@0: line 2: memory exhausted.\n", parseError},
   };
 
   const std::string dir = ::testing::TempDir();
@@ -217,7 +263,7 @@ TEST(HostileInput, FrontEndDirectoriesEndWithTheReadError) {
   const std::size_t binaryTag =
       std::hash<std::string>{}(std::filesystem::read_symlink("/proc/self/exe").string());
   const std::pair<const char*, const char*> rows[] = {
-      {"-FD", ".hyp"}, {"-FD", ".obs"}, {"-FP", ".plan"}};
+      {"-FD", ".hyp"}, {"-FD", ".obs"}, {"-FP", ".plan"}, {"-FS", ".sql"}};
   for (const auto& [option, suffix] : rows) {
     const std::string base = dir + "ostrel_hostile_" + std::to_string(binaryTag) + "_dir";
     const std::string path = base + suffix;
