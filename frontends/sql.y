@@ -1,5 +1,5 @@
-/* The SQL grammar: schema declarations and queries (WITH elements, UNION, query
-   specifications with select lists, FROM items and conditions) handed to the translation. */
+/* The SQL grammar: schema declarations and queries (WITH elements, UNION, SELECT
+   blocks with select lists, FROM items and conditions) handed to the translation. */
 
 %code requires {
 #include <string>

@@ -1,4 +1,4 @@
-// The values chosen for the columns a query specification mentions: one binding per
+// The values chosen for the columns a SELECT block mentions: one binding per
 // (correlation, attribute), the unification that equalities cause, and the head arguments.
 #include "frontends/sql_bindings.h"
 

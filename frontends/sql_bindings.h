@@ -1,4 +1,4 @@
-// The values chosen for the columns a query specification mentions: one binding per
+// The values chosen for the columns a SELECT block mentions: one binding per
 // (correlation, attribute), the unification that equalities cause, and the head arguments.
 #pragma once
 
@@ -57,7 +57,7 @@ class Bindings {
   // " :-" and the body atoms (one per line, separated by ","), then "."; just "." without
   // correlations.
   void display(std::ostream& out) const;
-  // The body the rule of the current query specification gets.
+  // The body the rule of the current SELECT block gets.
   TCONJUNCTION<TLITERAL<ATOM> > integrate() const;
 
  private:

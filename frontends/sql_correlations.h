@@ -1,4 +1,4 @@
-// The correlations of the current query specification (the FROM items, each naming a
+// The correlations of the current SELECT block (the FROM items, each naming a
 // relation), their registration and the correlation an unqualified attribute belongs to.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The rule of one query specification: head and body from the bindings and correlations,
+// The rule of one SELECT block: head and body from the bindings and correlations,
 // the checks that the SQL text can be translated soundly, storing it, and the reset.
 #include "frontends/sql_rules.h"
 

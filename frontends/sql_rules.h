@@ -1,4 +1,4 @@
-// The rule of one query specification: head and body from the bindings and correlations,
+// The rule of one SELECT block: head and body from the bindings and correlations,
 // the checks that the SQL text can be translated soundly, storing it, and the reset.
 #pragma once
 
@@ -6,7 +6,7 @@
 
 #include "frontends/sql_tree.h"
 
-// The end of a query specification: the select list, the condition, the rule for the
+// The end of a SELECT block: the select list, the condition, the rule for the
 // current head name, the reset. Takes both trees.
 void endOfQuerySpecification(SelectList* selectList, SqlTree* condition);
 // Builds the rule for the head name from the current bindings and stores it in IDB.

@@ -26,9 +26,9 @@ extern std::map<std::string, std::vector<std::string> > sql_schemata;
 // declaration order.
 extern std::multimap<std::string, std::string> attribute_affiliations;
 // The number of columns each head name's rules have: a WITH element's declared columns,
-// else the select list of its first query specification.
+// else the select list of its first SELECT block.
 extern std::map<std::string, std::size_t> head_arities;
-// The head names; the last one is the head of the query specification being read.
+// The head names; the last one is the head of the SELECT block being read.
 extern std::vector<std::string> querynames;
 // Head names of query statements ("sql2ost__intern" and a number) and variable numbers.
 extern NameSpace predicate_names;
