@@ -470,29 +470,58 @@ void TIMESFUNCTION::initBounds() {
   trueProduct = 1;
 }
 
-// Products held at the ends of the int range stay there under further factors (every
-// factor other than 0 has magnitude at least 1), so clamping each step loses nothing.
+// An element reported undefined: the products now also include each old one times v, so
+// the bounds widen as in finishBounds (an open zero brings 0 in, a negative v flips).
 void TIMESFUNCTION::updateBounds(const TERM& value) {
   verifyIsInt(value);
-  long long v = value.getInt();
-  if (v > 0) max = clampInt(max * v);
+  long long lo = min, hi = max;
+  widenByUndefined(lo, hi, value.getInt());
+  min = static_cast<int>(lo);
+  max = static_cast<int>(hi);
 }
 
+namespace {
+
+long long floorDivide(long long a, long long b) {
+  long long q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+long long ceilDivide(long long a, long long b) { return -floorDivide(-a, b); }
+
+}  // namespace
+
+// An element counted undefined became true or false; v is its value. Every product left
+// lay within the old bounds [lo, hi] (the set only shrinks). The products with the element
+// are those without it times v, so true keeps [lo, hi] mapped through v, false keeps what
+// times v lands in [lo, hi]. A bound at INT_MIN from below or INT_MAX from above may stand
+// for a product beyond it and says nothing; a zero that turns false tells nothing either,
+// as the other elements may still give 0.
 void TIMESFUNCTION::updateBounds(const TERM& value, bool becameTrue) {
   verifyIsInt(value);
-  if (min == 0 && max == 0 && trueProduct == 0) return;
-  long long v = value.getInt();
+  const long long v = value.getInt(), lo = min, hi = max;
+  const bool openBelow = lo <= INT_MIN, openAbove = hi >= INT_MAX;
+  long long newLo = lo, newHi = hi;
   if (becameTrue) {
-    if (min != 0)
-      min = clampInt(min * v);
-    else
-      trueProduct = clampInt(trueProduct * v);
-    if (trueProduct == 0) max = 0;
-  } else if (v != 0) {
-    max = clampInt(max / v);
-  } else {
-    min = trueProduct;
+    trueProduct = clampInt(static_cast<long long>(trueProduct) * v);
+    if (v == 0) {
+      newLo = newHi = 0;
+    } else if (v > 0) {
+      newLo = std::max(lo, lo * v);
+      newHi = std::min(hi, hi * v);
+    } else {
+      if (!openAbove) newLo = std::max(lo, hi * v);
+      if (!openBelow) newHi = std::min(hi, lo * v);
+    }
+  } else if (v > 0) {
+    if (!openBelow) newLo = std::max(lo, ceilDivide(lo, v));
+    if (!openAbove) newHi = std::min(hi, floorDivide(hi, v));
+  } else if (v < 0) {
+    if (!openAbove) newLo = std::max(lo, ceilDivide(hi, v));
+    if (!openBelow) newHi = std::min(hi, floorDivide(lo, v));
   }
+  min = clampInt(newLo);
+  max = clampInt(newHi);
 }
 
 // The product is trueProduct times the values of some subset of the undefined elements.

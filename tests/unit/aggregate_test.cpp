@@ -2,6 +2,7 @@
 // integer check, guards and their tests, the atom order, interning, copies and printing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <deque>
 #include <memory>
@@ -189,6 +190,54 @@ TEST(AggregateFunction, EngineUpdates) {
   EXPECT_EQ(times->max, 6);
 }
 
+// A product followed step by step: elements reported undefined one by one, then decided.
+// The bounds must hold every product that the elements still undefined can give; the
+// expected ones are what the steps can know without the element set.
+TEST(AggregateFunction, ProductBoundsFollowDecisions) {
+  struct Step {
+    int value;
+    bool becameTrue;
+  };
+  struct Case {
+    const char* what;
+    std::vector<int> undefinedValues;
+    std::vector<Step> steps;
+    int min, max;
+  };
+  const Case cases[] = {
+      {"open zero, negative factor", {-2, 0, 3}, {{3, true}}, -6, 3},
+      {"open zero turns false, a negative factor left", {2, 0, -1}, {{2, true}, {0, false}}, -2, 2},
+      {"zero turns true", {5, 0, -3}, {{0, true}}, 0, 0},
+      {"negative turns true", {2, -3, 4}, {{2, true}, {-3, true}}, -24, 8},
+      {"negative turns true, then the rest false", {2, -3, 4},
+       {{2, true}, {-3, true}, {4, false}}, -6, 2},
+      {"negative turns false", {-2, 3}, {{-2, false}}, -1, 3},
+      {"positives decided", {2, 3, 4}, {{2, true}, {3, true}, {4, false}}, 0, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<F> times = makeFunction(F::TIMES);
+    times->initBounds();
+    for (int v : c.undefinedValues) times->updateBounds(num(v));
+    std::vector<int> open = c.undefinedValues;
+    long long decided = 1;
+    for (const Step& s : c.steps) {
+      times->updateBounds(num(s.value), s.becameTrue);
+      open.erase(std::find(open.begin(), open.end(), s.value));
+      if (s.becameTrue) decided *= s.value;
+    }
+    EXPECT_EQ(times->min, c.min);
+    EXPECT_EQ(times->max, c.max);
+    for (unsigned subset = 0; subset < (1u << open.size()); ++subset) {
+      long long product = decided;
+      for (std::size_t k = 0; k < open.size(); ++k)
+        if (subset >> k & 1) product *= open[k];
+      EXPECT_LE(times->min, product);
+      EXPECT_GE(times->max, product);
+    }
+  }
+}
+
 TEST(AggregateFunction, UndefinedOnEmptySet) {
   struct {
     unsigned type;
@@ -284,10 +333,11 @@ TEST(AggregateFunction, LargeValuesDoNotWrap) {
   EXPECT_EQ(static_cast<TIMESFUNCTION&>(*times).trueProduct, INT_MAX);
   EXPECT_EQ(times->min, INT_MAX);
   EXPECT_EQ(times->max, INT_MAX);
-  feed(*times, {-100000, 100000}, {});
+  feed(*times, {-100000, 100000}, {-1});
   EXPECT_EQ(times->min, INT_MIN);
-  times->max = INT_MIN;
-  times->updateBounds(num(-1), false);  // INT_MIN / -1
+  EXPECT_EQ(times->max, INT_MAX);  // INT_MIN * -1
+  times->updateBounds(num(-1), false);  // ends at the range's ends bound nothing
+  EXPECT_EQ(times->min, INT_MIN);
   EXPECT_EQ(times->max, INT_MAX);
 }
 
