@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -186,6 +187,96 @@ void queens(Random&, unsigned n) {
             ":- q(X1,Y1), q(X2,Y2), X1 < X2, D = X1 + Y2, D = X2 + Y1.");
 }
 
+// m distinct undirected edges {a, b} with a < b between nodes of 1..n, drawn uniformly.
+std::vector<Edge> randomUndirected(Random& random, unsigned n, unsigned m) {
+  std::vector<Edge> edges;
+  std::unordered_set<std::uint64_t> seen;
+  std::uint64_t possible = static_cast<std::uint64_t>(n) * (n - 1) / 2;
+  if (m > possible) m = static_cast<unsigned>(possible);
+  while (edges.size() < m) {
+    unsigned a = 1 + random.below(n), b = 1 + random.below(n);
+    if (a == b) continue;
+    if (a > b) std::swap(a, b);
+    if (!seen.insert(static_cast<std::uint64_t>(a) << 32 | b).second) continue;
+    edges.push_back({a, b});
+  }
+  return edges;
+}
+
+// 3-colouring of a random graph near the hard region of the search: n nodes and 2.3n
+// undirected edges.
+void hardcolour(Random& random, unsigned n) {
+  nodes(n);
+  facts("edge", randomUndirected(random, n, static_cast<unsigned>(n * 23ull / 10)));
+  std::puts("col(X,red) | col(X,green) | col(X,blue) :- node(X).\n"
+            ":- edge(X,Y), col(X,C), col(Y,C).");
+}
+
+// Hamiltonian cycles of a random 2-out graph (each node joined to two others drawn at
+// random, both directions as arcs): every node has degree two at least, the edge density
+// where cycles begin to exist. One arc in and one out of each node, all reached from node 1.
+void hardhamilton(Random& random, unsigned n) {
+  std::unordered_set<std::uint64_t> seen;
+  std::vector<Edge> edges;
+  for (unsigned a = 1; a <= n; ++a) {
+    for (unsigned k = 0; k < 2;) {
+      unsigned b = 1 + random.below(n);
+      if (a == b) continue;
+      ++k;
+      std::uint64_t key = static_cast<std::uint64_t>(a < b ? a : b) << 32 | (a < b ? b : a);
+      if (seen.insert(key).second) edges.push_back({a, b});
+    }
+  }
+  nodes(n);
+  for (const Edge& e : edges)
+    std::printf("arc(%u,%u).\narc(%u,%u).\n", e.from, e.to, e.to, e.from);
+  std::puts("in(X,Y) | out(X,Y) :- arc(X,Y).\n"
+            ":- in(X,Y), in(X,Z), Y != Z.\n"
+            ":- in(X,Y), in(Z,Y), X != Z.\n"
+            "left(X) :- in(X,Y).\n"
+            "entered(Y) :- in(X,Y).\n"
+            ":- node(X), not left(X).\n"
+            ":- node(X), not entered(X).\n"
+            "reached(Y) :- in(1,Y).\n"
+            "reached(Y) :- reached(X), in(X,Y).\n"
+            ":- node(X), not reached(X).");
+}
+
+// A random exists-forall problem in disjunctive saturation form, not head-cycle-free: a
+// guess of x1..xn restricted by 3n random clauses of three literals, all of y1..yn made true
+// by w, and w derived by each of 2n terms of one x and two y literals; an answer set is an
+// assignment of the x that meets the clauses and for which every assignment of the y meets
+// some term.
+void saturation(Random& random, unsigned n) {
+  for (unsigned i = 1; i <= n; ++i) std::printf("x%u | nx%u.\n", i, i);
+  for (unsigned j = 1; j <= n; ++j)
+    std::printf("y%u | ny%u.\ny%u :- w.\nny%u :- w.\n", j, j, j, j);
+  auto literal = [&](const char* name) {
+    bool negated = random.below(2) != 0;
+    unsigned index = 1 + random.below(n);
+    return std::string(negated ? "n" : "") + name + std::to_string(index);
+  };
+  for (unsigned c = 0; c < 3 * n; ++c) {
+    std::string a = literal("x"), b = literal("x"), d = literal("x");
+    std::printf(":- %s, %s, %s.\n", a.c_str(), b.c_str(), d.c_str());
+  }
+  for (unsigned t = 0; t < 2 * n; ++t) {
+    std::string a = literal("x"), b = literal("y"), c = literal("y");
+    std::printf("w :- %s, %s, %s.\n", a.c_str(), b.c_str(), c.c_str());
+  }
+  std::puts(":- not w.");
+}
+
+// Minimum vertex cover of a random graph with n nodes and 2n undirected edges, the cover's
+// size minimised by a weak constraint.
+void cover(Random& random, unsigned n) {
+  nodes(n);
+  facts("edge", randomUndirected(random, n, 2 * n));
+  std::puts("in(X) | out(X) :- node(X).\n"
+            ":- edge(X,Y), out(X), out(Y).\n"
+            ":~ in(X). [1:1]");
+}
+
 struct Family {
   const char* name;
   void (*write)(Random&, unsigned);
@@ -196,7 +287,9 @@ const Family Families[] = {{"closure", closure},     {"chain", chain},
                            {"triangles", triangles}, {"aggregates", aggregates},
                            {"components", components}, {"rules", rules},
                            {"strata", strata},         {"functions", functions},
-                           {"counting", counting},     {"queens", queens}};
+                           {"counting", counting},     {"queens", queens},
+                           {"hardcolour", hardcolour}, {"hardhamilton", hardhamilton},
+                           {"saturation", saturation}, {"cover", cover}};
 
 int usage() {
   std::fputs("usage: ostrel_bench_gen FAMILY SIZE [SEED]\nfamilies:", stderr);

@@ -56,13 +56,8 @@ seed=${BENCH_SEED:-1}
 repeat=${BENCH_REPEAT:-1}
 [[ $repeat =~ ^[1-9][0-9]*$ ]] || { usage >&2; exit 2; }
 
-if [ ! -x /usr/bin/time ]; then
-  echo "Installing: time" >&2
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq time
-fi
+source bench/lib.sh
+ensure_time
 scripts/setup.sh "$build" -DCMAKE_BUILD_TYPE=Release -DOSTREL_TESTS=OFF >/dev/null
 ostrel=$build/ostrel
 gen=$build/ostrel_bench_gen
@@ -87,7 +82,7 @@ best_of() {
   for ((k = 0; k < repeat; ++k)); do
     timed "$work/out" "$work/err" "$ostrel" "$@" "$program"
     [ "$run_status" -eq 0 ] || return 0
-    if [ -z "$best_wall" ] || awk -v a="$run_wall" -v b="$best_wall" 'BEGIN { exit !(a < b) }'; then
+    if [ -z "$best_wall" ] || less_than "$run_wall" "$best_wall"; then
       best_wall=$run_wall
       best_peak=$run_peak_kb
     fi
@@ -97,8 +92,7 @@ best_of() {
       # shellcheck disable=SC2086
       timed /dev/null "$work/peer-err" $BENCH_PEER "$program"
       peer_status=$run_status
-      if [ "$peer_status" -eq 0 ] && { [ -z "$peer_best" ] ||
-        awk -v a="$run_wall" -v b="$peer_best" 'BEGIN { exit !(a < b) }'; }; then
+      if [ "$peer_status" -eq 0 ] && { [ -z "$peer_best" ] || less_than "$run_wall" "$peer_best"; }; then
         peer_best=$run_wall
         peer_best_peak=$run_peak_kb
       fi
@@ -113,22 +107,6 @@ best_of() {
   peer_peak_kb=$peer_best_peak
 }
 
-# Runs a command under /usr/bin/time; sets run_status, run_wall, run_peak_kb.
-timed() {
-  local out=$1 err=$2
-  shift 2
-  run_status=0
-  local start end
-  start=$(date +%s%N)
-  timeout "$limit" /usr/bin/time -v -o "$work/time" "$@" >"$out" 2>"$err" || run_status=$?
-  end=$(date +%s%N)
-  run_wall=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
-  run_peak_kb=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time" 2>/dev/null)
-  [ -n "$run_peak_kb" ] || run_peak_kb=0
-}
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "-" }'; }
-
 header="family      size       wall s   peak MB    out MB      atoms      rules   t x2   o x2"
 [ -n "${BENCH_PEER:-}" ] && header+="   peer s  peer MB  t/peer  m/peer"
 echo "$header"
@@ -138,7 +116,7 @@ for entry in "${families[@]}"; do
   previous_wall=""
   previous_bytes=""
   for base in $sizes; do
-    size=$(awk -v b="$base" -v f="$factor" 'BEGIN { s = int(b * f + 0.5); print s < 2 ? 2 : s }')
+    size=$(scaled_size "$base" "$factor")
     program=$work/$family-$size.lp
     "$gen" "$family" "$size" "$seed" >"$program"
     mapfile -t options < <(ostrel_options "$family" "$size")
