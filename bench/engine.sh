@@ -43,7 +43,7 @@ EOF
 engine_families=(
   "hardcolour first 100 200 400"
   "hardhamilton first 80 160 320"
-  "saturation first 64 128 256"
+  "saturation first 256 512 1024"
   "cover opt 20 40 80"
   "strata all 5000 10000 20000"
 )
@@ -175,7 +175,7 @@ for entry in "${engine_families[@]}"; do
     fi
     engine_result=$(engine_answer "$mode")
     clasp_result=$(clasp_answer "$mode")
-    solve_wall=$(awk -v a="$engine_wall" -v b="$ground_wall" 'BEGIN { d = a - b; print d > 0 ? d : 0 }')
+    solve_wall=$(awk -v a="$engine_wall" -v b="$ground_wall" 'BEGIN { d = a - b; print (d > 0 ? d : 0) }')
     tx2=$([ -n "$previous_wall" ] && ratio "$engine_wall" "$previous_wall" || echo "-")
     row=$(printf '%-12s %6s %8.2f %8.2f %7s %9s %9s %8.2f %7s %9s %9s %7s %7s %6s' "$family" \
       "$size" "$ground_wall" "$engine_wall" "$(megabytes "$engine_peak_kb")" \
