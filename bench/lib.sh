@@ -1,5 +1,24 @@
-# Helpers of the benchmark scripts, sourced by bench/run.sh and bench/engine.sh: the timed
-# run of a command, ratios and the scaled sizes. timed needs $work and $limit.
+# Helpers of the benchmark scripts, sourced by bench/run.sh and bench/engine.sh: the command
+# line and settings, the timed run of a command, ratios and the scaled sizes.
+
+# The command line [-h] [FACTOR] of a benchmark script (usage is the script's own) into
+# factor, and the settings into build, limit, seed and repeat.
+read_arguments() {
+  factor=1
+  case "${1:-}" in
+    -h | --help) usage; exit 0 ;;
+    "") ;;
+    *)
+      if ! [[ $1 =~ ^[0-9]*\.?[0-9]+$ ]] || [ $# -gt 1 ]; then usage >&2; exit 2; fi
+      factor=$1
+      ;;
+  esac
+  build=${BENCH_BUILD:-build-bench}
+  limit=${BENCH_TIMEOUT:-300}
+  seed=${BENCH_SEED:-1}
+  repeat=${BENCH_REPEAT:-1}
+  [[ $repeat =~ ^[1-9][0-9]*$ ]] || { usage >&2; exit 2; }
+}
 
 # Installs Debian's "time" package when /usr/bin/time is missing.
 ensure_time() {
@@ -11,7 +30,8 @@ ensure_time() {
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq time
 }
 
-# Runs a command under /usr/bin/time; sets run_status, run_wall, run_peak_kb.
+# Runs a command under /usr/bin/time (limit seconds at most, its record in $work/time); sets
+# run_status, run_wall, run_peak_kb.
 timed() {
   local out=$1 err=$2
   shift 2

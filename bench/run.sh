@@ -39,24 +39,9 @@ Settings (environment):
 EOF
 }
 
-factor=1
-case "${1:-}" in
-  -h | --help) usage; exit 0 ;;
-  "") ;;
-  *)
-    if ! [[ $1 =~ ^[0-9]*\.?[0-9]+$ ]] || [ $# -gt 1 ]; then usage >&2; exit 2; fi
-    factor=$1
-    ;;
-esac
-
+source "$(dirname "$0")/lib.sh"
+read_arguments "$@"
 cd "$(dirname "$0")/.."
-build=${BENCH_BUILD:-build-bench}
-limit=${BENCH_TIMEOUT:-300}
-seed=${BENCH_SEED:-1}
-repeat=${BENCH_REPEAT:-1}
-[[ $repeat =~ ^[1-9][0-9]*$ ]] || { usage >&2; exit 2; }
-
-source bench/lib.sh
 ensure_time
 scripts/setup.sh "$build" -DCMAKE_BUILD_TYPE=Release -DOSTREL_TESTS=OFF >/dev/null
 ostrel=$build/ostrel
