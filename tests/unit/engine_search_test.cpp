@@ -9,10 +9,12 @@
 
 #include "driver/options.h"
 #include "engine/answer_sets.h"
+#include "grounding/collecting_builder.h"
 #include "model/predicates.h"
 #include "tests/unit/brute_force.h"
 #include "tests/unit/engine_fixture.h"
 #include "tests/unit/engine_reports.h"
+#include "tests/unit/ground_fixture.h"
 
 namespace {
 
@@ -198,6 +200,30 @@ TEST_F(EngineSearch, ChainOfDecisionLevelsRunsWithoutRecursion) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(generator->maxLevel, n + 1);
   EXPECT_TRUE(generator->counterTrail.empty());
+}
+
+TEST_F(EngineSearch, MillionGroundAtomsGroundedAndSolved) {
+  // A guess per number that the constraints decide: a million ground atoms, all settled by
+  // propagation, so size is all that is at stake.
+  const unsigned n = 500000;
+  CollectingOutputBuilder builder;
+  groundText("num(1.." + std::to_string(n) + ").\np(X) v q(X) :- num(X).\n:- q(X).", &builder);
+  ASSERT_EQ(GATOM::h2iTable.size(), 2u * n);
+  program.rules.assign(GroundIDB.begin(), GroundIDB.end());
+  program.constraints.assign(GroundConstraints.begin(), GroundConstraints.end());
+  clearGroundProgram();
+  solve({true, true, MODEL_GENERATOR::FLAG_MODEL_CHECKS | MODEL_GENERATOR::FLAG_HCF});
+  ASSERT_EQ(reports.size(), 1u);
+  const std::vector<bool>& model = reports.front().atoms;
+  const unsigned p = ATOM::Predicates.find("p/1").first;
+  unsigned trueAtoms = 0, trueP = 0;
+  for (unsigned i = 0; i < model.size(); ++i) {
+    if (!model[i]) continue;
+    ++trueAtoms;
+    if (GATOM(i).getTheRealOne().getIndex() == p) ++trueP;
+  }
+  EXPECT_EQ(trueAtoms, n);
+  EXPECT_EQ(trueP, n);
 }
 
 TEST_F(EngineSearch, WeakConstraintsGiveTheOptimumInTwoRuns) {
