@@ -16,6 +16,7 @@ with clasp, and prints one row per program:
   engine s    elapsed time of the engine runner, grounding included
   MB          its peak resident memory (from /usr/bin/time -v)
   answers     answer sets the engine reported; with weak constraints the optimum cost
+              in thousandths per level, highest first ("none" without an answer set)
   choices     the engine's choice points (its -stats)
   clasp s, MB, answers, choices
               the same of clasp on the aspif file ("Choices" of its --stats)
@@ -63,11 +64,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The engine's answer: the optimum cost in thousandths per level, highest level first, with
-# weak constraints, else the number of answer sets printed; and its choice points.
+# weak constraints ("none" without an answer set), else the number of answer sets printed;
+# and its choice points.
 engine_answer() {
   if [ "$1" = opt ]; then
     grep -o '\[[0-9]*:[0-9]*\]' "$work/engine-out" | tr -d '[]' |
-      awk -F: '{ print $2, $1 * 1000 }' | sort -k1,1nr | awk '{ printf "%s%s", sep, $2; sep = "," }'
+      awk -F: '{ print $2, $1 * 1000 }' | sort -k1,1nr |
+      awk '{ printf "%s%s", sep, $2; sep = "," } END { if (NR == 0) print "none" }'
   else
     awk -F': *' '/^Answer sets printed/ { print $2 }' "$work/engine-err"
   fi
@@ -78,7 +81,7 @@ engine_choices() { awk -F': *' '/^Choice Points/ { c = $2 } END { print c + 0 }'
 clasp_answer() {
   if [ "$1" = opt ]; then
     awk -F': *' '/^Optimization *:/ { gsub(/^ +| +$/, "", $2); gsub(/ +/, ",", $2); o = $2 }
-      END { print o }' "$work/clasp-out"
+      END { print o == "" ? "none" : o }' "$work/clasp-out"
   else
     awk -F': *' '/^Models/ { sub(/\+.*/, "", $2); print $2 + 0 }' "$work/clasp-out"
   fi
