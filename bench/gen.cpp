@@ -213,8 +213,8 @@ void hardcolour(Random& random, unsigned n) {
 }
 
 // Hamiltonian cycles of a random 2-out graph (each node joined to two others drawn at
-// random, both directions as arcs): every node has degree two at least, the edge density
-// where cycles begin to exist. One arc in and one out of each node, all reached from node 1.
+// random, both directions as arcs): every node has degree two at least, near the edge
+// density where cycles begin to exist. One arc in and one out of each node, all reached from node 1.
 void hardhamilton(Random& random, unsigned n) {
   std::unordered_set<std::uint64_t> seen;
   std::vector<Edge> edges;
@@ -294,7 +294,7 @@ const Family Families[] = {{"closure", closure},     {"chain", chain},
 int usage() {
   std::fputs("usage: ostrel_bench_gen FAMILY SIZE [SEED]\nfamilies:", stderr);
   for (const Family& f : Families) std::fprintf(stderr, " %s", f.name);
-  std::fputs("\nSIZE (at least 2) is the number of nodes, rules, strata, numbers or queens; SEED defaults to 1.\n", stderr);
+  std::fputs("\nSIZE (at least 2) is the number of nodes, rules, strata, numbers, queens or variables; SEED defaults to 1.\n", stderr);
   return 2;
 }
 
