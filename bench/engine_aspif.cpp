@@ -14,24 +14,11 @@
 
 namespace {
 
-// The collected program with the facts the grounder decided; weak constraints that the
-// facts violate already stand without literals.
+// The collected program with the facts the grounder decided, as aspif.
 void writeGroundProgram(const MainOptions&, bool, std::size_t) {
   GroundProgram program;
-  program.rules.assign(GroundIDB.begin(), GroundIDB.end());
-  program.constraints.assign(GroundConstraints.begin(), GroundConstraints.end());
-  program.weakConstraints.assign(GroundWConstraints.begin(), GroundWConstraints.end());
-  program.weakConstraints.insert(program.weakConstraints.end(), ViolatedWConstraints.begin(),
-                                 ViolatedWConstraints.end());
   std::vector<std::string> facts;
-  auto take = [&](const ATOM& a) {
-    if (a.isCensored() || a.getType() == PREDICATE_NAMES::typeAggregate) return;
-    std::ostringstream name;
-    name << a;
-    facts.push_back(name.str());
-  };
-  EDB.foreach(take);
-  I.positive.foreach(take);
+  collectGroundProgram(program, facts);
   std::cout << writeAspif(program, facts) << std::flush;
 }
 

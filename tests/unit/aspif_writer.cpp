@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "driver/program.h"
 #include "grounding/printer_output_builder.h"
 #include "model/aggregate.h"
 #include "model/aggregate_function.h"
@@ -386,4 +387,26 @@ SolverResult solveByOracle(const GroundProgram& program, const std::vector<std::
   for (std::size_t k = 0; k < best.size(); ++k)
     if (best[k] != 0) result.optimum[static_cast<unsigned>(best.size() - k)] = best[k];
   return result;
+}
+
+void collectGroundProgram(GroundProgram& program, std::vector<std::string>& facts) {
+  program = GroundProgram{};
+  program.rules.assign(GroundIDB.begin(), GroundIDB.end());
+  program.constraints.assign(GroundConstraints.begin(), GroundConstraints.end());
+  program.weakConstraints.assign(GroundWConstraints.begin(), GroundWConstraints.end());
+  // Weak constraints that the facts violate already stand without literals: every answer
+  // set pays them.
+  program.weakConstraints.insert(program.weakConstraints.end(), ViolatedWConstraints.begin(),
+                                 ViolatedWConstraints.end());
+  for (const auto& w : program.weakConstraints)
+    program.levels = std::max(program.levels, static_cast<unsigned>(w.getLevel().getInt()));
+  facts.clear();
+  auto take = [&](const ATOM& a) {
+    if (a.isCensored() || a.getType() == PREDICATE_NAMES::typeAggregate) return;
+    std::ostringstream name;
+    name << a;
+    facts.push_back(name.str());
+  };
+  EDB.foreach(take);
+  I.positive.foreach(take);
 }

@@ -32,6 +32,10 @@ inline void PrintTo(const SolverResult& result, std::ostream* out) { *out << des
 // literal), MIN and MAX auxiliary rules. Throws std::runtime_error for a TIMES aggregate.
 std::string writeAspif(const GroundProgram& program, const std::vector<std::string>& facts);
 
+// The statements the grounder just collected (GroundIDB, GroundConstraints, the weak
+// constraints, violated ones included) and the names of the facts it decided (EDB and I).
+void collectGroundProgram(GroundProgram& program, std::vector<std::string>& facts);
+
 // Whether an executable of that name is on the PATH.
 bool haveExecutable(const std::string& name);
 

@@ -91,25 +91,7 @@ bool groundInMemory(const std::string& text, int maxInteger, GroundProgram& prog
   testing::internal::GetCapturedStdout();
   std::string errors = testing::internal::GetCapturedStderr();
   if (!grounded || haveToExit || !errors.empty()) return false;
-  program = GroundProgram{};
-  program.rules.assign(GroundIDB.begin(), GroundIDB.end());
-  program.constraints.assign(GroundConstraints.begin(), GroundConstraints.end());
-  program.weakConstraints.assign(GroundWConstraints.begin(), GroundWConstraints.end());
-  // Weak constraints that the facts violate already stand without literals: every answer
-  // set pays them.
-  program.weakConstraints.insert(program.weakConstraints.end(), ViolatedWConstraints.begin(),
-                                 ViolatedWConstraints.end());
-  for (const auto& w : program.weakConstraints)
-    program.levels = std::max(program.levels, static_cast<unsigned>(w.getLevel().getInt()));
-  facts.clear();
-  auto take = [&](const ATOM& a) {
-    if (a.isCensored() || a.getType() == PREDICATE_NAMES::typeAggregate) return;
-    std::ostringstream name;
-    name << a;
-    facts.push_back(name.str());
-  };
-  EDB.foreach(take);
-  I.positive.foreach(take);
+  collectGroundProgram(program, facts);
   return true;
 }
 
