@@ -308,9 +308,16 @@ class GROUNDING {
     std::vector<unsigned> key;
     std::unique_ptr<BACKJUMPING> structures;
     std::unique_ptr<HEAD_VARIABLES> headVariables;
+    std::unique_ptr<OrderedBody> ordering;
   };
   std::unordered_map<const void*, CachedBackjumping> backjumpingCache;
   std::vector<unsigned> backjumpingKey;
+  // The entry of the recursive rule InstantiateRule hands to InstantiateBody.
+  CachedBackjumping* ruleCache = nullptr;
+  // The clause and structures the search's steps, filters and head sources were last
+  // noted for (null: none that a later search can take over).
+  const void* preparedFor = nullptr;
+  const BACKJUMPING* preparedStructures = nullptr;
   // The body search's vectors (it is never entered from within itself).
   std::vector<cell> searchCells;
   std::vector<const TERMS*> searchMatchedArgs;

@@ -539,8 +539,23 @@ void GROUNDING::InstantiateRule(const RULE& rule, bool exit, bool& newAtoms, INT
   for (auto it = body.posBegin(); it != body.posEnd(); ++it)
     if (it->getType() == PN::typeUndef) return;
 
-  OrderedBody ordering(body, atomCountsI.data(), countsDelta, solved.get(), complete.get(), exit,
-                       iteration, d);
+  // A recursive rule keeps its ordering's storage from one iteration to the next.
+  std::optional<OrderedBody> ownOrdering;
+  CachedBackjumping* cached = nullptr;
+  if (exit) {
+    ownOrdering.emplace(body, atomCountsI.data(), countsDelta, solved.get(), complete.get(), exit,
+                        iteration, d);
+  } else {
+    cached = &backjumpingCache[&rule];
+    if (cached->ordering)
+      cached->ordering->rebuild(body, atomCountsI.data(), countsDelta, solved.get(),
+                                complete.get(), exit, iteration, d);
+    else
+      cached->ordering = std::make_unique<OrderedBody>(body, atomCountsI.data(), countsDelta,
+                                                       solved.get(), complete.get(), exit,
+                                                       iteration, d);
+  }
+  OrderedBody& ordering = cached ? *cached->ordering : *ownOrdering;
   if (ordering.invalidAggregate()) {
     status = 2;
     return;
@@ -565,15 +580,16 @@ void GROUNDING::InstantiateRule(const RULE& rule, bool exit, bool& newAtoms, INT
     headVariables = &*own;
     computeHeadVars(rule, *headVariables);
   } else {
-    CachedBackjumping& cached = backjumpingCache[&rule];
-    if (!cached.headVariables) {
-      cached.headVariables = std::make_unique<HEAD_VARIABLES>(10);
-      computeHeadVars(rule, *cached.headVariables);
+    if (!cached->headVariables) {
+      cached->headVariables = std::make_unique<HEAD_VARIABLES>(10);
+      computeHeadVars(rule, *cached->headVariables);
     }
-    headVariables = cached.headVariables.get();
+    headVariables = cached->headVariables.get();
   }
+  ruleCache = cached;
   InstantiateBody<RULE>(ordering, CLAUSE_RULE, exit, rule, newAtoms, d, nx, countsDelta,
                         countsNext, &GROUNDING::AddToGroundIDB, component, headVariables);
+  ruleCache = nullptr;
 }
 
 void GROUNDING::findHeadSources(const RULE& rule, const OrderedBody& ordering,
@@ -617,11 +633,16 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
   // A recursive rule's structures are kept for its next iteration.
   std::unique_ptr<BACKJUMPING> ownStructures;
   CachedBackjumping* cached = nullptr;
+  // The steps, filters and head sources of the search before are this search's too when
+  // it searched the same clause over structures found the same.
+  bool prepared = false;
   if (typeClause == CLAUSE_RULE && !exit) {
-    cached = &backjumpingCache[&clause];
+    cached = ruleCache ? ruleCache : &backjumpingCache[&clause];
+    ruleCache = nullptr;
     BACKJUMPING::keyOf(ordering, complete.get(), solved.get(), backjumpingKey);
     if (cached->structures && cached->key == backjumpingKey) {
       cached->structures->clearConflictSet();
+      prepared = preparedFor == &clause && preparedStructures == cached->structures.get();
     } else {
       cached->structures = std::make_unique<BACKJUMPING>(ordering, headVariables);
       cached->structures->computeStructures(ordering, complete.get(), solved.get(), typeClause);
@@ -644,13 +665,21 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
   std::vector<const TERMS*>& matchedArgs = searchMatchedArgs;
   matchedArgs.assign(static_cast<std::size_t>(n), nullptr);
   std::vector<int>& headSources = searchHeadSources;
-  headSources.clear();
   std::vector<const TERMS*>& headArgs = searchHeadArgs;
-  if constexpr (std::is_same_v<T, RULE>) findHeadSources(clause, ordering, headSources);
   int current = 0;
   ordering.setCurrent(0);
-  noteSteps(ordering);
-  noteFilters(ordering, bj, binders);
+  if (prepared) {
+    searchStepsOf = &ordering;
+    filterStructures = &bj;
+    filterBinders = binders;
+  } else {
+    headSources.clear();
+    if constexpr (std::is_same_v<T, RULE>) findHeadSources(clause, ordering, headSources);
+    noteSteps(ordering);
+    noteFilters(ordering, bj, binders);
+  }
+  preparedFor = cached ? &clause : nullptr;
+  preparedStructures = cached ? cached->structures.get() : nullptr;
   // The noted steps and filters serve this search only.
   struct ForgetSteps {
     const OrderedBody*& of;
@@ -789,6 +818,7 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
     bj.computeStructures(ordering, complete.get(), solved.get(), typeClause);
     // Recomputed over structures of an earlier order, they differ from fresh ones.
     if (cached) cached->key.clear();
+    preparedFor = nullptr;
     cells.clear();
     current = 0;
     noteSteps(ordering);

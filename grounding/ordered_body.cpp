@@ -37,14 +37,32 @@ const ATOM* OrderedBody::auxiliaryAtom(const ATOM& atom) {
 OrderedBody::OrderedBody(const BODY& body, const unsigned* atomCountsI,
                          const unsigned* atomCountsDelta, const bool* solved,
                          const bool* complete, bool noRecursion, unsigned iteration,
-                         const INTERPRET* delta)
-    : body(&body),
-      noRecursion(noRecursion),
-      atomCountsI(atomCountsI),
-      atomCountsDelta(atomCountsDelta),
-      solved(solved),
-      complete(complete),
-      delta(delta) {
+                         const INTERPRET* delta) {
+  rebuild(body, atomCountsI, atomCountsDelta, solved, complete, noRecursion, iteration, delta);
+}
+
+void OrderedBody::rebuild(const BODY& body, const unsigned* atomCountsI,
+                          const unsigned* atomCountsDelta, const bool* solved,
+                          const bool* complete, bool noRecursion, unsigned iteration,
+                          const INTERPRET* delta) {
+  this->body = &body;
+  this->noRecursion = noRecursion;
+  this->atomCountsI = atomCountsI;
+  this->atomCountsDelta = atomCountsDelta;
+  this->solved = solved;
+  this->complete = complete;
+  this->delta = delta;
+  deltaLiteral = -1;
+  lastRecursive = -1;
+  maxVariable = 0;
+  current = 0;
+  deltaSize = 0;
+  tailCount = 0;
+  noGroundFlag = false;
+  exhausted = false;
+  aggregateStatus = 0;
+  builtinStatus = 0;
+  binders.clear();
   literalCount = static_cast<unsigned>(body.size());
   numPositive = static_cast<unsigned>(body.positiveCount());
   order.resize(literalCount);
@@ -52,6 +70,7 @@ OrderedBody::OrderedBody(const BODY& body, const unsigned* atomCountsI,
   for (unsigned i = 0; i < literalCount; ++i) place(i, i);
   recursive.assign(literalCount, false);
   considerOf.assign(literalCount, CONSIDER_I);
+  for (std::set<unsigned>& globals : globalVariables) globals.clear();
   globalVariables.resize(literalCount);
   occurrences.assign(numberVars, 0);
 
