@@ -290,6 +290,11 @@ class GROUNDING {
   // The argument list of the atom that the last successful Match read (null when the literal
   // was bound and looked up).
   const TERMS* lastMatchedArgs = nullptr;
+  // Whether the atom the last successful Match found is true in I or the delta.
+  mutable bool lastMatchedTrue = false;
+  // While an instance is added: by written index, whether a positive body literal's atom
+  // is known true from its match (null: not known).
+  const unsigned char* matchedTrueFrom = nullptr;
   // While a rule's head is added: per head atom, the argument list of a matched body atom
   // equal to its own (null: none), which the head atom then shares.
   const TERMS* const* headArgsFrom = nullptr;
@@ -321,6 +326,7 @@ class GROUNDING {
   // The body search's vectors (it is never entered from within itself).
   std::vector<cell> searchCells;
   std::vector<const TERMS*> searchMatchedArgs;
+  std::vector<unsigned char> searchMatchedTrue;
   std::vector<int> searchHeadSources;
   std::vector<const TERMS*> searchHeadArgs;
   // The steps of the positions of the ordering searched (searchStepsOf), by position.

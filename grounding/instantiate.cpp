@@ -149,6 +149,9 @@ bool GROUNDING::matchBoundLiteral(const LITERAL& literal, int consider) const {
   const LITERAL& atom = instance(literal, substitution.get());
   if (literal.getType() == PN::typeEDB) return edbFacts.contains(atom);
   ATOM_STATUS::BITS bits = statusOf(atom);
+  ATOM_STATUS::BITS truth = ATOM_STATUS::TRUE_I;
+  if (delta) truth |= ATOM_STATUS::trueIn(slotOf(delta));
+  lastMatchedTrue = bits & truth;
   ATOM_STATUS::BITS wanted = 0;
   if (consider == CONSIDER_I || consider == CONSIDER_BOTH)
     wanted |= ATOM_STATUS::TRUE_I | ATOM_STATUS::UNDEFINED_I;
@@ -160,6 +163,7 @@ bool GROUNDING::matchBoundLiteral(const LITERAL& literal, int consider) const {
 bool GROUNDING::Match(const LITERAL& literal, cell& c, TERM* subst, int position,
                       const int* binders) {
   lastMatchedArgs = nullptr;
+  lastMatchedTrue = false;
   if (c.isAllBound()) return matchBoundLiteral(literal, c.getConsider());
   const bool filtered = binders && binders == filterBinders && filterStructures &&
                         position >= 0 &&
@@ -187,6 +191,8 @@ bool GROUNDING::Match(const LITERAL& literal, cell& c, TERM* subst, int position
       }
     }
     if (!matched) unwind(mark, subst);
+    // A candidate from a true part is true in I or in the delta interpretation.
+    const bool fromTrue = c.getPhase() == PART_TRUE_I || c.getPhase() == PART_TRUE_DELTA;
     c.goToNextSubstAtom(literal, I, delta, subst, index);
     if (matched && filtered && !filtersHold(position)) {
       unwind(mark, subst);
@@ -197,6 +203,7 @@ bool GROUNDING::Match(const LITERAL& literal, cell& c, TERM* subst, int position
       // From here on the bindings are undone through the cell's bits.
       trail.resize(mark);
       lastMatchedArgs = &values;
+      lastMatchedTrue = fromTrue;
       return true;
     }
   }
@@ -664,6 +671,10 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
   // list of the atom that literal matched (in(X,Y) | out(X,Y) :- edge(X,Y)).
   std::vector<const TERMS*>& matchedArgs = searchMatchedArgs;
   matchedArgs.assign(static_cast<std::size_t>(n), nullptr);
+  // By written index: the positive literal's atom is true (in I or the delta), as its
+  // match found; the instance's body then goes without it, with no look-up.
+  std::vector<unsigned char>& matchedTrue = searchMatchedTrue;
+  matchedTrue.assign(static_cast<std::size_t>(n), 0);
   std::vector<int>& headSources = searchHeadSources;
   std::vector<const TERMS*>& headArgs = searchHeadArgs;
   int current = 0;
@@ -720,9 +731,11 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
     } else {
       filterSkipped = false;
       ok = Match(literal, cells.back(), subst, current, binders);
-      if (ok)
+      if (ok) {
         matchedArgs[static_cast<std::size_t>(current)] = lastMatchedArgs;
-      else if (filterSkipped)
+        matchedTrue[ordering.getOldIdxFromNewIdx(static_cast<unsigned>(current))] =
+            lastMatchedTrue;
+      } else if (filterSkipped)
         forward = false;
     }
 
@@ -738,7 +751,9 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
                                              : matchedArgs[static_cast<std::size_t>(headSources[i])];
           headArgsFrom = headArgs.data();
         }
+        matchedTrueFrom = matchedTrue.data();
         (this->*add)(clause, newAtoms, d, nx, countsNext, component);
+        matchedTrueFrom = nullptr;
         headArgsFrom = nullptr;
         backFromSolutionFound(ordering, current, bj, lastSolutionTarget, finished, cells);
         forward = false;
