@@ -193,4 +193,13 @@ class OrderedBody {
   std::vector<unsigned> argumentOccurrences;
   std::unique_ptr<bool[]> boundVariables;
   std::size_t boundSize = 0;
+
+  // The last reordering of this object when priorities alone decided it (reorderedValid):
+  // the order it started from and the one it gave, for the body it ordered.
+  bool reuseReordering();
+  mutable bool usedEstimates = false;  // precede compared two literals by their estimates
+  bool reorderedValid = false;
+  const BODY* reorderedBody = nullptr;
+  std::vector<unsigned> reorderedFrom;
+  std::vector<unsigned> reorderedTo;
 };
