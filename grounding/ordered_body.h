@@ -194,6 +194,23 @@ class OrderedBody {
   std::unique_ptr<bool[]> boundVariables;
   std::size_t boundSize = 0;
 
+  // A rebuild of the same body with the same sizes and solved flags of its literals, the
+  // same first-iteration flag and options comes out as the last build did, when that
+  // build depended on nothing else (built): no statistics, no aggregate, not exhausted,
+  // not reordered since. The arrays are the new ones already.
+  bool sameConfiguration(unsigned iteration) const;
+  void rememberConfiguration(unsigned iteration);
+  // Marks the statistics of a positive literal's unsolved predicate stale.
+  void markStatisticsStale(const LITERAL& literal);
+  bool built = false;
+  bool statisticsUsed = false;
+  bool builtFirstIteration = false;
+  unsigned builtReorder = 0;
+  bool builtSemiNaive = false;
+  unsigned builtNumberVars = 0;
+  std::vector<unsigned> builtSizes;
+  std::vector<bool> builtSolved;
+
   // The last reordering of this object when priorities alone decided it (reorderedValid):
   // the order it started from and the one it gave, for the body it ordered.
   bool reuseReordering();

@@ -260,6 +260,7 @@ void OrderedBody::AdvancedReordering() {
     }
   }
 
+  statisticsUsed = usedEstimates;
   reorderedValid = !usedEstimates && aggregateStatus == 0 && builtinStatus != 2;
   if (reorderedValid) reorderedTo.assign(order.begin(), order.end());
   reorderedBody = body;
