@@ -90,6 +90,32 @@ void BACKJUMPING::computeStructures(const OrderedBody& orderedBody, const bool* 
     closestBinderOV[i] = std::max(closestBinderOV[i], *std::prev(below));
   }
   greatestBinderOV = outputBinders.empty() ? -1 : std::max(-1, *outputBinders.rbegin());
+  computeMasks(orderedBody);
+}
+
+void BACKJUMPING::computeMasks(const OrderedBody& orderedBody) {
+  alternatives.assign(static_cast<std::size_t>(literalCount), AltYes);
+  pendingPositions = false;
+  for (int p = 0; p < literalCount; ++p) {
+    const LITERAL& literal = orderedBody.literalAt(static_cast<unsigned>(p));
+    if (literal.getType() == PREDICATE_NAMES::typeAggregate) {
+      alternatives[p] = AltPending;
+      pendingPositions = true;
+    }
+    else if (literal.getType() == PREDICATE_NAMES::typeBuiltin)
+      alternatives[p] = literal.getBuiltinID() != 6 ? AltNo : AltYes;  // #int
+  }
+  varMask.clear();
+  bindMask.clear();
+  if (conflictSet.size() != 1) return;
+  varMask.assign(static_cast<std::size_t>(literalCount), 0);
+  bindMask.assign(static_cast<std::size_t>(literalCount), 0);
+  for (int p = 0; p < literalCount; ++p)
+    for (int k = varsBegin[p]; k < varsBegin[p + 1]; ++k) {
+      int v = literalVars[k];
+      varMask[p] |= std::uint64_t(1) << v;
+      if (binder[v] == p) bindMask[p] |= std::uint64_t(1) << v;
+    }
 }
 
 void BACKJUMPING::resetStructures(const std::unordered_set<int>* headVariables) {
@@ -100,6 +126,10 @@ void BACKJUMPING::resetStructures(const std::unordered_set<int>* headVariables) 
   std::fill(conflictSet.begin(), conflictSet.end(), 0);
   greatestBinderOV = -1;
   outputBinders.clear();
+  varMask.clear();
+  bindMask.clear();
+  alternatives.clear();
+  pendingPositions = true;
 }
 
 void BACKJUMPING::computeBinders(const OrderedBody& orderedBody, int position,
@@ -161,6 +191,10 @@ void BACKJUMPING::addVarsTo(std::set<int>& set, int position, const OrderedBody&
 }
 
 void BACKJUMPING::addToConflictSet(const OrderedBody&, int position) {
+  if (!varMask.empty()) {
+    conflictSet[0] |= varMask[static_cast<std::size_t>(position)];
+    return;
+  }
   for (int k = varsBegin[position]; k < varsBegin[position + 1]; ++k) {
     int v = literalVars[k];
     conflictSet[v / 64] |= std::uint64_t(1) << (v % 64);
@@ -168,6 +202,10 @@ void BACKJUMPING::addToConflictSet(const OrderedBody&, int position) {
 }
 
 void BACKJUMPING::deleteFromConflictSet(const OrderedBody&, int position) {
+  if (!bindMask.empty()) {
+    conflictSet[0] &= ~bindMask[static_cast<std::size_t>(position)];
+    return;
+  }
   for (int k = varsBegin[position]; k < varsBegin[position + 1]; ++k) {
     int v = literalVars[k];
     if (binder[v] == position) conflictSet[v / 64] &= ~(std::uint64_t(1) << (v % 64));
@@ -189,6 +227,9 @@ int BACKJUMPING::computeClosestBinderCS(int position) const {
 }
 
 bool BACKJUMPING::hasNoAlternatives(const OrderedBody& orderedBody, int position) const {
+  if (static_cast<std::size_t>(position) < alternatives.size() &&
+      alternatives[static_cast<std::size_t>(position)] != AltPending)
+    return alternatives[static_cast<std::size_t>(position)] == AltNo;
   const LITERAL& literal = orderedBody.literalAt(static_cast<unsigned>(position));
   switch (literal.getType()) {
     case PREDICATE_NAMES::typeAggregate: {

@@ -34,6 +34,21 @@ class BACKJUMPING {
   // Empties the conflict set: the structures then serve a new search over the same order
   // as if just computed.
   void clearConflictSet() { std::fill(conflictSet.begin(), conflictSet.end(), 0); }
+  // Whether the conflict set is one word (at most 64 variables), that word, and setting it.
+  bool isOneWord() const { return conflictSet.size() == 1; }
+  std::uint64_t getConflictWord() const { return conflictSet[0]; }
+  void setConflictWord(std::uint64_t word) { conflictSet[0] = word; }
+  // Whether some position's alternatives depend on the search (an aggregate literal's
+  // pending assignment values).
+  bool hasPendingPositions() const { return pendingPositions; }
+  // A copy of the conflict set, and putting such a copy back.
+  void saveConflictSet(std::vector<std::uint64_t>& copy) const {
+    if (copy.size() != conflictSet.size()) copy.resize(conflictSet.size());
+    for (std::size_t w = 0; w < conflictSet.size(); ++w) copy[w] = conflictSet[w];
+  }
+  void restoreConflictSet(const std::vector<std::uint64_t>& copy) {
+    for (std::size_t w = 0; w < conflictSet.size(); ++w) conflictSet[w] = copy[w];
+  }
   // Whether the structures computed for an order would come out the same for the current
   // order of the body: the key holds the order and, per position, whether its predicate is
   // solved and complete (read by computeOutputVars).
@@ -87,6 +102,8 @@ class BACKJUMPING {
   // The variables of the literal at each position, flat: those of position p are
   // literalVars[varsBegin[p] .. varsBegin[p + 1]).
   void collectLiteralVars(const OrderedBody& orderedBody);
+  // The masks and kinds below, once the binders are known.
+  void computeMasks(const OrderedBody& orderedBody);
 
   int literalCount;
   int variableCount;
@@ -100,4 +117,13 @@ class BACKJUMPING {
 
   std::vector<int> literalVars;
   std::vector<int> varsBegin;
+  // With at most 64 variables (one word of conflict set), per position: the bits of its
+  // literal's variables, and of those among them it binds.
+  std::vector<std::uint64_t> varMask;
+  std::vector<std::uint64_t> bindMask;
+  // Per position, whether it has alternatives: AltYes, AltNo, or AltPending for an
+  // aggregate literal (then its pending assignment values decide).
+  static constexpr unsigned char AltYes = 0, AltNo = 1, AltPending = 2;
+  std::vector<unsigned char> alternatives;
+  bool pendingPositions = false;
 };

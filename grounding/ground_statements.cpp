@@ -131,10 +131,15 @@ void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, INTERPRET* d, I
 void GROUNDING::fillGConjunction(unsigned n, const TCONJUNCTION<LITERAL>& body, const TERM* subst,
                                  const INTERPRET* d, unsigned component,
                                  std::vector<LITERAL>* postponed) {
+  const unsigned char* knownTrue = matchedTrueFrom;
+  std::size_t written = 0;
   for (const LITERAL& literal : body) {
+    const std::size_t i = written++;
     switch (literal.getType()) {
       case PN::typeIDB:
       case PN::typeQuery: {
+        // A true positive atom is left out of the body.
+        if (knownTrue && knownTrue[i] && !literal.isNegative()) break;
         const LITERAL& a = instance(literal, subst);
         std::uint32_t* remembered;
         ATOM_STATUS::BITS bits = known.entryFor(a, remembered);

@@ -244,6 +244,7 @@ void GROUNDING::cleanMemory() {
   edbFacts.clear();
   instances.clear();
   backjumpingCache.clear();
+  preparedFor = nullptr;
   functionalBuiltins.clear();
   builtinObjects.clear();
   BUILTIN_TYPE::clearIndexBuiltinMap();
@@ -358,6 +359,7 @@ bool GROUNDING::Ground(bool& invalid) {
     }
 
     backjumpingCache.clear();
+    preparedFor = nullptr;
     for (unsigned p : componentPredicates) solved[p] = true;
     completePostponedRules();
   }

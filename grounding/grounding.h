@@ -112,6 +112,24 @@ class GROUNDING {
   unsigned char stepAt(const OrderedBody& ordering, unsigned position, const int* binders);
   // Notes the step of every position of the ordering for the search.
   void noteSteps(const OrderedBody& ordering);
+  // Notes, per position of a stored literal, the functional built-ins right after it that
+  // a failure sends straight back to it; Match then tests them on every candidate before
+  // it hands the candidate on, as the search would after stepping forward.
+  void noteFilters(const OrderedBody& ordering, BACKJUMPING& bj, const int* binders);
+  // False when the built-ins noted after the position refuse the candidate just bound
+  // and the search would come straight back to the position: the conflict set then
+  // changes as those steps of the search would change it. Otherwise it is left as it was.
+  // The outputs the built-ins bind are undone either way.
+  bool filtersHold(int position);
+  // The first of the built-ins noted after the position that refuses the candidate just
+  // bound (their end when none does); what they bind is undone.
+  int firstRefusing(int position);
+  // The same from the integer plan of the built-ins; FilterUnknown when a value read is no
+  // integer, which the built-ins themselves then judge.
+  static constexpr int FilterUnknown = -2;
+  int firstRefusingPlanned(int position);
+  // Notes the integer plan of the built-ins after the position when they all have one.
+  void planFilters(const OrderedBody& ordering, unsigned position, const int* binders);
   void backToLit(OrderedBody& orderedBody, int& current, const int& target,
                  std::vector<cell>& cells, TERM* subst);
   void backFromSolutionFound(OrderedBody& orderedBody, int& current, BACKJUMPING& bj,
@@ -272,6 +290,11 @@ class GROUNDING {
   // The argument list of the atom that the last successful Match read (null when the literal
   // was bound and looked up).
   const TERMS* lastMatchedArgs = nullptr;
+  // Whether the atom the last successful Match found is true in I or the delta.
+  mutable bool lastMatchedTrue = false;
+  // While an instance is added: by written index, whether a positive body literal's atom
+  // is known true from its match (null: not known).
+  const unsigned char* matchedTrueFrom = nullptr;
   // While a rule's head is added: per head atom, the argument list of a matched body atom
   // equal to its own (null: none), which the head atom then shares.
   const TERMS* const* headArgsFrom = nullptr;
@@ -290,17 +313,63 @@ class GROUNDING {
     std::vector<unsigned> key;
     std::unique_ptr<BACKJUMPING> structures;
     std::unique_ptr<HEAD_VARIABLES> headVariables;
+    std::unique_ptr<OrderedBody> ordering;
   };
   std::unordered_map<const void*, CachedBackjumping> backjumpingCache;
   std::vector<unsigned> backjumpingKey;
+  // The entry of the recursive rule InstantiateRule hands to InstantiateBody.
+  CachedBackjumping* ruleCache = nullptr;
+  // The clause and structures the search's steps, filters and head sources were last
+  // noted for (null: none that a later search can take over).
+  const void* preparedFor = nullptr;
+  const BACKJUMPING* preparedStructures = nullptr;
   // The body search's vectors (it is never entered from within itself).
   std::vector<cell> searchCells;
   std::vector<const TERMS*> searchMatchedArgs;
+  std::vector<unsigned char> searchMatchedTrue;
   std::vector<int> searchHeadSources;
   std::vector<const TERMS*> searchHeadArgs;
   // The steps of the positions of the ordering searched (searchStepsOf), by position.
   std::vector<unsigned char> searchSteps;
   const OrderedBody* searchStepsOf = nullptr;
+  // By position: the end of the built-ins noteFilters found after it (0: none), with the
+  // structures and binders of that search; filterSkipped tells the search that Match
+  // passed over a candidate the built-ins refused (the search then counts as come back).
+  std::vector<int> searchFilterEnd;
+  BACKJUMPING* filterStructures = nullptr;
+  const int* filterBinders = nullptr;
+  bool filterSkipped = false;
+  std::vector<std::uint64_t> filterSaved;
+  // The integer plans of the noted built-ins: a comparison or an integer operation whose
+  // arguments are integers, variables bound at or before the stored literal, or results of
+  // earlier built-ins of the same run (by their offset in it).
+  struct FilterOperand {
+    enum KIND : unsigned char { Constant, Variable, Result, Output };
+    KIND kind;
+    int value;  // the integer, the variable's number, or the offset
+  };
+  struct FilterStep {
+    int id = 0;
+    unsigned arity = 0;
+    bool comparison = false;
+    bool binds = false;  // the last argument is an output variable, unbound before
+    FilterOperand args[3];
+  };
+  std::vector<FilterStep> filterSteps;
+  // By position: the first of its steps in filterSteps, -1 for no plan.
+  std::vector<int> filterPlanBegin;
+  // The results of a run of steps, by offset.
+  std::vector<long long> filterResults;
+  // By position: the last refusal filtersHold worked out with a conflict set of one word,
+  // the built-in that refused (-1: none yet), the set before and after, and whether the
+  // search came back to the position.
+  struct FilterMemo {
+    int failing = -1;
+    std::uint64_t before = 0;
+    std::uint64_t after = 0;
+    bool skip = false;
+  };
+  std::vector<FilterMemo> filterMemos;
   // By predicate index: 1 a functional built-in, -1 another built-in, 0 not looked up;
   // and the built-in object once looked up.
   std::vector<signed char> functionalBuiltins;

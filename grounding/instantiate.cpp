@@ -1,6 +1,7 @@
 // Rule instantiation and matching: the body search over the ordered body with cells and
 // backjumping, unification of literals and compound terms, and the undoing of bindings.
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <set>
 #include <utility>
@@ -9,6 +10,8 @@
 #include "driver/program.h"
 #include "grounding/grounding.h"
 #include "model/aggregate.h"
+#include "model/builtin.h"
+#include "model/builtin_integers.h"
 #include "model/complex_term.h"
 
 namespace {
@@ -146,6 +149,9 @@ bool GROUNDING::matchBoundLiteral(const LITERAL& literal, int consider) const {
   const LITERAL& atom = instance(literal, substitution.get());
   if (literal.getType() == PN::typeEDB) return edbFacts.contains(atom);
   ATOM_STATUS::BITS bits = statusOf(atom);
+  ATOM_STATUS::BITS truth = ATOM_STATUS::TRUE_I;
+  if (delta) truth |= ATOM_STATUS::trueIn(slotOf(delta));
+  lastMatchedTrue = bits & truth;
   ATOM_STATUS::BITS wanted = 0;
   if (consider == CONSIDER_I || consider == CONSIDER_BOTH)
     wanted |= ATOM_STATUS::TRUE_I | ATOM_STATUS::UNDEFINED_I;
@@ -154,9 +160,15 @@ bool GROUNDING::matchBoundLiteral(const LITERAL& literal, int consider) const {
   return bits & wanted;
 }
 
-bool GROUNDING::Match(const LITERAL& literal, cell& c, TERM* subst, int, const int*) {
+bool GROUNDING::Match(const LITERAL& literal, cell& c, TERM* subst, int position,
+                      const int* binders) {
   lastMatchedArgs = nullptr;
+  lastMatchedTrue = false;
   if (c.isAllBound()) return matchBoundLiteral(literal, c.getConsider());
+  const bool filtered = binders && binders == filterBinders && filterStructures &&
+                        position >= 0 &&
+                        static_cast<std::size_t>(position) < searchFilterEnd.size() &&
+                        searchFilterEnd[static_cast<std::size_t>(position)] != 0;
   const TERMS& args = *literal.getParams();
   const ARGUMENT_BITS& unbound = c.getUnboundArguments();
   const INDEX_TYPE* index = literal.getIndex() < indices.size() ? indices[literal.getIndex()]
@@ -179,11 +191,19 @@ bool GROUNDING::Match(const LITERAL& literal, cell& c, TERM* subst, int, const i
       }
     }
     if (!matched) unwind(mark, subst);
+    // A candidate from a true part is true in I or in the delta interpretation.
+    const bool fromTrue = c.getPhase() == PART_TRUE_I || c.getPhase() == PART_TRUE_DELTA;
     c.goToNextSubstAtom(literal, I, delta, subst, index);
+    if (matched && filtered && !filtersHold(position)) {
+      unwind(mark, subst);
+      filterSkipped = true;
+      continue;
+    }
     if (matched) {
       // From here on the bindings are undone through the cell's bits.
       trail.resize(mark);
       lastMatchedArgs = &values;
+      lastMatchedTrue = fromTrue;
       return true;
     }
   }
@@ -269,6 +289,173 @@ void GROUNDING::noteSteps(const OrderedBody& ordering) {
   searchSteps.resize(n);
   for (unsigned p = 0; p < n; ++p) searchSteps[p] = stepAt(ordering, p, binders);
   searchStepsOf = &ordering;
+}
+
+void GROUNDING::noteFilters(const OrderedBody& ordering, BACKJUMPING& bj, const int* binders) {
+  const unsigned n = ordering.getLiteralCount();
+  searchFilterEnd.assign(n, 0);
+  for (unsigned p = 0; p < n; ++p) {
+    const LITERAL& literal = ordering.literalAt(p);
+    if (searchSteps[p] != StepCell || literal.getType() == PN::typeBuiltin) continue;
+    // A failure of such a built-in right after stepping onto it may go back to p, whose
+    // next candidate is then tried: a step Match can take itself.
+    unsigned f = p + 1;
+    while (f < n) {
+      const LITERAL& next = ordering.literalAt(f);
+      if (next.getType() != PN::typeBuiltin || next.isNegative() || !isFunctional(next) ||
+          bj.getClosestBinder(static_cast<int>(f)) < static_cast<int>(p))
+        break;
+      ++f;
+    }
+    if (f > p + 1) searchFilterEnd[p] = static_cast<int>(f);
+  }
+  filterSteps.clear();
+  filterPlanBegin.assign(n, -1);
+  filterResults.resize(n);
+  for (unsigned p = 0; p < n; ++p)
+    if (searchFilterEnd[p] != 0) planFilters(ordering, p, binders);
+  filterMemos.assign(n, FilterMemo());
+  filterStructures = &bj;
+  filterBinders = binders;
+}
+
+void GROUNDING::planFilters(const OrderedBody& ordering, unsigned position, const int* binders) {
+  const unsigned end = static_cast<unsigned>(searchFilterEnd[position]);
+  const std::size_t first = filterSteps.size();
+  for (unsigned g = position + 1; g < end; ++g) {
+    const LITERAL& literal = ordering.literalAt(g);
+    const int id = literal.getBuiltinID();
+    const unsigned arity = integerBuiltinArity(id);
+    const TERMS* args = literal.getParams();
+    if (arity == 0 || !args || args->size() != arity) break;
+    FilterStep step;
+    step.id = id;
+    step.arity = arity;
+    step.comparison = isIntegerComparison(id);
+    bool planned = true;
+    for (unsigned j = 0; j < arity && planned; ++j) {
+      const TERM& arg = (*args)[j];
+      FilterOperand& operand = step.args[j];
+      if (arg.isInt()) {
+        operand = {FilterOperand::Constant, arg.getInt()};
+        continue;
+      }
+      if (!arg.isVar() || !binders) {
+        planned = false;
+        continue;
+      }
+      const int v = static_cast<int>(arg.getIndex());
+      const int binder = binders[v];
+      if (binder >= 0 && binder <= static_cast<int>(position)) {
+        operand = {FilterOperand::Variable, v};
+      } else if (binder == static_cast<int>(g)) {
+        // The result of an integer operation, bound here.
+        planned = j + 1 == arity && !isIntegerComparison(id);
+        operand = {FilterOperand::Output, v};
+        step.binds = true;
+      } else if (binder > static_cast<int>(position) && binder < static_cast<int>(g)) {
+        const FilterStep& earlier = filterSteps[first + static_cast<unsigned>(binder) - position - 1];
+        planned = earlier.binds && earlier.args[earlier.arity - 1].value == v;
+        operand = {FilterOperand::Result, binder - static_cast<int>(position) - 1};
+      } else {
+        planned = false;
+      }
+    }
+    if (!planned) break;
+    filterSteps.push_back(step);
+  }
+  if (filterSteps.size() - first == end - position - 1) {
+    filterPlanBegin[position] = static_cast<int>(first);
+  } else {
+    filterSteps.resize(first);
+  }
+}
+
+int GROUNDING::firstRefusingPlanned(int position) {
+  const int end = searchFilterEnd[static_cast<std::size_t>(position)];
+  const FilterStep* steps = filterSteps.data() + filterPlanBegin[static_cast<std::size_t>(position)];
+  const TERM* subst = substitution.get();
+  long long* results = filterResults.data();
+  for (int g = position + 1; g < end; ++g) {
+    const FilterStep& step = steps[g - position - 1];
+    long long in[3];
+    unsigned reads = step.binds ? step.arity - 1 : step.arity;
+    for (unsigned j = 0; j < reads; ++j) {
+      const FilterOperand& operand = step.args[j];
+      switch (operand.kind) {
+        case FilterOperand::Constant: in[j] = operand.value; break;
+        case FilterOperand::Result: in[j] = results[operand.value]; break;
+        default: {
+          const TERM& value = subst[operand.value];
+          if (!value.isInt()) return FilterUnknown;
+          in[j] = value.getInt();
+        }
+      }
+    }
+    long long result = 0;
+    if (!evaluateIntegerBuiltin(step.id, in, result)) return g;
+    if (step.comparison) continue;
+    if (step.binds) {
+      if (result < INT_MIN || result > INT_MAX) return g;
+      results[g - position - 1] = result;
+    } else if (result != in[step.arity - 1]) {
+      return g;
+    }
+  }
+  return end;
+}
+
+int GROUNDING::firstRefusing(int position) {
+  if (filterPlanBegin[static_cast<std::size_t>(position)] >= 0) {
+    int f = firstRefusingPlanned(position);
+    if (f != FilterUnknown) return f;
+  }
+  const OrderedBody& ordering = *searchStepsOf;
+  const int end = searchFilterEnd[static_cast<std::size_t>(position)];
+  int f = position + 1;
+  while (f < end && MatchBuiltin(ordering.literalAt(static_cast<unsigned>(f)), nullptr)) ++f;
+  // The search evaluates the built-ins again once the candidate is handed on.
+  for (int g = f - 1; g > position; --g)
+    if (searchSteps[static_cast<std::size_t>(g)] == StepOutputs)
+      restoreOutputs(ordering.literalAt(static_cast<unsigned>(g)), substitution.get(), g,
+                     filterBinders);
+  return f;
+}
+
+bool GROUNDING::filtersHold(int position) {
+  const int f = firstRefusing(position);
+  if (f == searchFilterEnd[static_cast<std::size_t>(position)]) return true;
+  // The steps the search would take: the success at the position and at the built-ins
+  // before f, the failure at f and the jump it leads to. Only a jump back to the position
+  // itself is taken here; otherwise the conflict set is put back and the search takes the
+  // same steps itself.
+  const OrderedBody& ordering = *searchStepsOf;
+  BACKJUMPING& bj = *filterStructures;
+  // These steps change a conflict set of one word alike whenever they start from the
+  // same one (the jumps over positions without alternatives read no other state).
+  FilterMemo* memo = nullptr;
+  std::uint64_t before = 0;
+  if (bj.isOneWord() && !bj.hasPendingPositions()) {
+    memo = &filterMemos[static_cast<std::size_t>(position)];
+    before = bj.getConflictWord();
+    if (memo->failing == f && memo->before == before) {
+      if (memo->skip) bj.setConflictWord(memo->after);
+      return !memo->skip;
+    }
+  }
+  bj.saveConflictSet(filterSaved);
+  for (int g = position; g < f; ++g) bj.deleteFromConflictSet(ordering, g);
+  bj.addToConflictSet(ordering, f);
+  int target = bj.getClosestBinder(f);
+  while (target != -1 && bj.hasNoAlternatives(ordering, target)) {
+    bj.addToConflictSet(ordering, target);
+    target = bj.computeClosestBinderCS(target);
+  }
+  const bool skip = target == position;
+  if (memo) *memo = {f, before, skip ? bj.getConflictWord() : before, skip};
+  if (skip) return false;
+  bj.restoreConflictSet(filterSaved);
+  return true;
 }
 
 void GROUNDING::restoreOutputs(const LITERAL& literal, TERM* subst, int position,
@@ -359,8 +546,23 @@ void GROUNDING::InstantiateRule(const RULE& rule, bool exit, bool& newAtoms, INT
   for (auto it = body.posBegin(); it != body.posEnd(); ++it)
     if (it->getType() == PN::typeUndef) return;
 
-  OrderedBody ordering(body, atomCountsI.data(), countsDelta, solved.get(), complete.get(), exit,
-                       iteration, d);
+  // A recursive rule keeps its ordering's storage from one iteration to the next.
+  std::optional<OrderedBody> ownOrdering;
+  CachedBackjumping* cached = nullptr;
+  if (exit) {
+    ownOrdering.emplace(body, atomCountsI.data(), countsDelta, solved.get(), complete.get(), exit,
+                        iteration, d);
+  } else {
+    cached = &backjumpingCache[&rule];
+    if (cached->ordering)
+      cached->ordering->rebuild(body, atomCountsI.data(), countsDelta, solved.get(),
+                                complete.get(), exit, iteration, d);
+    else
+      cached->ordering = std::make_unique<OrderedBody>(body, atomCountsI.data(), countsDelta,
+                                                       solved.get(), complete.get(), exit,
+                                                       iteration, d);
+  }
+  OrderedBody& ordering = cached ? *cached->ordering : *ownOrdering;
   if (ordering.invalidAggregate()) {
     status = 2;
     return;
@@ -385,15 +587,16 @@ void GROUNDING::InstantiateRule(const RULE& rule, bool exit, bool& newAtoms, INT
     headVariables = &*own;
     computeHeadVars(rule, *headVariables);
   } else {
-    CachedBackjumping& cached = backjumpingCache[&rule];
-    if (!cached.headVariables) {
-      cached.headVariables = std::make_unique<HEAD_VARIABLES>(10);
-      computeHeadVars(rule, *cached.headVariables);
+    if (!cached->headVariables) {
+      cached->headVariables = std::make_unique<HEAD_VARIABLES>(10);
+      computeHeadVars(rule, *cached->headVariables);
     }
-    headVariables = cached.headVariables.get();
+    headVariables = cached->headVariables.get();
   }
+  ruleCache = cached;
   InstantiateBody<RULE>(ordering, CLAUSE_RULE, exit, rule, newAtoms, d, nx, countsDelta,
                         countsNext, &GROUNDING::AddToGroundIDB, component, headVariables);
+  ruleCache = nullptr;
 }
 
 void GROUNDING::findHeadSources(const RULE& rule, const OrderedBody& ordering,
@@ -437,11 +640,16 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
   // A recursive rule's structures are kept for its next iteration.
   std::unique_ptr<BACKJUMPING> ownStructures;
   CachedBackjumping* cached = nullptr;
+  // The steps, filters and head sources of the search before are this search's too when
+  // it searched the same clause over structures found the same.
+  bool prepared = false;
   if (typeClause == CLAUSE_RULE && !exit) {
-    cached = &backjumpingCache[&clause];
+    cached = ruleCache ? ruleCache : &backjumpingCache[&clause];
+    ruleCache = nullptr;
     BACKJUMPING::keyOf(ordering, complete.get(), solved.get(), backjumpingKey);
     if (cached->structures && cached->key == backjumpingKey) {
       cached->structures->clearConflictSet();
+      prepared = preparedFor == &clause && preparedStructures == cached->structures.get();
     } else {
       cached->structures = std::make_unique<BACKJUMPING>(ordering, headVariables);
       cached->structures->computeStructures(ordering, complete.get(), solved.get(), typeClause);
@@ -463,18 +671,37 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
   // list of the atom that literal matched (in(X,Y) | out(X,Y) :- edge(X,Y)).
   std::vector<const TERMS*>& matchedArgs = searchMatchedArgs;
   matchedArgs.assign(static_cast<std::size_t>(n), nullptr);
+  // By written index: the positive literal's atom is true (in I or the delta), as its
+  // match found; the instance's body then goes without it, with no look-up.
+  std::vector<unsigned char>& matchedTrue = searchMatchedTrue;
+  matchedTrue.assign(static_cast<std::size_t>(n), 0);
   std::vector<int>& headSources = searchHeadSources;
-  headSources.clear();
   std::vector<const TERMS*>& headArgs = searchHeadArgs;
-  if constexpr (std::is_same_v<T, RULE>) findHeadSources(clause, ordering, headSources);
   int current = 0;
   ordering.setCurrent(0);
-  noteSteps(ordering);
-  // The noted steps serve this search only.
+  if (prepared) {
+    searchStepsOf = &ordering;
+    filterStructures = &bj;
+    filterBinders = binders;
+  } else {
+    headSources.clear();
+    if constexpr (std::is_same_v<T, RULE>) findHeadSources(clause, ordering, headSources);
+    noteSteps(ordering);
+    noteFilters(ordering, bj, binders);
+  }
+  preparedFor = cached ? &clause : nullptr;
+  preparedStructures = cached ? cached->structures.get() : nullptr;
+  // The noted steps and filters serve this search only.
   struct ForgetSteps {
     const OrderedBody*& of;
-    ~ForgetSteps() { of = nullptr; }
-  } forgetSteps{searchStepsOf};
+    BACKJUMPING*& structures;
+    const int*& filterBinders;
+    ~ForgetSteps() {
+      of = nullptr;
+      structures = nullptr;
+      filterBinders = nullptr;
+    }
+  } forgetSteps{searchStepsOf, filterStructures, filterBinders};
   if (searchSteps[0] == StepCell) createCell(ordering, 0, cells, binders, d, countsDelta);
   bool forward = true;
   bool finished = false;
@@ -502,8 +729,14 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
     } else if (literal.isNegative()) {
       ok = negativeLiteralHolds(literal);
     } else {
+      filterSkipped = false;
       ok = Match(literal, cells.back(), subst, current, binders);
-      if (ok) matchedArgs[static_cast<std::size_t>(current)] = lastMatchedArgs;
+      if (ok) {
+        matchedArgs[static_cast<std::size_t>(current)] = lastMatchedArgs;
+        matchedTrue[ordering.getOldIdxFromNewIdx(static_cast<unsigned>(current))] =
+            lastMatchedTrue;
+      } else if (filterSkipped)
+        forward = false;
     }
 
     if (ok) {
@@ -518,7 +751,9 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
                                              : matchedArgs[static_cast<std::size_t>(headSources[i])];
           headArgsFrom = headArgs.data();
         }
+        matchedTrueFrom = matchedTrue.data();
         (this->*add)(clause, newAtoms, d, nx, countsNext, component);
+        matchedTrueFrom = nullptr;
         headArgsFrom = nullptr;
         backFromSolutionFound(ordering, current, bj, lastSolutionTarget, finished, cells);
         forward = false;
@@ -598,9 +833,11 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
     bj.computeStructures(ordering, complete.get(), solved.get(), typeClause);
     // Recomputed over structures of an earlier order, they differ from fresh ones.
     if (cached) cached->key.clear();
+    preparedFor = nullptr;
     cells.clear();
     current = 0;
     noteSteps(ordering);
+    noteFilters(ordering, bj, binders);
     if (searchSteps[0] == StepCell) createCell(ordering, 0, cells, binders, d, countsDelta);
     forward = true;
   }

@@ -37,14 +37,46 @@ const ATOM* OrderedBody::auxiliaryAtom(const ATOM& atom) {
 OrderedBody::OrderedBody(const BODY& body, const unsigned* atomCountsI,
                          const unsigned* atomCountsDelta, const bool* solved,
                          const bool* complete, bool noRecursion, unsigned iteration,
-                         const INTERPRET* delta)
-    : body(&body),
-      noRecursion(noRecursion),
-      atomCountsI(atomCountsI),
-      atomCountsDelta(atomCountsDelta),
-      solved(solved),
-      complete(complete),
-      delta(delta) {
+                         const INTERPRET* delta) {
+  rebuild(body, atomCountsI, atomCountsDelta, solved, complete, noRecursion, iteration, delta);
+}
+
+void OrderedBody::rebuild(const BODY& body, const unsigned* atomCountsI,
+                          const unsigned* atomCountsDelta, const bool* solved,
+                          const bool* complete, bool noRecursion, unsigned iteration,
+                          const INTERPRET* delta) {
+  // The arrays may move between iterations; what matters is what they hold.
+  const bool sameBody = this->body == &body && this->noRecursion == noRecursion;
+  this->atomCountsI = atomCountsI;
+  this->atomCountsDelta = atomCountsDelta;
+  this->solved = solved;
+  this->complete = complete;
+  this->delta = delta;
+  if (sameBody && sameConfiguration(iteration)) {
+    // Everything comes out as before; only the statistics are marked stale again.
+    current = 0;
+    for (unsigned i = 0; i < literalCount; ++i) markStatisticsStale(body[i]);
+    return;
+  }
+  built = false;
+  this->body = &body;
+  this->noRecursion = noRecursion;
+  this->atomCountsI = atomCountsI;
+  this->atomCountsDelta = atomCountsDelta;
+  this->solved = solved;
+  this->complete = complete;
+  this->delta = delta;
+  deltaLiteral = -1;
+  lastRecursive = -1;
+  maxVariable = 0;
+  current = 0;
+  deltaSize = 0;
+  tailCount = 0;
+  noGroundFlag = false;
+  exhausted = false;
+  aggregateStatus = 0;
+  builtinStatus = 0;
+  binders.clear();
   literalCount = static_cast<unsigned>(body.size());
   numPositive = static_cast<unsigned>(body.positiveCount());
   order.resize(literalCount);
@@ -52,6 +84,7 @@ OrderedBody::OrderedBody(const BODY& body, const unsigned* atomCountsI,
   for (unsigned i = 0; i < literalCount; ++i) place(i, i);
   recursive.assign(literalCount, false);
   considerOf.assign(literalCount, CONSIDER_I);
+  for (std::set<unsigned>& globals : globalVariables) globals.clear();
   globalVariables.resize(literalCount);
   occurrences.assign(numberVars, 0);
 
@@ -75,9 +108,7 @@ OrderedBody::OrderedBody(const BODY& body, const unsigned* atomCountsI,
       }
     }
     countOccurrences(literal);
-    if (!literal.isNegative() && literal.getParams() && type != PN::typeEDB &&
-        type != PN::typeBuiltin && type != PN::typeAggregate && !isSolved(p) && dictionary)
-      dictionary->clear(p);
+    markStatisticsStale(literal);
   }
   for (unsigned v = static_cast<unsigned>(occurrences.size()); v-- > 0;)
     if (occurrences[v] != 0) {
@@ -132,8 +163,46 @@ OrderedBody::OrderedBody(const BODY& body, const unsigned* atomCountsI,
   for (unsigned i = numPositive; i < literalCount; ++i) place(i, i);
 
   computeGlobalVarsInAggregates();
+  statisticsUsed = false;
   if (!noGroundFlag && OptionGroundingReorder > 1) AdvancedReordering();
   computeBinders();
+  rememberConfiguration(iteration);
+}
+
+void OrderedBody::markStatisticsStale(const LITERAL& literal) {
+  PN::TYPE type = literal.getType();
+  if (!literal.isNegative() && literal.getParams() && type != PN::typeEDB &&
+      type != PN::typeBuiltin && type != PN::typeAggregate && !isSolved(literal.getIndex()) &&
+      dictionary)
+    dictionary->clear(literal.getIndex());
+}
+
+void OrderedBody::rememberConfiguration(unsigned iteration) {
+  // An order that the statistics or an aggregate took part in is not taken over.
+  built = !exhausted && aggregateStatus == 0 && builtinStatus != 2 && !statisticsUsed &&
+          !OptionStatsGrounding;
+  if (!built) return;
+  builtFirstIteration = iteration == 0;
+  builtReorder = OptionGroundingReorder;
+  builtSemiNaive = OptionGroundingSemiNaive;
+  builtNumberVars = numberVars;
+  builtSizes.resize(literalCount);
+  builtSolved.resize(literalCount);
+  for (unsigned i = 0; i < literalCount; ++i) {
+    builtSizes[i] = sizeOf(i);
+    builtSolved[i] = isSolved((*body)[i].getIndex());
+  }
+}
+
+bool OrderedBody::sameConfiguration(unsigned iteration) const {
+  if (!built || builtFirstIteration != (iteration == 0) ||
+      builtReorder != OptionGroundingReorder || builtSemiNaive != OptionGroundingSemiNaive ||
+      builtNumberVars != numberVars || OptionStatsGrounding || literalCount != body->size())
+    return false;
+  for (unsigned i = 0; i < literalCount; ++i)
+    if (isSolved((*body)[i].getIndex()) != builtSolved[i] || sizeOf(i) != builtSizes[i])
+      return false;
+  return true;
 }
 
 void OrderedBody::countOccurrences(const LITERAL& literal) {
@@ -269,6 +338,7 @@ void OrderedBody::sinkTowardsFront(unsigned p, unsigned s) {
 }
 
 void OrderedBody::Reorder() {
+  built = false;
   if (deltaLiteral < 0) {
     // Without a delta literal there is no further configuration.
     noGroundFlag = exhausted = true;

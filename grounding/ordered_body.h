@@ -32,6 +32,10 @@ class OrderedBody {
   OrderedBody(const BODY& body, const unsigned* atomCountsI, const unsigned* atomCountsDelta,
               const bool* solved, const bool* complete, bool noRecursion, unsigned iteration,
               const INTERPRET* delta);
+  // Orders the body afresh, as the constructor does, keeping the storage of the arrays.
+  void rebuild(const BODY& body, const unsigned* atomCountsI, const unsigned* atomCountsDelta,
+               const bool* solved, const bool* complete, bool noRecursion, unsigned iteration,
+               const INTERPRET* delta);
   OrderedBody(const OrderedBody&) = delete;
   OrderedBody& operator=(const OrderedBody&) = delete;
   ~OrderedBody() = default;
@@ -155,9 +159,9 @@ class OrderedBody {
   void sinkTowardsFront(unsigned p, unsigned s);
   bool inSortedRegion(unsigned p) const { return p < numPositive - tailCount; }
 
-  const BODY* body;
+  const BODY* body = nullptr;
   std::vector<unsigned> order;  // position -> written index
-  bool noRecursion;
+  bool noRecursion = false;
   std::vector<bool> recursive;
   std::vector<int> considerOf;
   std::vector<unsigned> positionOf;  // written index -> position
@@ -170,16 +174,16 @@ class OrderedBody {
   int current = 0;
   unsigned deltaSize = 0;
   unsigned tailCount = 0;
-  const unsigned* atomCountsI;
-  const unsigned* atomCountsDelta;
-  const bool* solved;
-  const bool* complete;
+  const unsigned* atomCountsI = nullptr;
+  const unsigned* atomCountsDelta = nullptr;
+  const bool* solved = nullptr;
+  const bool* complete = nullptr;
   std::vector<int> binders;
   bool noGroundFlag = false;
   bool exhausted = false;
   int aggregateStatus = 0;
   int builtinStatus = 0;
-  const INTERPRET* delta;
+  const INTERPRET* delta = nullptr;
   std::vector<std::set<unsigned> > globalVariables;
 
   // Working arrays of the reordering, kept between passes so that Reorder() does not
@@ -189,4 +193,30 @@ class OrderedBody {
   std::vector<unsigned> argumentOccurrences;
   std::unique_ptr<bool[]> boundVariables;
   std::size_t boundSize = 0;
+
+  // A rebuild of the same body with the same sizes and solved flags of its literals, the
+  // same first-iteration flag and options comes out as the last build did, when that
+  // build depended on nothing else (built): no statistics, no aggregate, not exhausted,
+  // not reordered since. The arrays are the new ones already.
+  bool sameConfiguration(unsigned iteration) const;
+  void rememberConfiguration(unsigned iteration);
+  // Marks the statistics of a positive literal's unsolved predicate stale.
+  void markStatisticsStale(const LITERAL& literal);
+  bool built = false;
+  bool statisticsUsed = false;
+  bool builtFirstIteration = false;
+  unsigned builtReorder = 0;
+  bool builtSemiNaive = false;
+  unsigned builtNumberVars = 0;
+  std::vector<unsigned> builtSizes;
+  std::vector<bool> builtSolved;
+
+  // The last reordering of this object when priorities alone decided it (reorderedValid):
+  // the order it started from and the one it gave, for the body it ordered.
+  bool reuseReordering();
+  mutable bool usedEstimates = false;  // precede compared two literals by their estimates
+  bool reorderedValid = false;
+  const BODY* reorderedBody = nullptr;
+  std::vector<unsigned> reorderedFrom;
+  std::vector<unsigned> reorderedTo;
 };

@@ -144,6 +144,7 @@ bool OrderedBody::precede(const LITERAL& a, const LITERAL& b, PRIORITY priorityA
                           const unsigned* argumentOccurrences) const {
   if (priorityA != PRIORITY_POSITIVE_PARTIAL || priorityB != PRIORITY_POSITIVE_PARTIAL)
     return priorityA <= priorityB;
+  usedEstimates = true;
   unsigned sizeA = getSize(a), sizeB = getSize(b);
   double estimateA =
       priorityPosStdLiteral(a, sizeA, bound, domains, initialDomains, argumentOccurrences);
@@ -183,6 +184,15 @@ void OrderedBody::computeDomainsAndOccurrences(double* initialDomains,
 
 void OrderedBody::AdvancedReordering() {
   if (builtinStatus == 0 && aggregateStatus == 0 && literalCount - tailCount <= 1) return;
+  // Decided by priorities alone, the order depends on the order it starts from and on
+  // nothing that changes between configurations: the same start gives the same result.
+  if (reuseReordering()) {
+    if (!noGroundFlag && OptionStatsGrounding) printReorderedRule(std::cerr);
+    return;
+  }
+  reorderedFrom.assign(order.begin(), order.end());
+  reorderedValid = false;
+  usedEstimates = false;
 
   std::size_t n = occurrences.size();
   initialDomains.assign(n, 0.0);
@@ -250,7 +260,20 @@ void OrderedBody::AdvancedReordering() {
     }
   }
 
+  statisticsUsed = usedEstimates;
+  reorderedValid = !usedEstimates && aggregateStatus == 0 && builtinStatus != 2;
+  if (reorderedValid) reorderedTo.assign(order.begin(), order.end());
+  reorderedBody = body;
   if (!noGroundFlag && OptionStatsGrounding) printReorderedRule(std::cerr);
+}
+
+bool OrderedBody::reuseReordering() {
+  if (!reorderedValid || reorderedBody != body || aggregateStatus != 0 ||
+      reorderedFrom.size() != literalCount ||
+      !std::equal(order.begin(), order.end(), reorderedFrom.begin()))
+    return false;
+  for (unsigned p = 0; p < literalCount; ++p) place(reorderedTo[p], p);
+  return true;
 }
 
 void OrderedBody::printReorderedRule(std::ostream& out) const {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "model/builtin_integers.h"
 #include "model/builtin_values.h"
 
 std::unordered_map<unsigned, BUILTIN_TYPE*> BUILTIN_TYPE::index_builtin_map;
@@ -18,11 +19,7 @@ void BUILTIN_TYPE::clearIndexBuiltinMap() {
 
 namespace {
 
-// Integer results are computed in 64 bits, so that no int operation can overflow or trap;
-// a result outside the int range makes the literal false.
-using WIDE = long long;
-
-bool fitsInt(WIDE v) { return v >= INT_MIN && v <= INT_MAX; }
+using namespace builtin_integers;
 
 // ---- Comparisons -------------------------------------------------------------------------
 
@@ -54,83 +51,6 @@ bool evaluateComparison(const ATOM& atom, const TERM* substitution, HOLDS holds)
     return false;
   return holds(compareValues(a, b));
 }
-
-// ---- Integer operations ------------------------------------------------------------------
-
-bool maxIntegerSet() { return MaxInteger != -1; }
-
-// Each operation: its arity, the exact result of its inputs (false only for a zero divisor),
-// and whether the result lies within the bounds of the operation.
-struct PREC_OP {
-  static constexpr unsigned arity = 2;
-  static bool apply(const WIDE* in, WIDE& r) {
-    r = in[0] - 1;
-    return true;
-  }
-  static bool allowed(const WIDE* in, WIDE) { return in[0] >= 1; }
-};
-struct SUCC_OP {
-  static constexpr unsigned arity = 2;
-  static bool apply(const WIDE* in, WIDE& r) {
-    r = in[0] + 1;
-    return true;
-  }
-  static bool allowed(const WIDE* in, WIDE) { return !maxIntegerSet() || in[0] < MaxInteger; }
-};
-struct ADD_OP {
-  static constexpr unsigned arity = 3;
-  static bool apply(const WIDE* in, WIDE& r) {
-    r = in[0] + in[1];
-    return true;
-  }
-  static bool allowed(const WIDE*, WIDE r) { return !maxIntegerSet() || r <= MaxInteger; }
-};
-struct SUBT_OP {
-  static constexpr unsigned arity = 3;
-  static bool apply(const WIDE* in, WIDE& r) {
-    r = in[0] - in[1];
-    return true;
-  }
-  static bool allowed(const WIDE*, WIDE) { return true; }
-};
-struct MULT_OP {
-  static constexpr unsigned arity = 3;
-  static bool apply(const WIDE* in, WIDE& r) {
-    r = in[0] * in[1];
-    return true;
-  }
-  // Products above 999999999 are refused whatever the integer bound.
-  static bool allowed(const WIDE*, WIDE r) {
-    return r <= 999999999 && (!maxIntegerSet() || r <= MaxInteger);
-  }
-};
-struct DIV_OP {
-  static constexpr unsigned arity = 3;
-  static bool apply(const WIDE* in, WIDE& r) {
-    if (in[1] == 0) return false;
-    r = in[0] / in[1];
-    return true;
-  }
-  static bool allowed(const WIDE*, WIDE) { return true; }
-};
-struct MOD_OP {
-  static constexpr unsigned arity = 3;
-  static bool apply(const WIDE* in, WIDE& r) {
-    if (in[1] == 0) return false;
-    r = in[0] % in[1];
-    return true;
-  }
-  static bool allowed(const WIDE*, WIDE) { return true; }
-};
-struct ABSDIFF_OP {
-  static constexpr unsigned arity = 3;
-  static bool apply(const WIDE* in, WIDE& r) {
-    r = in[0] - in[1];
-    if (r < 0) r = -r;
-    return true;
-  }
-  static bool allowed(const WIDE*, WIDE) { return true; }
-};
 
 // All arguments but the last are inputs and must be integers. The operation's bounds hold in
 // both modes, so a literal holds for the same values whichever of its arguments the body

@@ -739,3 +739,32 @@ TEST_F(OrderingTest, TiesBetweenPartiallyBoundLiterals) {
 }
 
 }  // namespace
+
+// An ordering kept and rebuilt for new counts orders like a fresh one: whether priorities
+// alone decide (one stored literal and built-ins) or estimates do (two partly bound
+// literals), and whichever order the sizes give the reordering to start from.
+TEST_F(OrderingTest, RebuiltOrderingOrdersLikeAFreshOne) {
+  BODY single = bodyOf({edb("ob_kq", {var(0)}), builtin<ADD_BUILTIN>("+", {var(0), num(1), var(1)}),
+                        builtin<LESS_BUILTIN>("<", {var(1), num(5)})});
+  BODY two = bodyOf({edb("ob_kq", {var(0)}), edb("ob_kp", {var(1), var(0)}),
+                     builtin<LESS_BUILTIN>("<", {var(0), var(1)})});
+  facts("ob_kq", 2);
+  facts("ob_kp", 3, true);
+  prepare();
+  std::unique_ptr<OrderedBody> keptSingle = order(single);
+  std::unique_ptr<OrderedBody> keptTwo = order(two);
+  for (int extra : {0, 4, 0, 1}) {
+    for (int i = 0; i < extra; ++i) EDB.add(atom("ob_kq", {num(100 + extra * 10 + i)}, P::typeEDB));
+    prepare();
+    for (auto [body, kept] : {std::pair{&single, keptSingle.get()}, std::pair{&two, keptTwo.get()}}) {
+      kept->rebuild(*body, countsI.data(), countsDelta.data(), solved.get(), complete.get(), true, 1,
+                    &delta);
+      auto fresh = order(*body);
+      EXPECT_EQ(orderOf(*kept), orderOf(*fresh)) << "after " << extra << " more atoms";
+      const unsigned n = kept->getMaxVariable() + 1;
+      EXPECT_EQ(std::vector<int>(kept->getBinders(), kept->getBinders() + n),
+                std::vector<int>(fresh->getBinders(), fresh->getBinders() + n));
+      expectConsistentMaps(*kept);
+    }
+  }
+}
