@@ -337,6 +337,10 @@ class MODEL_GENERATOR {
   unsigned lastCheckLevel = 0;
   unsigned candidateLevel = 0;
   bool wfInconsistent = false;
+  // The rule-order scan's cursor: no rule before it offers a branching literal now. A rule
+  // can start offering only when its last open positive body atom becomes true; that lowers
+  // the cursor to the rule, and leaving a level restores the cursor of that level.
+  std::size_t ptScanClean = 0;
 
   // 5. Costs, each level a 64-bit sum; COST::NO_BOUND leaves a level unbounded.
   std::unique_ptr<COST> costBound;
@@ -436,9 +440,20 @@ class MODEL_GENERATOR {
   bool pruneByCost(const SearchNode& node, GINTERPRET& I);
   // The first half of an assumption, up to its propagation (true: search below it), and
   // the undo of the level it opened.
+  // What leaving an assumption's level restores besides the trails.
+  struct AssumptionMark {
+    std::size_t chosen = 0;
+    std::size_t scanClean = 0;
+  };
   bool beginAssumption(bool& counted, bool first, const GLITERAL& literal, GINTERPRET& I,
-                       std::size_t& chosenMark);
-  void endAssumption(std::size_t chosenMark, GINTERPRET& I);
+                       AssumptionMark& mark);
+  void endAssumption(const AssumptionMark& mark, GINTERPRET& I);
+  // A rule of rules with no open positive body atom left while open: the scan cursor goes
+  // back to it when it lies before.
+  void ruleMayOfferLiteral(const GRULE& r) {
+    std::size_t index = static_cast<std::size_t>(&r - rules.data());
+    if (index < ptScanClean) ptScanClean = index;
+  }
   bool forwardCheckFailed(GINTERPRET& I);
   bool backjumpRecheck(GINTERPRET& I);
   void recordBestModel(const GINTERPRET& I);

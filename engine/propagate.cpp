@@ -114,6 +114,7 @@ bool MODEL_GENERATOR::afterBodyLiteralTrue(GRULE& r, GINTERPRET& I) {
 bool MODEL_GENERATOR::posBodyBecameTrue(GRULE& r, bool fromMustBeTrue, GINTERPRET& I) {
   if (r.satisfied != 0 && r.satisfied != 2) return true;
   setCounter(r.openPosBody, r.openPosBody - 1);
+  if (r.openPosBody == 0 && r.satisfied == 0) ruleMayOfferLiteral(r);
   if (r.satisfied == 2) {
     if (r.undefinedNegBody == 0 && r.openPosBody == 0 && !r.headCycleFree)
       ++counters.supportedNonHcfRules;

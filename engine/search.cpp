@@ -18,7 +18,7 @@ struct MODEL_GENERATOR::SearchNode {
   bool first = true;
   bool counted = false;
   bool entered = false;
-  std::size_t chosenMark = 0;
+  AssumptionMark mark;
   std::unique_ptr<COST> costBeforeChoice;
 };
 
@@ -42,6 +42,7 @@ void MODEL_GENERATOR::run() {
   I.recording = false;
   I.cost = *initialCost;
   level = 0;
+  ptScanClean = 0;
   chosenTrueSet = std::make_unique<GATOMSET>();
   initialiseLinearDataStructures(I);
 
@@ -152,13 +153,13 @@ MODEL_GENERATOR::NodeStep MODEL_GENERATOR::continueNode(SearchNode& node, GINTER
     if (!childReturned) {
       takeBranchingLiteral(node);
       if (!boundFinal) node.costBeforeChoice = std::make_unique<COST>(I.cost);
-      if (beginAssumption(node.counted, node.first, node.literal, I, node.chosenMark))
+      if (beginAssumption(node.counted, node.first, node.literal, I, node.mark))
         return NodeStep::Descend;
     } else if (mode == MODE_STOP) {
       return NodeStep::Stop;
     }
     childReturned = false;
-    endAssumption(node.chosenMark, I);
+    endAssumption(node.mark, I);
 
     if (mode == MODE_BACKJUMP) {
       if (!backjumpRecheck(I)) return NodeStep::Return;
@@ -253,18 +254,19 @@ bool MODEL_GENERATOR::backjumpRecheck(GINTERPRET& I) {
 
 void MODEL_GENERATOR::assumePTLiteral(bool& counted, bool first, const GLITERAL& literal,
                                       GINTERPRET& I) {
-  std::size_t chosenMark;
-  if (beginAssumption(counted, first, literal, I, chosenMark)) {
+  AssumptionMark mark;
+  if (beginAssumption(counted, first, literal, I, mark)) {
     findModelsContaining(I);
     if (mode == MODE_STOP) return;
   }
-  endAssumption(chosenMark, I);
+  endAssumption(mark, I);
 }
 
 bool MODEL_GENERATOR::beginAssumption(bool& counted, bool first, const GLITERAL& literal,
-                                      GINTERPRET& I, std::size_t& chosenMark) {
+                                      GINTERPRET& I, AssumptionMark& mark) {
   I.pushMarker();
-  chosenMark = chosenTrue.size();
+  mark.chosen = chosenTrue.size();
+  mark.scanClean = ptScanClean;
   ++level;
   const GATOM& a = literal.getAtom();
   if (literal.isNegative() == first) {
@@ -290,13 +292,14 @@ bool MODEL_GENERATOR::beginAssumption(bool& counted, bool first, const GLITERAL&
   return false;
 }
 
-void MODEL_GENERATOR::endAssumption(std::size_t chosenMark, GINTERPRET& I) {
+void MODEL_GENERATOR::endAssumption(const AssumptionMark& mark, GINTERPRET& I) {
   --level;
   I.undoToMarker();
   counterTrail.undoToLevel(level);
   supportTrail.undoToLevel(level);
   intTrail.undoToLevel(level);
-  while (chosenTrue.size() > chosenMark) {
+  ptScanClean = mark.scanClean;
+  while (chosenTrue.size() > mark.chosen) {
     chosenTrueSet->membership[chosenTrue.back().getIndex()] = 0;
     chosenTrue.pop_back();
   }
