@@ -243,6 +243,23 @@ TEST_F(StabilityChecker, InnerGeneratorAgreesWithTheSatCheck) {
   }
 }
 
+// The inner generator only has to tell whether a model exists: it stops at the first.
+TEST_F(StabilityChecker, InnerGeneratorStopsAtTheFirstModel) {
+  struct Case {
+    const char* program;
+    unsigned models;
+  } cases[] = {
+      {"a1 v b1. a2 v b2. a3 v b3. a4 v b4.", 1},
+      {"a v b. :- a. :- b.", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    program_(c.program);
+    EXPECT_EQ(innerGeneratorModels(program.rules, program.constraints), c.models);
+    TearDown();
+  }
+}
+
 TEST_F(StabilityChecker, TransformedRules) {
   program_("a v b :- a. a v b :- c, d, not e. b :- c, x. a :- d, not c. a v b :- not x.");
   // a, b, c, d true; e, x false; X = {a, b, c} (d is outside the set).
