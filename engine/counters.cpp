@@ -435,9 +435,9 @@ TDISJUNCTION<GATOM>::const_iterator MODEL_GENERATOR::findFirstTrue(
 }
 
 bool MODEL_GENERATOR::belongToComponent(unsigned c, const GATOM& a) const {
-  return graph->getAtomComponent(a) == c;
+  return componentOf(a) == c;
 }
 
 bool MODEL_GENERATOR::sameComponent(const GATOM& a, const GATOM& b) const {
-  return graph->getAtomComponent(a) == graph->getAtomComponent(b);
+  return componentOf(a) == componentOf(b);
 }

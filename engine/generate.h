@@ -479,9 +479,32 @@ class MODEL_GENERATOR {
     return static_cast<long long>(r.openHead) + r.openPosBody + r.undefinedNegBody -
            r.mbtPosBody;
   }
-  bool isAggregateAtom(const GATOM& a) const;
+  bool isAggregateAtom(const GATOM& a) const {
+    unsigned i = a.getIndex();
+    return i < aggregateAtom.size() ? aggregateAtom[i] != 0 : aggregatePredicate(a);
+  }
+  static bool aggregatePredicate(const GATOM& a);
+  // The atom's component in graph, NO_COMPONENT for an atom outside it.
+  unsigned componentOf(const GATOM& a) const {
+    unsigned i = a.getIndex();
+    return i < atomComponent.size() ? atomComponent[i] : graph->getAtomComponent(a);
+  }
+  // Whether component c is cyclic, and whether it is head-cycle-free as well; looked up in
+  // graph once per component.
+  bool cyclicComponent(unsigned c) const { return componentKind(c) & KIND_CYCLIC; }
+  bool cyclicHcfComponent(unsigned c) const {
+    return (componentKind(c) & (KIND_CYCLIC | KIND_HCF)) == (KIND_CYCLIC | KIND_HCF);
+  }
   // The atom's component is cyclic and not head-cycle-free.
   bool inNonHcfComponent(const GATOM& a) const;
+  // Per ground atom its component and whether it is an aggregate atom, and per component
+  // its kind once asked for: what propagation asks per event, kept in flat arrays.
+  static constexpr unsigned char KIND_KNOWN = 1, KIND_CYCLIC = 2, KIND_HCF = 4;
+  std::vector<unsigned> atomComponent;
+  std::vector<unsigned char> aggregateAtom;
+  mutable std::vector<unsigned char> componentKinds;
+  unsigned char componentKind(unsigned c) const;
+  void cacheAtomProperties();
   void countTrueNonHcf(const GATOM& a);
   void sizeLinearDataStructures();
   // Adds r to the list; in front of the others when same is set.

@@ -80,7 +80,7 @@ bool MODEL_GENERATOR::bodyBecameFalse(GRULE& r, GINTERPRET& I) {
 bool MODEL_GENERATOR::withdrawSupport(GRULE& r) {
   const GATOM& h = (*r.getHead())[r.supportedHead - 1];
   decreaseSupport(h);
-  if (componentQueueAllocated) pushComponent(graph->getAtomComponent(h));
+  if (componentQueueAllocated) pushComponent(componentOf(h));
   if (supportCount(h) == 0) return false;
   setCounter(r.supportedHead, 0);
   return true;

@@ -19,7 +19,9 @@ struct MODEL_GENERATOR::SearchNode {
   bool counted = false;
   bool entered = false;
   AssumptionMark mark;
-  std::unique_ptr<COST> costBeforeChoice;
+  // The cost before the choice of the literal being branched on, while the bound tightens.
+  COST costBeforeChoice{0, 0};
+  bool costRemembered = false;
 };
 
 namespace {
@@ -152,7 +154,10 @@ MODEL_GENERATOR::NodeStep MODEL_GENERATOR::continueNode(SearchNode& node, GINTER
   for (;;) {
     if (!childReturned) {
       takeBranchingLiteral(node);
-      if (!boundFinal) node.costBeforeChoice = std::make_unique<COST>(I.cost);
+      if (!boundFinal) {
+        copyCost(node.costBeforeChoice, I.cost);
+        node.costRemembered = true;
+      }
       if (beginAssumption(node.counted, node.first, node.literal, I, node.mark))
         return NodeStep::Descend;
     } else if (mode == MODE_STOP) {
@@ -220,7 +225,7 @@ bool MODEL_GENERATOR::nextBranchingLiteral(SearchNode& node, GINTERPRET&) {
 bool MODEL_GENERATOR::pruneByCost(const SearchNode& node, GINTERPRET& I) {
   if (!currentBound) return true;
   if (sameSums(I.cost, *currentBound)) return false;
-  if (!node.costBeforeChoice || !(*node.costBeforeChoice > *currentBound)) return true;
+  if (!node.costRemembered || !(node.costBeforeChoice > *currentBound)) return true;
   for (GWEAKCONSTRAINT& w : weakConstraints)
     if (w.satisfied == 0 && possibleInferenceFromWeakConstraint(w, I.cost) &&
         !Propagate_DeriveFromConstraint(w, I))
