@@ -137,8 +137,10 @@ class MODEL_GENERATOR {
   unsigned initNonHCFRules();
   static TDISJUNCTION<GATOM>::const_iterator findFirstTrue(const TDISJUNCTION<GATOM>& head,
                                                           const GINTERPRET& I);
-  bool belongToComponent(unsigned c, const GATOM& a) const;
-  bool sameComponent(const GATOM& a, const GATOM& b) const;
+  bool belongToComponent(unsigned c, const GATOM& a) const { return componentOf(a) == c; }
+  bool sameComponent(const GATOM& a, const GATOM& b) const {
+    return componentOf(a) == componentOf(b);
+  }
 
   // Derivations: set a value, count it, record it, queue its event.
   void Propagate_Derive_False(const GATOM& a, GINTERPRET& I);
