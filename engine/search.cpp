@@ -392,7 +392,7 @@ void MODEL_GENERATOR::recordBestModel(const GINTERPRET& I) {
   if (GINTERPRET::SIZE != 0)
     std::memcpy(bestModel->values.get(), I.values.get(), GINTERPRET::SIZE);
   bestModel->mustBeTrueCount = I.mustBeTrueCount;
-  bestModel->cost = I.cost;
+  copyCost(bestModel->cost, I.cost);
 }
 
 void MODEL_GENERATOR::foundStableModel(const GINTERPRET& I) {
