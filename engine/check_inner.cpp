@@ -68,10 +68,6 @@ bool isUNSAT_SAT(const P& program, const GINTERPRET& I, const GATOMSET& chosenTr
   return false;
 }
 
-}  // namespace
-
-namespace {
-
 // The inner search only asks whether a model exists: the first one ends it.
 bool stopAtFirstModel(MODEL_GENERATOR*, const INTERPRET*, const GINTERPRET*) { return false; }
 

@@ -440,18 +440,18 @@ class MODEL_GENERATOR {
   // False when the node is abandoned (the lookahead's complements conflicted).
   bool nextBranchingLiteral(SearchNode& node, GINTERPRET& I);
   bool pruneByCost(const SearchNode& node, GINTERPRET& I);
-  // The first half of an assumption, up to its propagation (true: search below it), and
-  // the undo of the level it opened.
   // What leaving an assumption's level restores besides the trails.
   struct AssumptionMark {
     std::size_t chosen = 0;
     std::size_t scanClean = 0;
   };
+  // The first half of an assumption, up to its propagation (true: search below it), and
+  // the undo of the level it opened.
   bool beginAssumption(bool& counted, bool first, const GLITERAL& literal, GINTERPRET& I,
                        AssumptionMark& mark);
   void endAssumption(const AssumptionMark& mark, GINTERPRET& I);
-  // A rule of rules with no open positive body atom left while open: the scan cursor goes
-  // back to it when it lies before.
+  // r, one of rules, is open and has no open positive body atom left, so it may offer a
+  // branching literal: the scan cursor goes back to r when it lies beyond.
   void ruleMayOfferLiteral(const GRULE& r) {
     std::size_t index = static_cast<std::size_t>(&r - rules.data());
     if (index < ptScanClean) ptScanClean = index;
