@@ -178,7 +178,8 @@ void MODEL_GENERATOR::updateAggregate(const std::pair<unsigned, int>& occurrence
 }
 
 bool MODEL_GENERATOR::PropagateInAggregate(const GATOM& a, GINTERPRET& I, bool becameTrue) {
-  if (wellFoundedOnly || a.getIndex() >= aggregateOccurrences.size()) return true;
+  if (wellFoundedOnly || aggregateFunctions.empty() || a.getIndex() >= aggregateOccurrences.size())
+    return true;
   for (const std::pair<unsigned, int>& occurrence : aggregateOccurrences[a.getIndex()]) {
     unsigned f = occurrence.first;
     AGGREGATEFUNCTION& F = *aggregateFunctions[f];

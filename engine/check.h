@@ -85,6 +85,9 @@ bool ExecuteInnerMCAlgorithm(const P& program, const GINTERPRET& I, const GATOMS
 template <class P>
 bool isUNSAT_MG(const P& program, const GINTERPRET& I, const GATOMSET& chosenTrue,
                 const GATOMSET& X);
+// Runs an inner model generator over the rules and constraints until its first answer set;
+// the number of answer sets it found, 0 or 1.
+unsigned innerGeneratorModels(GRULES& rules, GCONSTRAINTS& constraints);
 // Builds the unfounded-set encoding of X; the number of the program's rules transformed.
 template <class P>
 unsigned TransformAllRules(const P& program, const GINTERPRET& I, const GATOMSET& chosenTrue,

@@ -68,7 +68,23 @@ bool isUNSAT_SAT(const P& program, const GINTERPRET& I, const GATOMSET& chosenTr
   return false;
 }
 
+// The inner search only asks whether a model exists: the first one ends it.
+bool stopAtFirstModel(MODEL_GENERATOR*, const INTERPRET*, const GINTERPRET*) { return false; }
+
 }  // namespace
+
+unsigned innerGeneratorModels(GRULES& rules, GCONSTRAINTS& constraints) {
+  GWEAKCONSTRAINTS noWeakConstraints;
+  const unsigned oneModel = 1;
+  // The checker's comparison indices; index 6 alone when none were given.
+  std::vector<unsigned> sequence = HeuristicSequenceChecker;
+  if (sequence.empty()) sequence.push_back(6);
+  MODEL_GENERATOR inner(rules, constraints, noWeakConstraints, nullptr, nullptr, nullptr,
+                        oneModel, nullptr, 0, stopAtFirstModel, nullptr, false, nullptr, false,
+                        false, false, false, 0, 0, sequence, HeuristicCombinationSequence);
+  inner.run();
+  return inner.computed;
+}
 
 template <class P>
 bool isUNSAT_MG(const P& program, const GINTERPRET& I, const GATOMSET& chosenTrue,
@@ -76,17 +92,8 @@ bool isUNSAT_MG(const P& program, const GINTERPRET& I, const GATOMSET& chosenTru
   GRULES outRules;
   GCONSTRAINTS outConstraints;
   if (TransformAllRules(program, I, chosenTrue, X, outRules, outConstraints) == 0) return false;
-  GWEAKCONSTRAINTS noWeakConstraints;
-  const unsigned oneModel = 1;
-  // The checker's comparison indices; index 6 alone when none were given.
-  std::vector<unsigned> sequence = HeuristicSequenceChecker;
-  if (sequence.empty()) sequence.push_back(6);
-  MODEL_GENERATOR inner(outRules, outConstraints, noWeakConstraints, nullptr, nullptr, nullptr,
-                        oneModel, nullptr, 0, nullptr, nullptr, false, nullptr, false, false,
-                        false, false, 0, 0, sequence, HeuristicCombinationSequence);
-  // The encoding is satisfiable exactly when the inner search finds a model; one is enough.
-  inner.run();
-  return inner.computed == 0;
+  // The encoding is satisfiable exactly when the inner search finds a model.
+  return innerGeneratorModels(outRules, outConstraints) == 0;
 }
 
 template <class P>

@@ -434,10 +434,3 @@ TDISJUNCTION<GATOM>::const_iterator MODEL_GENERATOR::findFirstTrue(
   return head.end();
 }
 
-bool MODEL_GENERATOR::belongToComponent(unsigned c, const GATOM& a) const {
-  return graph->getAtomComponent(a) == c;
-}
-
-bool MODEL_GENERATOR::sameComponent(const GATOM& a, const GATOM& b) const {
-  return graph->getAtomComponent(a) == graph->getAtomComponent(b);
-}

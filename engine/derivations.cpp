@@ -188,7 +188,7 @@ bool MODEL_GENERATOR::Propagate_RuleSatisfaction_AdjustPotentialSupport(GRULE& r
     }
     decreaseSupport(h);
     TruthValue v = I.values[h.getIndex()];
-    if (componentQueueAllocated && v != FALSE) pushComponent(graph->getAtomComponent(h));
+    if (componentQueueAllocated && v != FALSE) pushComponent(componentOf(h));
     switch (supportCount(h)) {
       case 0:
         if (v == UNDEFINED) {

@@ -2,6 +2,7 @@
 // a printed answer set, and the component queue of the unfounded-set computation.
 #include "engine/generate.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "model/predicates.h"
@@ -52,6 +53,7 @@ MODEL_GENERATOR::MODEL_GENERATOR(
   depgraphTimer.start();
   graph = std::make_unique<DEPGRAPH<GATOM> >(rules, noConstraints, 0);
   depgraphTimer.stop();
+  cacheAtomProperties();
 
   if ((flags & FLAG_GUS) && graph->isCyclic()) {
     graph->computeSpecialEdges();
@@ -63,7 +65,7 @@ MODEL_GENERATOR::~MODEL_GENERATOR() = default;
 
 void MODEL_GENERATOR::pushComponent(unsigned c) {
   if (c == DEPGRAPH<GATOM>::NO_COMPONENT) return;
-  if (!graph->isCyclic(c) || !graph->isHCF(c)) return;
+  if (!cyclicHcfComponent(c)) return;
   if (!componentQueueAllocated) {
     componentQueue.allocate(graph->getComponentCount());
     componentQueueAllocated = true;
@@ -116,13 +118,37 @@ void MODEL_GENERATOR::reportedAnswerSet() {
   if (modelsWanted != 0 && printed == modelsWanted) mode = MODE_STOP;
 }
 
-bool MODEL_GENERATOR::isAggregateAtom(const GATOM& a) const {
+bool MODEL_GENERATOR::aggregatePredicate(const GATOM& a) {
   return a.getTheRealOne().getType() == PREDICATE_NAMES::typeAggregate;
 }
 
+void MODEL_GENERATOR::cacheAtomProperties() {
+  // Atoms beyond the table (none once grounding is done) keep the lookups.
+  unsigned atoms = std::min<unsigned>(GINTERPRET::SIZE,
+                                      static_cast<unsigned>(GATOM::h2iTable.size()));
+  atomComponent.resize(atoms);
+  aggregateAtom.resize(atoms);
+  for (unsigned i = 0; i < atoms; ++i) {
+    atomComponent[i] = graph->getAtomComponent(GATOM(i));
+    aggregateAtom[i] = aggregatePredicate(GATOM(i)) ? 1 : 0;
+  }
+  componentKinds.assign(graph->getComponentCount(), 0);
+}
+
+// The head-cycle-freeness of a component is asked for only once it is known to be cyclic,
+// as the graph computes its special edges on first use.
+unsigned char MODEL_GENERATOR::componentKind(unsigned c) const {
+  unsigned char& kind = componentKinds[c];
+  if (!kind) {
+    kind = KIND_KNOWN;
+    if (graph->isCyclic(c)) kind |= KIND_CYCLIC | (graph->isHCF(c) ? KIND_HCF : 0);
+  }
+  return kind;
+}
+
 bool MODEL_GENERATOR::inNonHcfComponent(const GATOM& a) const {
-  unsigned c = graph->getAtomComponent(a);
-  return c != DEPGRAPH<GATOM>::NO_COMPONENT && graph->isCyclic(c) && !graph->isHCF(c);
+  unsigned c = componentOf(a);
+  return c != DEPGRAPH<GATOM>::NO_COMPONENT && cyclicComponent(c) && !cyclicHcfComponent(c);
 }
 
 void MODEL_GENERATOR::countTrueNonHcf(const GATOM& a) {

@@ -137,8 +137,10 @@ class MODEL_GENERATOR {
   unsigned initNonHCFRules();
   static TDISJUNCTION<GATOM>::const_iterator findFirstTrue(const TDISJUNCTION<GATOM>& head,
                                                           const GINTERPRET& I);
-  bool belongToComponent(unsigned c, const GATOM& a) const;
-  bool sameComponent(const GATOM& a, const GATOM& b) const;
+  bool belongToComponent(unsigned c, const GATOM& a) const { return componentOf(a) == c; }
+  bool sameComponent(const GATOM& a, const GATOM& b) const {
+    return componentOf(a) == componentOf(b);
+  }
 
   // Derivations: set a value, count it, record it, queue its event.
   void Propagate_Derive_False(const GATOM& a, GINTERPRET& I);
@@ -337,6 +339,10 @@ class MODEL_GENERATOR {
   unsigned lastCheckLevel = 0;
   unsigned candidateLevel = 0;
   bool wfInconsistent = false;
+  // The rule-order scan's cursor: no rule before it offers a branching literal now. A rule
+  // can start offering only when its last open positive body atom becomes true; that lowers
+  // the cursor to the rule, and leaving a level restores the cursor of that level.
+  std::size_t ptScanClean = 0;
 
   // 5. Costs, each level a 64-bit sum; COST::NO_BOUND leaves a level unbounded.
   std::unique_ptr<COST> costBound;
@@ -434,11 +440,22 @@ class MODEL_GENERATOR {
   // False when the node is abandoned (the lookahead's complements conflicted).
   bool nextBranchingLiteral(SearchNode& node, GINTERPRET& I);
   bool pruneByCost(const SearchNode& node, GINTERPRET& I);
+  // What leaving an assumption's level restores besides the trails.
+  struct AssumptionMark {
+    std::size_t chosen = 0;
+    std::size_t scanClean = 0;
+  };
   // The first half of an assumption, up to its propagation (true: search below it), and
   // the undo of the level it opened.
   bool beginAssumption(bool& counted, bool first, const GLITERAL& literal, GINTERPRET& I,
-                       std::size_t& chosenMark);
-  void endAssumption(std::size_t chosenMark, GINTERPRET& I);
+                       AssumptionMark& mark);
+  void endAssumption(const AssumptionMark& mark, GINTERPRET& I);
+  // r, one of rules, is open and has no open positive body atom left, so it may offer a
+  // branching literal: the scan cursor goes back to r when it lies beyond.
+  void ruleMayOfferLiteral(const GRULE& r) {
+    std::size_t index = static_cast<std::size_t>(&r - rules.data());
+    if (index < ptScanClean) ptScanClean = index;
+  }
   bool forwardCheckFailed(GINTERPRET& I);
   bool backjumpRecheck(GINTERPRET& I);
   void recordBestModel(const GINTERPRET& I);
@@ -464,9 +481,32 @@ class MODEL_GENERATOR {
     return static_cast<long long>(r.openHead) + r.openPosBody + r.undefinedNegBody -
            r.mbtPosBody;
   }
-  bool isAggregateAtom(const GATOM& a) const;
+  bool isAggregateAtom(const GATOM& a) const {
+    unsigned i = a.getIndex();
+    return i < aggregateAtom.size() ? aggregateAtom[i] != 0 : aggregatePredicate(a);
+  }
+  static bool aggregatePredicate(const GATOM& a);
+  // The atom's component in graph, NO_COMPONENT for an atom outside it.
+  unsigned componentOf(const GATOM& a) const {
+    unsigned i = a.getIndex();
+    return i < atomComponent.size() ? atomComponent[i] : graph->getAtomComponent(a);
+  }
+  // Whether component c is cyclic, and whether it is head-cycle-free as well; looked up in
+  // graph once per component.
+  bool cyclicComponent(unsigned c) const { return componentKind(c) & KIND_CYCLIC; }
+  bool cyclicHcfComponent(unsigned c) const {
+    return (componentKind(c) & (KIND_CYCLIC | KIND_HCF)) == (KIND_CYCLIC | KIND_HCF);
+  }
   // The atom's component is cyclic and not head-cycle-free.
   bool inNonHcfComponent(const GATOM& a) const;
+  // Per ground atom its component and whether it is an aggregate atom, and per component
+  // its kind once asked for: what propagation asks per event, kept in flat arrays.
+  static constexpr unsigned char KIND_KNOWN = 1, KIND_CYCLIC = 2, KIND_HCF = 4;
+  std::vector<unsigned> atomComponent;
+  std::vector<unsigned char> aggregateAtom;
+  mutable std::vector<unsigned char> componentKinds;
+  unsigned char componentKind(unsigned c) const;
+  void cacheAtomProperties();
   void countTrueNonHcf(const GATOM& a);
   void sizeLinearDataStructures();
   // Adds r to the list; in front of the others when same is set.

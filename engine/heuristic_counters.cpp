@@ -2,12 +2,22 @@
 // vectors, and the field-by-field arithmetic the combinations use.
 #include "engine/heuristic_counters.h"
 
+#include <algorithm>
+
 #include "engine/wrapping.h"
 
 const std::vector<unsigned> DefaultHeuristicSequence = {0, 2, 4, 15, 37, 7, 8, 9, 10, 11};
 
 std::vector<unsigned> heuristicSequenceOrDefault(const std::vector<unsigned>& given) {
   return given.empty() ? DefaultHeuristicSequence : given;
+}
+
+void copyCost(COST& to, const COST& from) {
+  if (to.levelCount != from.levelCount || (from.levelCount != 0 && !to.sums)) {
+    to = from;
+    return;
+  }
+  std::copy(from.sums.get(), from.sums.get() + from.levelCount, to.sums.get());
 }
 
 namespace {
@@ -21,7 +31,7 @@ void assignCost(std::unique_ptr<COST>& target, const std::unique_ptr<COST>& sour
   if (!source)
     target.reset();
   else if (target)
-    *target = *source;
+    copyCost(*target, *source);
   else
     target = std::make_unique<COST>(*source);
 }

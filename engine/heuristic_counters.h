@@ -81,6 +81,10 @@ extern const std::vector<unsigned> DefaultHeuristicSequence;
 // of the own and the complement value.
 inline constexpr unsigned PaddingCombinationKind = 0;
 
+// Copies the levels of from into to, keeping to's storage when the level counts agree, so
+// that copies made at every branch or lookahead allocate nothing.
+void copyCost(COST& to, const COST& from);
+
 // The sequence of comparison indices a generator works with: the given one, or the default
 // one when none was given.
 std::vector<unsigned> heuristicSequenceOrDefault(const std::vector<unsigned>& given);

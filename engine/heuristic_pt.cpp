@@ -239,11 +239,15 @@ void MODEL_GENERATOR::HeuristicPT::insertIntoCache(GATOM atom, bool negative,
   }
   auto place = std::find_if(cache.begin(), cache.end(),
                             [&](const HeuristicItem& cached) { return compare(item, cached) >= 0; });
-  cache.insert(place, item);
-  if (inserted >= capacity)
-    cache.pop_back();
-  else
+  if (inserted >= capacity) {
+    // The full cache drops its last item: that item's storage takes the new one, which
+    // then moves to its place.
+    cache.back() = item;
+    std::rotate(place, cache.end() - 1, cache.end());
+  } else {
+    cache.insert(place, item);
     ++inserted;
+  }
 }
 
 void MODEL_GENERATOR::HeuristicPT::dropInvalidFront() {

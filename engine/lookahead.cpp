@@ -27,7 +27,7 @@ bool MODEL_GENERATOR::Lookahead(const GATOM& atom, bool negative, bool fromUndef
   else
     Propagate_Derive_MustBeTrue(atom, I);
   bool failed = !Propagate(I);
-  if (counters.cost) *counters.cost = I.cost;
+  if (counters.cost) copyCost(*counters.cost, I.cost);
 
   I.undoToMarker();
   --level;

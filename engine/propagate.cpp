@@ -80,7 +80,7 @@ bool MODEL_GENERATOR::bodyBecameFalse(GRULE& r, GINTERPRET& I) {
 bool MODEL_GENERATOR::withdrawSupport(GRULE& r) {
   const GATOM& h = (*r.getHead())[r.supportedHead - 1];
   decreaseSupport(h);
-  if (componentQueueAllocated) pushComponent(graph->getAtomComponent(h));
+  if (componentQueueAllocated) pushComponent(componentOf(h));
   if (supportCount(h) == 0) return false;
   setCounter(r.supportedHead, 0);
   return true;
@@ -114,6 +114,7 @@ bool MODEL_GENERATOR::afterBodyLiteralTrue(GRULE& r, GINTERPRET& I) {
 bool MODEL_GENERATOR::posBodyBecameTrue(GRULE& r, bool fromMustBeTrue, GINTERPRET& I) {
   if (r.satisfied != 0 && r.satisfied != 2) return true;
   setCounter(r.openPosBody, r.openPosBody - 1);
+  if (r.openPosBody == 0 && r.satisfied == 0) ruleMayOfferLiteral(r);
   if (r.satisfied == 2) {
     if (r.undefinedNegBody == 0 && r.openPosBody == 0 && !r.headCycleFree)
       ++counters.supportedNonHcfRules;

@@ -1,5 +1,7 @@
 // The rule-order choice of branching literals used without heuristics: the first rule that
 // is open, has no open positive body literal and has an undefined literal of the kind asked.
+#include <algorithm>
+
 #include "driver/options.h"
 #include "engine/generate.h"
 
@@ -41,11 +43,24 @@ bool MODEL_GENERATOR::PT::scan(std::size_t from, bool withNegatives) {
   return false;
 }
 
+// The generator's cursor lets a scan skip the rules before it, which offer nothing; a scan
+// that covered everything from the cursor on moves it to the rule found.
 void MODEL_GENERATOR::PT::findNextPTRule(bool restart) {
   negatives = OptionUseOldPTs;
   exhausted = false;
-  if (scan(currentRule, negatives)) return;
-  if (restart && scan(firstRule, negatives)) return;
+  std::size_t& clean = generator->ptScanClean;
+  bool covered = currentRule <= clean;
+  if (scan(std::max(currentRule, clean), negatives)) {
+    if (covered) clean = currentRule;
+    return;
+  }
+  if (covered) clean = endRule;
+  if (restart) {
+    std::size_t from = std::max(firstRule, clean);
+    bool found = scan(from, negatives);
+    if (from == clean) clean = found ? currentRule : endRule;
+    if (found) return;
+  }
   // With positive candidates only, a must-be-true atom can need a negative body literal
   // decided first (its support may run through a loop that is not head-cycle-free).
   if (!negatives && interpretation->mustBeTrueCount > 0) {

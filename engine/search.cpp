@@ -18,8 +18,10 @@ struct MODEL_GENERATOR::SearchNode {
   bool first = true;
   bool counted = false;
   bool entered = false;
-  std::size_t chosenMark = 0;
-  std::unique_ptr<COST> costBeforeChoice;
+  AssumptionMark mark;
+  // The cost before the choice of the literal being branched on, while the bound tightens.
+  COST costBeforeChoice{0, 0};
+  bool costRemembered = false;
 };
 
 namespace {
@@ -42,6 +44,7 @@ void MODEL_GENERATOR::run() {
   I.recording = false;
   I.cost = *initialCost;
   level = 0;
+  ptScanClean = 0;
   chosenTrueSet = std::make_unique<GATOMSET>();
   initialiseLinearDataStructures(I);
 
@@ -151,14 +154,17 @@ MODEL_GENERATOR::NodeStep MODEL_GENERATOR::continueNode(SearchNode& node, GINTER
   for (;;) {
     if (!childReturned) {
       takeBranchingLiteral(node);
-      if (!boundFinal) node.costBeforeChoice = std::make_unique<COST>(I.cost);
-      if (beginAssumption(node.counted, node.first, node.literal, I, node.chosenMark))
+      if (!boundFinal) {
+        copyCost(node.costBeforeChoice, I.cost);
+        node.costRemembered = true;
+      }
+      if (beginAssumption(node.counted, node.first, node.literal, I, node.mark))
         return NodeStep::Descend;
     } else if (mode == MODE_STOP) {
       return NodeStep::Stop;
     }
     childReturned = false;
-    endAssumption(node.chosenMark, I);
+    endAssumption(node.mark, I);
 
     if (mode == MODE_BACKJUMP) {
       if (!backjumpRecheck(I)) return NodeStep::Return;
@@ -219,7 +225,7 @@ bool MODEL_GENERATOR::nextBranchingLiteral(SearchNode& node, GINTERPRET&) {
 bool MODEL_GENERATOR::pruneByCost(const SearchNode& node, GINTERPRET& I) {
   if (!currentBound) return true;
   if (sameSums(I.cost, *currentBound)) return false;
-  if (!node.costBeforeChoice || !(*node.costBeforeChoice > *currentBound)) return true;
+  if (!node.costRemembered || !(node.costBeforeChoice > *currentBound)) return true;
   for (GWEAKCONSTRAINT& w : weakConstraints)
     if (w.satisfied == 0 && possibleInferenceFromWeakConstraint(w, I.cost) &&
         !Propagate_DeriveFromConstraint(w, I))
@@ -253,18 +259,19 @@ bool MODEL_GENERATOR::backjumpRecheck(GINTERPRET& I) {
 
 void MODEL_GENERATOR::assumePTLiteral(bool& counted, bool first, const GLITERAL& literal,
                                       GINTERPRET& I) {
-  std::size_t chosenMark;
-  if (beginAssumption(counted, first, literal, I, chosenMark)) {
+  AssumptionMark mark;
+  if (beginAssumption(counted, first, literal, I, mark)) {
     findModelsContaining(I);
     if (mode == MODE_STOP) return;
   }
-  endAssumption(chosenMark, I);
+  endAssumption(mark, I);
 }
 
 bool MODEL_GENERATOR::beginAssumption(bool& counted, bool first, const GLITERAL& literal,
-                                      GINTERPRET& I, std::size_t& chosenMark) {
+                                      GINTERPRET& I, AssumptionMark& mark) {
   I.pushMarker();
-  chosenMark = chosenTrue.size();
+  mark.chosen = chosenTrue.size();
+  mark.scanClean = ptScanClean;
   ++level;
   const GATOM& a = literal.getAtom();
   if (literal.isNegative() == first) {
@@ -290,13 +297,14 @@ bool MODEL_GENERATOR::beginAssumption(bool& counted, bool first, const GLITERAL&
   return false;
 }
 
-void MODEL_GENERATOR::endAssumption(std::size_t chosenMark, GINTERPRET& I) {
+void MODEL_GENERATOR::endAssumption(const AssumptionMark& mark, GINTERPRET& I) {
   --level;
   I.undoToMarker();
   counterTrail.undoToLevel(level);
   supportTrail.undoToLevel(level);
   intTrail.undoToLevel(level);
-  while (chosenTrue.size() > chosenMark) {
+  ptScanClean = mark.scanClean;
+  while (chosenTrue.size() > mark.chosen) {
     chosenTrueSet->membership[chosenTrue.back().getIndex()] = 0;
     chosenTrue.pop_back();
   }
@@ -384,7 +392,7 @@ void MODEL_GENERATOR::recordBestModel(const GINTERPRET& I) {
   if (GINTERPRET::SIZE != 0)
     std::memcpy(bestModel->values.get(), I.values.get(), GINTERPRET::SIZE);
   bestModel->mustBeTrueCount = I.mustBeTrueCount;
-  bestModel->cost = I.cost;
+  copyCost(bestModel->cost, I.cost);
 }
 
 void MODEL_GENERATOR::foundStableModel(const GINTERPRET& I) {

@@ -107,6 +107,48 @@ TEST_F(StabilityChecker, FoundedCandidatesNeedNoInnerCheckButMode9) {
   EXPECT_FALSE(reportedValid);
 }
 
+// The fixpoint follows support through the rules whatever their order; it leaves exactly
+// the atoms without founded support.
+TEST_F(StabilityChecker, FoundedAtomFixpointLeavesTheUnfoundedAtoms) {
+  std::string reversedChain;
+  for (unsigned i = 300; i > 1; --i)
+    reversedChain += "c" + std::to_string(i) + " :- c" + std::to_string(i - 1) + ". ";
+  reversedChain += "c1 :- x. x v y.";
+  std::vector<std::string> chainAtoms{"x"};
+  for (unsigned i = 1; i <= 300; ++i) chainAtoms.push_back("c" + std::to_string(i));
+  struct Case {
+    std::string program;
+    std::vector<std::string> candidate;
+    std::vector<std::string> left;
+    const char* undefined = nullptr;  // an atom neither true nor false
+  } cases[] = {
+      {reversedChain, chainAtoms, {}},
+      {"c :- b. b :- a, a. a.", {"a", "b", "c"}, {}},
+      {"a :- b. b :- a. c :- a. d.", {"a", "b", "c", "d"}, {"a", "b", "c"}},
+      // Two true head atoms found neither; a repeated one is no other atom.
+      {"a v b. b :- a. c v c.", {"a", "b", "c"}, {"a", "b"}},
+      // A true negative or a false positive body atom blocks a rule for good.
+      {"a :- not b. b. c :- z. z v d.", {"a", "b", "c", "d"}, {"a", "c"}},
+      // A body atom outside the set that is not false passes.
+      {"a :- u. u v w.", {"a"}, {}, "u"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program.substr(0, 60));
+    program_(c.program);
+    candidateOf(c.candidate);
+    if (c.undefined) candidate->values[at(c.undefined).getIndex()] = UNDEFINED;
+    GATOMSET X = setOf(c.candidate);
+    unsigned count = static_cast<unsigned>(c.candidate.size());
+    foundedAtomFixpoint(program.rules, *candidate, X, count);
+    std::vector<std::string> left;
+    for (const std::string& a : c.candidate)
+      if (X.membership[at(a).getIndex()]) left.push_back(a);
+    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(count, c.left.size());
+    TearDown();
+  }
+}
+
 TEST_F(StabilityChecker, MutualSupportIsUnfounded) {
   program_("a :- b. b :- a.");
   candidateOf({"a", "b"});
@@ -197,6 +239,23 @@ TEST_F(StabilityChecker, InnerGeneratorAgreesWithTheSatCheck) {
               c.stable);
     EXPECT_EQ(ExecuteInnerMCAlgorithm(program.rules, *candidate, *chosen, X, count, MCM_SAT),
               c.stable);
+    TearDown();
+  }
+}
+
+// The inner generator only has to tell whether a model exists: it stops at the first.
+TEST_F(StabilityChecker, InnerGeneratorStopsAtTheFirstModel) {
+  struct Case {
+    const char* program;
+    unsigned models;
+  } cases[] = {
+      {"a1 v b1. a2 v b2. a3 v b3. a4 v b4.", 1},
+      {"a v b. :- a. :- b.", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    program_(c.program);
+    EXPECT_EQ(innerGeneratorModels(program.rules, program.constraints), c.models);
     TearDown();
   }
 }

@@ -226,6 +226,31 @@ TEST_F(EngineSearch, MillionGroundAtomsGroundedAndSolved) {
   EXPECT_EQ(trueP, n);
 }
 
+// Without heuristics the first open rule is branched on; a rule opened by propagation (its
+// last positive body atom became true) and a rule given back by leaving a level are found
+// again, so the answer sets come in the order of the rules.
+TEST_F(EngineSearch, RuleOrderScanFindsRulesThatOpenAgain) {
+  struct Case {
+    const char* text;
+    std::vector<std::vector<std::string> > order;
+  } cases[] = {
+      {"a v b :- c. e v f :- a. c v d.", {{"a", "c", "e"}, {"a", "c", "f"}, {"b", "c"}, {"d"}}},
+      {"a v b. c v d.", {{"a", "c"}, {"a", "d"}, {"b", "c"}, {"b", "d"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    resetGroundAtoms();
+    program = GroundProgram();
+    load(c.text);
+    solve({false, true, MODEL_GENERATOR::FLAG_MODEL_CHECKS});
+    std::vector<std::vector<bool> > order;
+    for (const Report& r : reports) order.push_back(r.atoms);
+    std::vector<std::vector<bool> > expected;
+    for (const auto& names : c.order) expected.push_back(setOf(names));
+    EXPECT_EQ(order, expected);
+  }
+}
+
 TEST_F(EngineSearch, WeakConstraintsGiveTheOptimumInTwoRuns) {
   struct Case {
     const char* text;
