@@ -108,7 +108,7 @@ void GROUNDING::addUndefined(INTERPRET* interpretation, const ATOM& atom) {
   unsigned slot = slotOf(interpretation);
   ATOM_STATUS::BITS& bits = known.bitsFor(atom);
   if (bits & ATOM_STATUS::undefinedIn(slot)) return;
-  interpretation->undefined.addLater(ATOM(atom));
+  interpretation->undefined.addNewLater(ATOM(atom));
   bits |= ATOM_STATUS::undefinedIn(slot);
   if (dictionary) dictionary->noteInsert(static_cast<int>(slot), atom);
 }
@@ -126,7 +126,7 @@ void GROUNDING::addTrue(INTERPRET* interpretation, const ATOM& atom, ATOM_STATUS
     isNew = interpretation->addPositive(atom).second;
     bits = static_cast<ATOM_STATUS::BITS>(bits & ~ATOM_STATUS::undefinedIn(slot));
   } else if (!(bits & ATOM_STATUS::trueIn(slot))) {
-    interpretation->positive.addLater(ATOM(atom));
+    interpretation->positive.addNewLater(ATOM(atom));
     isNew = true;
   }
   bits |= ATOM_STATUS::trueIn(slot);
@@ -192,10 +192,11 @@ void GROUNDING::enterPartOfI(ATOMSET& from, ATOMSET::const_iterator position,
     from.erase(position);
     return;
   }
+  // The status bit tells that the part does not hold the atom: it waits there, to be
+  // placed with the others when the part is next read.
   unsigned p = position->getIndex();
-  auto [at, isNew] = part.moveIn(from, position);
+  ATOMSET::const_iterator at = part.moveInLater(from, position);
   bits |= bit;
-  if (!isNew) return;
   if (dictionary) dictionary->noteInsert(-1, *at);
   if (index) index->insertIntoIndexedArguments(part[p].enumeratorAt(at), which);
 }
