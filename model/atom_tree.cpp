@@ -308,6 +308,7 @@ ATOM_TREE::const_iterator ATOM_TREE::deferInto(ATOM_TREE& target, const_iterator
   unlink(z);
   ATOM_NODE& n = N(z);
   n.child[0] = n.child[1] = n.parent = 0;
+  n.red = 0;
   target.appendDeferred(z);
   return const_iterator(z);
 }
@@ -356,7 +357,8 @@ std::uint32_t ATOM_TREE::mergeLists(std::uint32_t a, std::uint32_t b, std::uint3
 
 bool ATOM_TREE::sortDeferredByKeys(std::uint32_t& list) {
   // First pass: the kind and the range of the first arguments' keys, each key's low word
-  // kept in the left link, which waiting nodes do not use.
+  // kept in the left link, which waiting nodes do not use; and the second argument's key in
+  // the parent link while those keys share their kind and top bit.
   const ATOM& first = N(deferredHead).atom;
   if (first.isAggregate()) return false;
   const unsigned predicate = first.getIndex();
@@ -364,6 +366,8 @@ bool ATOM_TREE::sortDeferredByKeys(std::uint32_t& list) {
   const std::size_t arity = firstArgs ? firstArgs->size() : 0;
   if (arity == 0) return false;
   const std::uint64_t kind = termOrderKey((*firstArgs)[0]) >> 32;
+  const std::uint64_t secondTop = arity > 1 ? termOrderKey((*firstArgs)[1]) >> 31 : 0;
+  bool secondKept = arity > 1;
   std::uint32_t lo = ~std::uint32_t{0}, hi = 0;
   for (std::uint32_t x = deferredHead; x; x = N(x).child[1]) {
     ATOM_NODE& n = N(x);
@@ -377,6 +381,11 @@ bool ATOM_TREE::sortDeferredByKeys(std::uint32_t& list) {
     n.child[0] = static_cast<std::uint32_t>(key);
     lo = std::min(lo, n.child[0]);
     hi = std::max(hi, n.child[0]);
+    if (secondKept) {
+      const std::uint64_t second = termOrderKey((*args)[1]);
+      if ((second >> 31) != secondTop) secondKept = false;
+      n.parent = static_cast<std::uint32_t>(second) & 0x7fffffffu;
+    }
   }
   // Bucket heads and tails cost at most a byte per atom.
   const std::size_t range = std::size_t{hi} - lo + 1;
@@ -395,32 +404,44 @@ bool ATOM_TREE::sortDeferredByKeys(std::uint32_t& list) {
     tails[b] = x;
     x = next;
   }
-  // Each bucket in order, sorted by the second argument's key and, on a tie, the atoms.
+  // Each bucket in order, sorted by the second argument's key and, on a tie, the atoms;
+  // of equal atoms a red one (a node linked before, see placeDeferredNodes) is kept.
   struct KEYED {
     std::uint64_t key;
     std::uint32_t node;
+    bool kept;
   };
   std::vector<KEYED> bucket;
   std::uint32_t head = 0, tail = 0, drops = 0;
+  auto same = [arity](const KEYED& a, const KEYED& c) {
+    return a.key == c.key && (arity <= 2 || orderAtoms(N(a.node).atom, N(c.node).atom) == 0);
+  };
+  auto before = [arity](const KEYED& a, const KEYED& c) {
+    if (a.key != c.key) return a.key < c.key;
+    if (arity > 2)
+      if (int o = orderAtoms(N(a.node).atom, N(c.node).atom)) return o < 0;
+    return a.kept && !c.kept;
+  };
   for (std::size_t b = 0; b < range; ++b) {
     if (!heads[b]) continue;
     bucket.clear();
     for (std::uint32_t x = heads[b]; x; x = N(x).child[1]) {
-      const TERMS* args = static_cast<const ATOM&>(N(x).atom).getParams();
-      bucket.push_back(KEYED{arity > 1 ? termOrderKey((*args)[1]) : 0, x});
+      const ATOM_NODE& n = N(x);
+      std::uint64_t key = 0;
+      if (secondKept)
+        key = n.parent;
+      else if (arity > 1)
+        key = termOrderKey((*static_cast<const ATOM&>(n.atom).getParams())[1]);
+      bucket.push_back(KEYED{key, x, n.red != 0});
     }
-    auto before = [arity](const KEYED& a, const KEYED& c) {
-      if (a.key != c.key) return a.key < c.key;
-      return arity > 2 && orderAtoms(N(a.node).atom, N(c.node).atom) < 0;
-    };
     if (bucket.size() > 1) std::sort(bucket.begin(), bucket.end(), before);
     for (std::size_t i = 0; i < bucket.size(); ++i) {
       std::uint32_t x = bucket[i].node;
-      if (i > 0 && !before(bucket[i - 1], bucket[i])) {
+      if (i > 0 && same(bucket[i - 1], bucket[i])) {
         ATOM_NODE_STORE::instance().give(x);
         ++drops;
         // The kept one of equal atoms stays the one compared with the next.
-        bucket[i].node = bucket[i - 1].node;
+        bucket[i] = bucket[i - 1];
         continue;
       }
       N(x).child[1] = 0;
@@ -532,11 +553,24 @@ void ATOM_TREE::buildFromList(std::uint32_t list, std::size_t n) {
 }
 
 void ATOM_TREE::placeDeferredNodes() {
+  // Few waiting nodes go in by one search each, started near the last one placed; many are
+  // merged with the linked ones and the tree is built anew, in time linear in both. Few
+  // linked ones are sorted along with the waiting ones instead, marked red so that they
+  // are the ones kept of equal atoms.
+  if (count && count * 8 <= deferredCount) {
+    std::uint32_t linked = unlinkAllInOrder();
+    std::uint32_t last = linked;
+    for (std::uint32_t x = linked; x; x = N(x).child[1]) {
+      N(x).red = 1;
+      last = x;
+      ++deferredCount;
+    }
+    N(last).child[1] = deferredHead;
+    deferredHead = linked;
+  }
   std::uint32_t list = sortDeferred();
   std::size_t n = deferredCount;
   deferredCount = 0;
-  // Few nodes go in by one search each, started near the last one placed; many are merged
-  // with the linked ones and the tree is built anew, in time linear in both.
   if (count && n * 8 < count) {
     while (list) {
       std::uint32_t x = list;

@@ -179,9 +179,9 @@ TEST(AtomTree, WaitingNodesArePlacedInOrderWithTheirPositions) {
     int linked, waiting, range;
     bool twoPredicates;
   };
-  const Case cases[] = {{0, 500, 1000, false}, {0, 1, 10, false},    {600, 40, 1000, false},
-                        {300, 400, 1000, false}, {200, 300, 1000, true}, {0, 2000, 100000, false},
-                        {50, 0, 1000, false}};
+  const Case cases[] = {{0, 500, 1000, false},  {0, 1, 10, false},      {600, 40, 1000, false},
+                        {300, 400, 1000, false}, {200, 300, 1000, true},  {30, 600, 1000, false},
+                        {20, 400, 1000, true},   {0, 2000, 100000, false}, {50, 0, 1000, false}};
   std::mt19937 random(11);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.linked * 1000 + c.waiting);
@@ -196,9 +196,11 @@ TEST(AtomTree, WaitingNodesArePlacedInOrderWithTheirPositions) {
     };
     ATOM_TREE target, source;
     std::set<int> keys;
+    std::vector<std::pair<ATOM_TREE::const_iterator, int> > linked;
     for (int i = 0; i < c.linked; ++i) {
       int k = keyIn(random, 1000, c.twoPredicates);
-      target.insert(atomAt(k));
+      auto [at, isNew] = target.insert(atomAt(k));
+      if (isNew) linked.emplace_back(at, k);
       keys.insert(k);
     }
     // Half move over in ascending runs from another tree, half come as new atoms in random
@@ -231,8 +233,10 @@ TEST(AtomTree, WaitingNodesArePlacedInOrderWithTheirPositions) {
     for (const ATOM& a : target) seen.push_back(keyOf(a));
     EXPECT_EQ(seen, std::vector<int>(keys.begin(), keys.end()));
     if (c.range <= 1000) expectSame(target, keys);
-    // A moved atom keeps its node: the position taken before placing still reads it.
+    // A moved atom keeps its node, and so does a linked one that a new atom repeats: the
+    // positions taken before placing still read them.
     for (const auto& [at, k] : moved) EXPECT_EQ(keyOf(*at), k);
+    for (const auto& [at, k] : linked) EXPECT_EQ(keyOf(*at), k);
     // Changing operations place waiting atoms first.
     target.deferNew(atomAt(1));
     target.insert(atomAt(2));
