@@ -62,7 +62,17 @@ void ATOM_STATUS::growTable(unsigned predicate) {
   std::vector<Slot>& slots = tables[predicate].slots;
   std::vector<Slot> grown(2 * slots.size(), 0);
   const std::size_t mask = grown.size() - 1;
-  for (const Slot slot : slots) {
+  const std::size_t n = slots.size();
+  // The entries and their argument lists lie scattered: each is fetched a few slots ahead.
+  constexpr std::size_t EntryAhead = 16, ArgsAhead = 8;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k + EntryAhead < n && slots[k + EntryAhead])
+      __builtin_prefetch(&entries[(slots[k + EntryAhead] & idMask) - 1]);
+    if (k + ArgsAhead < n && slots[k + ArgsAhead]) {
+      const Entry& ahead = entries[(slots[k + ArgsAhead] & idMask) - 1];
+      if (ahead.shared) __builtin_prefetch(ahead.shared);
+    }
+    const Slot slot = slots[k];
     if (slot == 0) continue;
     const Entry& e = entry((slot & idMask) - 1);
     std::size_t i = static_cast<std::uint32_t>(hashAtomParts(predicate, e.args(), e.arity)) & mask;

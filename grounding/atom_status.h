@@ -44,6 +44,13 @@ class ATOM_STATUS {
   // The bits of the atom for reading and changing in place, its entry made when absent;
   // valid until the table is cleared.
   BITS& bitsFor(const ATOM& atom);
+  // Starts fetching the slot where a lookup of the atom begins, for a lookup soon after.
+  void prefetch(const ATOM& atom) const {
+    const unsigned predicate = atom.getIndex();
+    if (predicate >= tables.size() || inMap(atom)) return;
+    const std::vector<Slot>& slots = tables[predicate].slots;
+    if (!slots.empty()) __builtin_prefetch(&slots[hashOf(atom) & (slots.size() - 1)]);
+  }
   void set(const ATOM& atom, BITS b);
   void unset(const ATOM& atom, BITS b);
   void clear();

@@ -138,13 +138,33 @@ void GROUNDING::UpdateI(INTERPRET& d, unsigned* countsDelta, INDEX_TABLE& table)
   // Only the grounder's own interpretations have status bits of their own.
   bool own = &d == interpretations[0].get() || &d == interpretations[1].get();
   unsigned slot = own ? slotOf(&d) : NoSlot;
-  // Only the sets written since the delta was last cleared can hold atoms.
-  for (unsigned p : d.positive.filledPredicates())
-    for (ATOMSET& set = d.positive[p]; !set.empty();)
+  // Only the sets written since the delta was last cleared can hold atoms. The status
+  // slot of an atom a few places ahead is fetched while the first one moves.
+  constexpr int Ahead = 8;
+  auto prefetchAhead = [this](ATOMSET& set, ATOMSET::const_iterator& ahead, int steps) {
+    for (int i = 0; i < steps && ahead != set.end(); ++i) {
+      known.prefetch(*ahead);
+      ++ahead;
+    }
+  };
+  for (unsigned p : d.positive.filledPredicates()) {
+    ATOMSET& set = d.positive[p];
+    ATOMSET::const_iterator ahead = set.begin();
+    prefetchAhead(set, ahead, Ahead);
+    while (!set.empty()) {
+      prefetchAhead(set, ahead, 1);
       moveToTrueI(set, set.begin(), countsDelta, table, slot);
-  for (unsigned p : d.undefined.filledPredicates())
-    for (ATOMSET& set = d.undefined[p]; !set.empty();)
+    }
+  }
+  for (unsigned p : d.undefined.filledPredicates()) {
+    ATOMSET& set = d.undefined[p];
+    ATOMSET::const_iterator ahead = set.begin();
+    prefetchAhead(set, ahead, Ahead);
+    while (!set.empty()) {
+      prefetchAhead(set, ahead, 1);
       moveToUndefinedI(set, set.begin(), countsDelta, table, slot);
+    }
+  }
 }
 
 ATOM_STATUS::BITS& GROUNDING::leaveDelta(const ATOM& atom, unsigned* countsDelta, unsigned slot) {
