@@ -310,6 +310,7 @@ ATOM_TREE::const_iterator ATOM_TREE::deferInto(ATOM_TREE& target, const_iterator
   n.child[0] = n.child[1] = n.parent = 0;
   n.red = 0;
   target.appendDeferred(z);
+  target.deferredKnown = true;
   return const_iterator(z);
 }
 
@@ -518,6 +519,38 @@ std::uint32_t ATOM_TREE::unlinkAllInOrder() {
   return head;
 }
 
+std::uint32_t ATOM_TREE::ascendInMemory(std::uint32_t list, std::size_t n) {
+  if (n < 2) return list;
+  // Each node's rank in the list goes into its left link; the numbers sorted give the node
+  // of each rank, and the atoms follow their cycles of that permutation.
+  std::vector<std::uint32_t> nodes;
+  nodes.reserve(n);
+  for (std::uint32_t x = list; x; x = N(x).child[1]) {
+    N(x).child[0] = static_cast<std::uint32_t>(nodes.size());
+    N(x).red = 0;
+    nodes.push_back(x);
+  }
+  std::sort(nodes.begin(), nodes.end());
+  for (std::uint32_t start : nodes) {
+    if (N(start).red) continue;
+    ATOM carry(std::move(N(start).atom));
+    std::uint32_t y = start;
+    do {
+      // The atom carried was at y; it belongs to the node of y's rank.
+      std::uint32_t z = nodes[N(y).child[0]];
+      N(y).red = 1;
+      std::swap(carry, N(z).atom);
+      y = z;
+    } while (y != start);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    ATOM_NODE& node = N(nodes[i]);
+    node.child[0] = 0;
+    node.child[1] = i + 1 < n ? nodes[i + 1] : 0;
+  }
+  return nodes.front();
+}
+
 std::uint32_t ATOM_TREE::buildSubtree(std::uint32_t& list, std::size_t n, unsigned depth,
                                       unsigned redDepth) {
   if (!n) return 0;
@@ -567,10 +600,13 @@ void ATOM_TREE::placeDeferredNodes() {
     }
     N(last).child[1] = deferredHead;
     deferredHead = linked;
+    deferredKnown = true;
   }
   std::uint32_t list = sortDeferred();
   std::size_t n = deferredCount;
   deferredCount = 0;
+  if (!count && !deferredKnown) list = ascendInMemory(list, n);
+  deferredKnown = false;
   if (count && n * 8 < count) {
     while (list) {
       std::uint32_t x = list;
@@ -642,6 +678,7 @@ void ATOM_TREE::clear() {
     d = next;
   }
   deferredHead = deferredTail = deferredCount = 0;
+  deferredKnown = false;
 }
 
 void ATOM_TREE::copyFrom(const ATOM_TREE& other) {
@@ -659,6 +696,8 @@ void ATOM_TREE::takeState(ATOM_TREE& other) {
   deferredHead = other.deferredHead;
   deferredTail = other.deferredTail;
   deferredCount = other.deferredCount;
+  deferredKnown = other.deferredKnown;
+  other.deferredKnown = false;
   other.root = other.leftmost = other.rightmost = other.finger = other.count = 0;
   other.deferredHead = other.deferredTail = other.deferredCount = 0;
 }

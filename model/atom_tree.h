@@ -239,6 +239,10 @@ class ATOM_TREE {
   // Makes the tree of the n nodes of an ascending list through the right links, balanced
   // by size, the nodes of the deepest level red.
   void buildFromList(std::uint32_t list, std::size_t n);
+  // Moves the atoms of the ascending list of n nodes between those nodes so that they
+  // ascend with the node numbers, which later walks in order read one after the other;
+  // the list anew.
+  static std::uint32_t ascendInMemory(std::uint32_t list, std::size_t n);
   static std::uint32_t buildSubtree(std::uint32_t& list, std::size_t n, unsigned depth,
                                     unsigned redDepth);
   void takeState(ATOM_TREE& other);
@@ -252,4 +256,7 @@ class ATOM_TREE {
   std::uint32_t deferredHead = 0;
   std::uint32_t deferredTail = 0;
   std::uint32_t deferredCount = 0;
+  // Whether a waiting node may be known by its position (it came through deferInto or was
+  // linked before): else placing may move the atoms between the waiting nodes.
+  bool deferredKnown = false;
 };

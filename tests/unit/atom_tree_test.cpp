@@ -249,7 +249,7 @@ TEST(AtomTree, WaitingNodesArePlacedInOrderWithTheirPositions) {
 
 TEST(AtomTree, WaitingAtomsTiedOnTheirFirstArgumentsFollowTheAtomOrder) {
   // Three arguments of a narrow range: buckets by the first, keys of the second, and the
-  // atoms themselves on ties; repeats dropped.
+  // atoms themselves on ties; repeats dropped; the atoms then ascend in memory.
   std::vector<TERM> probe{TERM(0, 0), TERM(0, 0), TERM(0, 0)};
   (void)ATOM("tree_c/3", &probe, P::typeEDB);
   std::mt19937 random(5);
@@ -263,6 +263,12 @@ TEST(AtomTree, WaitingAtomsTiedOnTheirFirstArgumentsFollowTheAtomOrder) {
     keys.insert(k);
   }
   tree.placeDeferred();
+  // Nothing knew the waiting nodes, so their atoms were moved to ascend in memory.
+  std::uint32_t before = 0;
+  for (ATOM_TREE::const_iterator it = tree.begin(); it != tree.end(); ++it) {
+    EXPECT_LT(before, it.node());
+    before = it.node();
+  }
   std::vector<std::vector<int> > seen;
   for (const ATOM& a : tree) {
     const TERMS& t = *a.getParams();
