@@ -109,9 +109,26 @@ ATOM_STATUS::BITS ATOM_STATUS::entryFor(const ATOM& atom, std::uint32_t*& output
     output = nullptr;
     return get(atom);
   }
-  Entry* e = lookup(atom, true);
+  // A body atom is often asked for again at once, for the next instance of its rule.
+  Entry* e = lastEntry;
+  if (!e || !sameAtom(*e, lastPredicate, atom)) {
+    e = lookup(atom, true);
+    lastEntry = e;
+    lastPredicate = atom.getIndex();
+  }
   output = &e->output;
   return e->bits;
+}
+
+bool ATOM_STATUS::sameAtom(const Entry& e, unsigned predicate, const ATOM& atom) {
+  if (atom.getIndex() != predicate) return false;
+  const TERMS* args = atom.getParams();
+  const std::size_t arity = args ? args->size() : 0;
+  if (e.arity != arity) return false;
+  const TERM* stored = e.args();
+  for (std::size_t j = 0; j < arity; ++j)
+    if (!(stored[j] == (*args)[j])) return false;
+  return true;
 }
 
 ATOM_STATUS::BITS& ATOM_STATUS::bitsFor(const ATOM& atom) {
@@ -144,6 +161,7 @@ void ATOM_STATUS::releaseLists() {
 }
 
 void ATOM_STATUS::clear() {
+  lastEntry = nullptr;
   releaseLists();
   std::vector<Table>().swap(tables);
   entries.release();

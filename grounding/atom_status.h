@@ -71,6 +71,11 @@ class ATOM_STATUS {
   Entry& entry(std::uint32_t index) { return entries[index]; }
 
   static std::uint32_t hashOf(const ATOM& atom);
+  // Whether the entry is the one of the atom, the entry's predicate given.
+  static bool sameAtom(const Entry& e, unsigned predicate, const ATOM& atom);
+  // The entry entryFor found last, and its predicate.
+  Entry* lastEntry = nullptr;
+  unsigned lastPredicate = 0;
   // The entry of the atom, or null; with insert, a new entry with bits 0 when absent.
   Entry* lookup(const ATOM& atom, bool insert);
   // Doubles the predicate's table, placing every slot anew by its entry's hash.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <new>
 
 #include "driver/exit.h"
@@ -531,15 +532,21 @@ std::uint32_t ATOM_TREE::ascendInMemory(std::uint32_t list, std::size_t n) {
     nodes.push_back(x);
   }
   std::sort(nodes.begin(), nodes.end());
+  // An atom is its predicate and a pointer to its payload, which nothing points back to:
+  // its bytes moved elsewhere are the atom there.
+  alignas(ATOM) unsigned char carry[sizeof(ATOM)], held[sizeof(ATOM)];
   for (std::uint32_t start : nodes) {
     if (N(start).red) continue;
-    ATOM carry(std::move(N(start).atom));
+    std::memcpy(carry, static_cast<void*>(&N(start).atom), sizeof(ATOM));
     std::uint32_t y = start;
     do {
       // The atom carried was at y; it belongs to the node of y's rank.
       std::uint32_t z = nodes[N(y).child[0]];
       N(y).red = 1;
-      std::swap(carry, N(z).atom);
+      void* at = &N(z).atom;
+      std::memcpy(held, at, sizeof(ATOM));
+      std::memcpy(at, carry, sizeof(ATOM));
+      std::memcpy(carry, held, sizeof(ATOM));
       y = z;
     } while (y != start);
   }
