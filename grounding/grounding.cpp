@@ -147,24 +147,21 @@ void GROUNDING::UpdateI(INTERPRET& d, unsigned* countsDelta, INDEX_TABLE& table)
       ++ahead;
     }
   };
-  for (unsigned p : d.positive.filledPredicates()) {
-    ATOMSET& set = d.positive[p];
-    ATOMSET::const_iterator ahead = set.begin();
-    prefetchAhead(set, ahead, Ahead);
-    while (!set.empty()) {
-      prefetchAhead(set, ahead, 1);
-      moveToTrueI(set, set.begin(), countsDelta, table, slot);
+  using MOVE = void (GROUNDING::*)(ATOMSET&, ATOMSET::const_iterator, unsigned*, INDEX_TABLE&,
+                                    unsigned);
+  auto moveAll = [&](VATOMSET& part, MOVE move) {
+    for (unsigned p : part.filledPredicates()) {
+      ATOMSET& set = part[p];
+      ATOMSET::const_iterator ahead = set.begin();
+      prefetchAhead(set, ahead, Ahead);
+      while (!set.empty()) {
+        prefetchAhead(set, ahead, 1);
+        (this->*move)(set, set.begin(), countsDelta, table, slot);
+      }
     }
-  }
-  for (unsigned p : d.undefined.filledPredicates()) {
-    ATOMSET& set = d.undefined[p];
-    ATOMSET::const_iterator ahead = set.begin();
-    prefetchAhead(set, ahead, Ahead);
-    while (!set.empty()) {
-      prefetchAhead(set, ahead, 1);
-      moveToUndefinedI(set, set.begin(), countsDelta, table, slot);
-    }
-  }
+  };
+  moveAll(d.positive, &GROUNDING::moveToTrueI);
+  moveAll(d.undefined, &GROUNDING::moveToUndefinedI);
 }
 
 ATOM_STATUS::BITS& GROUNDING::leaveDelta(const ATOM& atom, unsigned* countsDelta, unsigned slot) {
