@@ -526,12 +526,19 @@ std::uint32_t ATOM_TREE::ascendInMemory(std::uint32_t list, std::size_t n) {
   // of each rank, and the atoms follow their cycles of that permutation.
   std::vector<std::uint32_t> nodes;
   nodes.reserve(n);
+  std::uint32_t lo = ~std::uint32_t{0}, hi = 0;
   for (std::uint32_t x = list; x; x = N(x).child[1]) {
     N(x).child[0] = static_cast<std::uint32_t>(nodes.size());
     N(x).red = 0;
     nodes.push_back(x);
+    lo = std::min(lo, x);
+    hi = std::max(hi, x);
   }
-  std::sort(nodes.begin(), nodes.end());
+  // Nodes taken one after the other from the store are the numbers from lo on.
+  if (hi - lo + 1 == n)
+    for (std::size_t i = 0; i < n; ++i) nodes[i] = lo + static_cast<std::uint32_t>(i);
+  else
+    std::sort(nodes.begin(), nodes.end());
   // An atom is its predicate and a pointer to its payload, which nothing points back to:
   // its bytes moved elsewhere are the atom there.
   alignas(ATOM) unsigned char carry[sizeof(ATOM)], held[sizeof(ATOM)];
