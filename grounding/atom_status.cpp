@@ -62,7 +62,17 @@ void ATOM_STATUS::growTable(unsigned predicate) {
   std::vector<Slot>& slots = tables[predicate].slots;
   std::vector<Slot> grown(2 * slots.size(), 0);
   const std::size_t mask = grown.size() - 1;
-  for (const Slot slot : slots) {
+  const std::size_t n = slots.size();
+  // The entries and their argument lists lie scattered: each is fetched a few slots ahead.
+  constexpr std::size_t EntryAhead = 16, ArgsAhead = 8;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k + EntryAhead < n && slots[k + EntryAhead])
+      __builtin_prefetch(&entries[(slots[k + EntryAhead] & idMask) - 1]);
+    if (k + ArgsAhead < n && slots[k + ArgsAhead]) {
+      const Entry& ahead = entries[(slots[k + ArgsAhead] & idMask) - 1];
+      if (ahead.shared) __builtin_prefetch(ahead.shared);
+    }
+    const Slot slot = slots[k];
     if (slot == 0) continue;
     const Entry& e = entry((slot & idMask) - 1);
     std::size_t i = static_cast<std::uint32_t>(hashAtomParts(predicate, e.args(), e.arity)) & mask;
@@ -99,9 +109,26 @@ ATOM_STATUS::BITS ATOM_STATUS::entryFor(const ATOM& atom, std::uint32_t*& output
     output = nullptr;
     return get(atom);
   }
-  Entry* e = lookup(atom, true);
+  // A body atom is often asked for again at once, for the next instance of its rule.
+  Entry* e = lastEntry;
+  if (!e || !sameAtom(*e, lastPredicate, atom)) {
+    e = lookup(atom, true);
+    lastEntry = e;
+    lastPredicate = atom.getIndex();
+  }
   output = &e->output;
   return e->bits;
+}
+
+bool ATOM_STATUS::sameAtom(const Entry& e, unsigned predicate, const ATOM& atom) {
+  if (atom.getIndex() != predicate) return false;
+  const TERMS* args = atom.getParams();
+  const std::size_t arity = args ? args->size() : 0;
+  if (e.arity != arity) return false;
+  const TERM* stored = e.args();
+  for (std::size_t j = 0; j < arity; ++j)
+    if (!(stored[j] == (*args)[j])) return false;
+  return true;
 }
 
 ATOM_STATUS::BITS& ATOM_STATUS::bitsFor(const ATOM& atom) {
@@ -134,6 +161,7 @@ void ATOM_STATUS::releaseLists() {
 }
 
 void ATOM_STATUS::clear() {
+  lastEntry = nullptr;
   releaseLists();
   std::vector<Table>().swap(tables);
   entries.release();

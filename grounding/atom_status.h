@@ -44,6 +44,13 @@ class ATOM_STATUS {
   // The bits of the atom for reading and changing in place, its entry made when absent;
   // valid until the table is cleared.
   BITS& bitsFor(const ATOM& atom);
+  // Starts fetching the slot where a lookup of the atom begins, for a lookup soon after.
+  void prefetch(const ATOM& atom) const {
+    const unsigned predicate = atom.getIndex();
+    if (predicate >= tables.size() || inMap(atom)) return;
+    const std::vector<Slot>& slots = tables[predicate].slots;
+    if (!slots.empty()) __builtin_prefetch(&slots[hashOf(atom) & (slots.size() - 1)]);
+  }
   void set(const ATOM& atom, BITS b);
   void unset(const ATOM& atom, BITS b);
   void clear();
@@ -64,6 +71,11 @@ class ATOM_STATUS {
   Entry& entry(std::uint32_t index) { return entries[index]; }
 
   static std::uint32_t hashOf(const ATOM& atom);
+  // Whether the entry is the one of the atom, the entry's predicate given.
+  static bool sameAtom(const Entry& e, unsigned predicate, const ATOM& atom);
+  // The entry entryFor found last, and its predicate.
+  Entry* lastEntry = nullptr;
+  unsigned lastPredicate = 0;
   // The entry of the atom, or null; with insert, a new entry with bits 0 when absent.
   Entry* lookup(const ATOM& atom, bool insert);
   // Doubles the predicate's table, placing every slot anew by its entry's hash.

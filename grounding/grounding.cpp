@@ -108,7 +108,7 @@ void GROUNDING::addUndefined(INTERPRET* interpretation, const ATOM& atom) {
   unsigned slot = slotOf(interpretation);
   ATOM_STATUS::BITS& bits = known.bitsFor(atom);
   if (bits & ATOM_STATUS::undefinedIn(slot)) return;
-  interpretation->undefined.addLater(ATOM(atom));
+  interpretation->undefined.addNewLater(ATOM(atom));
   bits |= ATOM_STATUS::undefinedIn(slot);
   if (dictionary) dictionary->noteInsert(static_cast<int>(slot), atom);
 }
@@ -126,7 +126,7 @@ void GROUNDING::addTrue(INTERPRET* interpretation, const ATOM& atom, ATOM_STATUS
     isNew = interpretation->addPositive(atom).second;
     bits = static_cast<ATOM_STATUS::BITS>(bits & ~ATOM_STATUS::undefinedIn(slot));
   } else if (!(bits & ATOM_STATUS::trueIn(slot))) {
-    interpretation->positive.addLater(ATOM(atom));
+    interpretation->positive.addNewLater(ATOM(atom));
     isNew = true;
   }
   bits |= ATOM_STATUS::trueIn(slot);
@@ -138,13 +138,30 @@ void GROUNDING::UpdateI(INTERPRET& d, unsigned* countsDelta, INDEX_TABLE& table)
   // Only the grounder's own interpretations have status bits of their own.
   bool own = &d == interpretations[0].get() || &d == interpretations[1].get();
   unsigned slot = own ? slotOf(&d) : NoSlot;
-  // Only the sets written since the delta was last cleared can hold atoms.
-  for (unsigned p : d.positive.filledPredicates())
-    for (ATOMSET& set = d.positive[p]; !set.empty();)
-      moveToTrueI(set, set.begin(), countsDelta, table, slot);
-  for (unsigned p : d.undefined.filledPredicates())
-    for (ATOMSET& set = d.undefined[p]; !set.empty();)
-      moveToUndefinedI(set, set.begin(), countsDelta, table, slot);
+  // Only the sets written since the delta was last cleared can hold atoms. The status
+  // slot of an atom a few places ahead is fetched while the first one moves.
+  constexpr int Ahead = 8;
+  auto prefetchAhead = [this](ATOMSET& set, ATOMSET::const_iterator& ahead, int steps) {
+    for (int i = 0; i < steps && ahead != set.end(); ++i) {
+      known.prefetch(*ahead);
+      ++ahead;
+    }
+  };
+  using MOVE = void (GROUNDING::*)(ATOMSET&, ATOMSET::const_iterator, unsigned*, INDEX_TABLE&,
+                                    unsigned);
+  auto moveAll = [&](VATOMSET& part, MOVE move) {
+    for (unsigned p : part.filledPredicates()) {
+      ATOMSET& set = part[p];
+      ATOMSET::const_iterator ahead = set.begin();
+      prefetchAhead(set, ahead, Ahead);
+      while (!set.empty()) {
+        prefetchAhead(set, ahead, 1);
+        (this->*move)(set, set.begin(), countsDelta, table, slot);
+      }
+    }
+  };
+  moveAll(d.positive, &GROUNDING::moveToTrueI);
+  moveAll(d.undefined, &GROUNDING::moveToUndefinedI);
 }
 
 ATOM_STATUS::BITS& GROUNDING::leaveDelta(const ATOM& atom, unsigned* countsDelta, unsigned slot) {
@@ -192,10 +209,11 @@ void GROUNDING::enterPartOfI(ATOMSET& from, ATOMSET::const_iterator position,
     from.erase(position);
     return;
   }
+  // The status bit tells that the part does not hold the atom: it waits there, to be
+  // placed with the others when the part is next read.
   unsigned p = position->getIndex();
-  auto [at, isNew] = part.moveIn(from, position);
+  ATOMSET::const_iterator at = part.moveInLater(from, position);
   bits |= bit;
-  if (!isNew) return;
   if (dictionary) dictionary->noteInsert(-1, *at);
   if (index) index->insertIntoIndexedArguments(part[p].enumeratorAt(at), which);
 }

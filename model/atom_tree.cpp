@@ -2,6 +2,9 @@
 // (the sentinel node 0 serves as every leaf), and copies of trees.
 #include "model/atom_tree.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <new>
 
 #include "driver/exit.h"
@@ -290,6 +293,7 @@ std::pair<ATOM_TREE::const_iterator, bool> ATOM_TREE::moveInto(ATOM_TREE& target
                                                                 const_iterator position) {
   std::uint32_t z = position.node();
   unlink(z);
+  target.placeDeferred();
   std::uint32_t parent = 0;
   bool left = true;
   if (!target.locate(N(z).atom, parent, left)) {
@@ -298,6 +302,342 @@ std::pair<ATOM_TREE::const_iterator, bool> ATOM_TREE::moveInto(ATOM_TREE& target
   }
   target.link(z, parent, left);
   return {const_iterator(z), true};
+}
+
+ATOM_TREE::const_iterator ATOM_TREE::deferInto(ATOM_TREE& target, const_iterator position) {
+  std::uint32_t z = position.node();
+  unlink(z);
+  ATOM_NODE& n = N(z);
+  n.child[0] = n.child[1] = n.parent = 0;
+  n.red = 0;
+  target.appendDeferred(z);
+  target.deferredKnown = true;
+  return const_iterator(z);
+}
+
+void ATOM_TREE::appendDeferred(std::uint32_t id) {
+  if (deferredTail)
+    N(deferredTail).child[1] = id;
+  else
+    deferredHead = id;
+  deferredTail = id;
+  ++deferredCount;
+}
+
+std::uint32_t ATOM_TREE::mergeLists(std::uint32_t a, std::uint32_t b, std::uint32_t& drops) {
+  std::uint32_t head = 0, tail = 0;
+  auto append = [&head, &tail](std::uint32_t x) {
+    if (tail)
+      N(tail).child[1] = x;
+    else
+      head = x;
+    tail = x;
+  };
+  while (a && b) {
+    int c = orderAtoms(N(a).atom, N(b).atom);
+    if (c <= 0) {
+      if (c == 0) {
+        std::uint32_t dropped = b;
+        b = N(b).child[1];
+        ATOM_NODE_STORE::instance().give(dropped);
+        ++drops;
+      }
+      append(a);
+      a = N(a).child[1];
+    } else {
+      append(b);
+      b = N(b).child[1];
+    }
+  }
+  std::uint32_t rest = a ? a : b;
+  if (tail)
+    N(tail).child[1] = rest;
+  else
+    head = rest;
+  return head;
+}
+
+bool ATOM_TREE::sortDeferredByKeys(std::uint32_t& list) {
+  // First pass: the kind and the range of the first arguments' keys, each key's low word
+  // kept in the left link, which waiting nodes do not use; and the second argument's key in
+  // the parent link while those keys share their kind and top bit.
+  const ATOM& first = N(deferredHead).atom;
+  if (first.isAggregate()) return false;
+  const unsigned predicate = first.getIndex();
+  const TERMS* firstArgs = first.getParams();
+  const std::size_t arity = firstArgs ? firstArgs->size() : 0;
+  if (arity == 0) return false;
+  const std::uint64_t kind = termOrderKey((*firstArgs)[0]) >> 32;
+  const std::uint64_t secondTop = arity > 1 ? termOrderKey((*firstArgs)[1]) >> 31 : 0;
+  bool secondKept = arity > 1;
+  std::uint32_t lo = ~std::uint32_t{0}, hi = 0;
+  for (std::uint32_t x = deferredHead; x; x = N(x).child[1]) {
+    ATOM_NODE& n = N(x);
+    // Read through a const view: the writable access would copy a shared argument list.
+    const ATOM& atom = n.atom;
+    if (atom.isAggregate() || atom.getIndex() != predicate) return false;
+    const TERMS* args = atom.getParams();
+    if (!args || args->size() != arity) return false;
+    const std::uint64_t key = termOrderKey((*args)[0]);
+    if ((key >> 32) != kind) return false;
+    n.child[0] = static_cast<std::uint32_t>(key);
+    lo = std::min(lo, n.child[0]);
+    hi = std::max(hi, n.child[0]);
+    if (secondKept) {
+      const std::uint64_t second = termOrderKey((*args)[1]);
+      if ((second >> 31) != secondTop) secondKept = false;
+      n.parent = static_cast<std::uint32_t>(second) & 0x7fffffffu;
+    }
+  }
+  // Bucket heads and tails cost at most a byte per atom.
+  const std::size_t range = std::size_t{hi} - lo + 1;
+  if (range > std::max<std::size_t>(deferredCount / 8, 4096)) return false;
+  // Second pass: each atom to the end of its bucket.
+  std::vector<std::uint32_t> heads(range, 0), tails(range, 0);
+  for (std::uint32_t x = deferredHead; x;) {
+    ATOM_NODE& n = N(x);
+    std::uint32_t next = n.child[1];
+    std::size_t b = n.child[0] - lo;
+    n.child[0] = n.child[1] = 0;
+    if (tails[b])
+      N(tails[b]).child[1] = x;
+    else
+      heads[b] = x;
+    tails[b] = x;
+    x = next;
+  }
+  // Each bucket in order, sorted by the second argument's key and, on a tie, the atoms;
+  // of equal atoms a red one (a node linked before, see placeDeferredNodes) is kept.
+  struct KEYED {
+    std::uint64_t key;
+    std::uint32_t node;
+    bool kept;
+  };
+  std::vector<KEYED> bucket;
+  std::uint32_t head = 0, tail = 0, drops = 0;
+  auto same = [arity](const KEYED& a, const KEYED& c) {
+    return a.key == c.key && (arity <= 2 || orderAtoms(N(a.node).atom, N(c.node).atom) == 0);
+  };
+  auto before = [arity](const KEYED& a, const KEYED& c) {
+    if (a.key != c.key) return a.key < c.key;
+    if (arity > 2)
+      if (int o = orderAtoms(N(a.node).atom, N(c.node).atom)) return o < 0;
+    return a.kept && !c.kept;
+  };
+  for (std::size_t b = 0; b < range; ++b) {
+    if (!heads[b]) continue;
+    bucket.clear();
+    for (std::uint32_t x = heads[b]; x; x = N(x).child[1]) {
+      const ATOM_NODE& n = N(x);
+      std::uint64_t key = 0;
+      if (secondKept)
+        key = n.parent;
+      else if (arity > 1)
+        key = termOrderKey((*static_cast<const ATOM&>(n.atom).getParams())[1]);
+      bucket.push_back(KEYED{key, x, n.red != 0});
+    }
+    if (bucket.size() > 1) std::sort(bucket.begin(), bucket.end(), before);
+    for (std::size_t i = 0; i < bucket.size(); ++i) {
+      std::uint32_t x = bucket[i].node;
+      if (i > 0 && same(bucket[i - 1], bucket[i])) {
+        ATOM_NODE_STORE::instance().give(x);
+        ++drops;
+        // The kept one of equal atoms stays the one compared with the next.
+        bucket[i] = bucket[i - 1];
+        continue;
+      }
+      N(x).child[1] = 0;
+      if (tail)
+        N(tail).child[1] = x;
+      else
+        head = x;
+      tail = x;
+    }
+  }
+  deferredCount -= drops;
+  deferredHead = deferredTail = 0;
+  list = head;
+  return true;
+}
+
+std::uint32_t ATOM_TREE::sortDeferred() {
+  std::uint32_t list = 0;
+  if (sortDeferredByKeys(list)) return list;
+  // A natural merge sort: the ascending runs (a moved set is one), merged in pairs.
+  std::vector<std::uint32_t> runs;
+  std::uint32_t drops = 0;
+  for (std::uint32_t x = deferredHead; x;) {
+    runs.push_back(x);
+    std::uint32_t next;
+    for (;;) {
+      next = N(x).child[1];
+      if (!next) break;
+      int c = orderAtoms(N(x).atom, N(next).atom);
+      if (c > 0) break;
+      if (c == 0) {
+        N(x).child[1] = N(next).child[1];
+        ATOM_NODE_STORE::instance().give(next);
+        ++drops;
+        continue;
+      }
+      x = next;
+    }
+    N(x).child[1] = 0;
+    x = next;
+  }
+  while (runs.size() > 1) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i + 1 < runs.size(); i += 2)
+      runs[out++] = mergeLists(runs[i], runs[i + 1], drops);
+    if (runs.size() % 2) runs[out++] = runs.back();
+    runs.resize(out);
+  }
+  deferredCount -= drops;
+  deferredHead = deferredTail = 0;
+  return runs.empty() ? 0 : runs.front();
+}
+
+std::uint32_t ATOM_TREE::unlinkAllInOrder() {
+  // Right rotations turn the tree into a chain of right links, without a stack.
+  std::uint32_t head = 0, tail = 0;
+  for (std::uint32_t x = root; x;) {
+    ATOM_NODE& n = N(x);
+    if (std::uint32_t l = n.child[0]) {
+      n.child[0] = N(l).child[1];
+      N(l).child[1] = x;
+      x = l;
+      continue;
+    }
+    if (tail)
+      N(tail).child[1] = x;
+    else
+      head = x;
+    tail = x;
+    x = n.child[1];
+  }
+  root = leftmost = rightmost = finger = 0;
+  count = 0;
+  return head;
+}
+
+std::uint32_t ATOM_TREE::ascendInMemory(std::uint32_t list, std::size_t n) {
+  if (n < 2) return list;
+  // Each node's rank in the list goes into its left link; the numbers sorted give the node
+  // of each rank, and the atoms follow their cycles of that permutation.
+  std::vector<std::uint32_t> nodes;
+  nodes.reserve(n);
+  std::uint32_t lo = ~std::uint32_t{0}, hi = 0;
+  for (std::uint32_t x = list; x; x = N(x).child[1]) {
+    N(x).child[0] = static_cast<std::uint32_t>(nodes.size());
+    N(x).red = 0;
+    nodes.push_back(x);
+    lo = std::min(lo, x);
+    hi = std::max(hi, x);
+  }
+  // Nodes taken one after the other from the store are the numbers from lo on.
+  if (hi - lo + 1 == n)
+    for (std::size_t i = 0; i < n; ++i) nodes[i] = lo + static_cast<std::uint32_t>(i);
+  else
+    std::sort(nodes.begin(), nodes.end());
+  // An atom is its predicate and a pointer to its payload, which nothing points back to:
+  // its bytes moved elsewhere are the atom there.
+  alignas(ATOM) unsigned char carry[sizeof(ATOM)], held[sizeof(ATOM)];
+  for (std::uint32_t start : nodes) {
+    if (N(start).red) continue;
+    std::memcpy(carry, static_cast<void*>(&N(start).atom), sizeof(ATOM));
+    std::uint32_t y = start;
+    do {
+      // The atom carried was at y; it belongs to the node of y's rank.
+      std::uint32_t z = nodes[N(y).child[0]];
+      N(y).red = 1;
+      void* at = &N(z).atom;
+      std::memcpy(held, at, sizeof(ATOM));
+      std::memcpy(at, carry, sizeof(ATOM));
+      std::memcpy(carry, held, sizeof(ATOM));
+      y = z;
+    } while (y != start);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    ATOM_NODE& node = N(nodes[i]);
+    node.child[0] = 0;
+    node.child[1] = i + 1 < n ? nodes[i + 1] : 0;
+  }
+  return nodes.front();
+}
+
+std::uint32_t ATOM_TREE::buildSubtree(std::uint32_t& list, std::size_t n, unsigned depth,
+                                      unsigned redDepth) {
+  if (!n) return 0;
+  const std::size_t leftSize = (n - 1) / 2;
+  std::uint32_t left = buildSubtree(list, leftSize, depth + 1, redDepth);
+  std::uint32_t x = list;
+  ATOM_NODE& node = N(x);
+  list = node.child[1];
+  node.child[0] = left;
+  if (left) N(left).parent = x;
+  std::uint32_t right = buildSubtree(list, n - 1 - leftSize, depth + 1, redDepth);
+  node.child[1] = right;
+  if (right) N(right).parent = x;
+  node.red = depth == redDepth;
+  return x;
+}
+
+void ATOM_TREE::buildFromList(std::uint32_t list, std::size_t n) {
+  // Subtrees split by size differ by at most one node at every level, so the leaves lie on
+  // the last two levels: with the last level red, every path has the same black count.
+  const unsigned redDepth = static_cast<unsigned>(std::bit_width(n)) - 1;
+  root = buildSubtree(list, n, 0, redDepth);
+  count = static_cast<std::uint32_t>(n);
+  finger = 0;
+  if (!root) {
+    leftmost = rightmost = 0;
+    return;
+  }
+  N(root).parent = 0;
+  N(root).red = false;
+  leftmost = extreme(root, 0);
+  rightmost = extreme(root, 1);
+}
+
+void ATOM_TREE::placeDeferredNodes() {
+  // Few waiting nodes go in by one search each, started near the last one placed; many are
+  // merged with the linked ones and the tree is built anew, in time linear in both. Few
+  // linked ones are sorted along with the waiting ones instead, marked red so that they
+  // are the ones kept of equal atoms.
+  if (count && count * 8 <= deferredCount) {
+    std::uint32_t linked = unlinkAllInOrder();
+    std::uint32_t last = linked;
+    for (std::uint32_t x = linked; x; x = N(x).child[1]) {
+      N(x).red = 1;
+      last = x;
+      ++deferredCount;
+    }
+    N(last).child[1] = deferredHead;
+    deferredHead = linked;
+    deferredKnown = true;
+  }
+  std::uint32_t list = sortDeferred();
+  std::size_t n = deferredCount;
+  deferredCount = 0;
+  if (!count && !deferredKnown) list = ascendInMemory(list, n);
+  deferredKnown = false;
+  if (count && n * 8 < count) {
+    while (list) {
+      std::uint32_t x = list;
+      list = N(x).child[1];
+      std::uint32_t parent = 0;
+      bool left = true;
+      if (locate(N(x).atom, parent, left))
+        link(x, parent, left);
+      else
+        ATOM_NODE_STORE::instance().give(x);
+    }
+    return;
+  }
+  std::size_t linked = count;
+  std::uint32_t drops = 0;
+  if (linked) list = mergeLists(unlinkAllInOrder(), list, drops);
+  buildFromList(list, linked + n - drops);
 }
 
 ATOM_TREE::const_iterator ATOM_TREE::find(const ATOM& atom) const {
@@ -346,23 +686,39 @@ void ATOM_TREE::clear() {
   }
   root = leftmost = rightmost = finger = 0;
   count = 0;
+  for (std::uint32_t d = deferredHead; d;) {
+    std::uint32_t next = store[d].child[1];
+    store.give(d);
+    d = next;
+  }
+  deferredHead = deferredTail = deferredCount = 0;
+  deferredKnown = false;
 }
 
 void ATOM_TREE::copyFrom(const ATOM_TREE& other) {
   // The other tree's atoms in order, each placed after the greatest one so far.
   for (const_iterator it = other.begin(); it != other.end(); ++it) insert(end(), *it);
+  for (std::uint32_t d = other.deferredHead; d; d = N(d).child[1]) insert(N(d).atom);
+}
+
+void ATOM_TREE::takeState(ATOM_TREE& other) {
+  root = other.root;
+  leftmost = other.leftmost;
+  rightmost = other.rightmost;
+  finger = other.finger;
+  count = other.count;
+  deferredHead = other.deferredHead;
+  deferredTail = other.deferredTail;
+  deferredCount = other.deferredCount;
+  deferredKnown = other.deferredKnown;
+  other.deferredKnown = false;
+  other.root = other.leftmost = other.rightmost = other.finger = other.count = 0;
+  other.deferredHead = other.deferredTail = other.deferredCount = 0;
 }
 
 ATOM_TREE::ATOM_TREE(const ATOM_TREE& other) { copyFrom(other); }
 
-ATOM_TREE::ATOM_TREE(ATOM_TREE&& other) noexcept
-    : root(other.root),
-      leftmost(other.leftmost),
-      rightmost(other.rightmost),
-      finger(other.finger),
-      count(other.count) {
-  other.root = other.leftmost = other.rightmost = other.finger = other.count = 0;
-}
+ATOM_TREE::ATOM_TREE(ATOM_TREE&& other) noexcept { takeState(other); }
 
 ATOM_TREE& ATOM_TREE::operator=(const ATOM_TREE& other) {
   if (this != &other) {
@@ -375,12 +731,7 @@ ATOM_TREE& ATOM_TREE::operator=(const ATOM_TREE& other) {
 ATOM_TREE& ATOM_TREE::operator=(ATOM_TREE&& other) noexcept {
   if (this != &other) {
     clear();
-    root = other.root;
-    leftmost = other.leftmost;
-    rightmost = other.rightmost;
-    finger = other.finger;
-    count = other.count;
-    other.root = other.leftmost = other.rightmost = other.finger = other.count = 0;
+    takeState(other);
   }
   return *this;
 }

@@ -64,6 +64,22 @@ class ATOM_NODE_STORE {
   std::uint32_t freeList = 0;  // freed nodes, chained through the left link
 };
 
+// A key whose unsigned order is the term order: the kind, then an integer's value (its sign
+// bit flipped) or a table index; the unbound marker has none.
+inline std::uint64_t termOrderKey(const TERM& t) {
+  std::uint64_t low = 0;
+  switch (t.getKind()) {
+    case TERM::KIND::INTEGER:
+      low = static_cast<std::uint32_t>(t.getInt()) ^ 0x80000000u;
+      break;
+    case TERM::KIND::NULLCONST:
+      break;
+    default:
+      low = t.getIndex();
+  }
+  return (static_cast<std::uint64_t>(t.getKind()) << 32) | low;
+}
+
 // Three-way atom order: predicate index first, then arguments (or aggregate).
 inline int orderAtoms(const ATOM& a, const ATOM& b) {
   if (a.getIndex() != b.getIndex()) return a.getIndex() < b.getIndex() ? -1 : 1;
@@ -73,6 +89,9 @@ inline int orderAtoms(const ATOM& a, const ATOM& b) {
 
 // A set of atoms in the order above. Iterators are node numbers: inserting leaves them
 // valid, erasing invalidates those at the erased atom only. Every tree's end is node 0.
+// Nodes moved in by deferInto wait in a list until placeDeferred links them all at once;
+// the readers (begin, last, find, lowerBound) see only linked nodes, the changing
+// operations place the waiting ones first.
 class ATOM_TREE {
  public:
   class const_iterator {
@@ -109,12 +128,14 @@ class ATOM_TREE {
   const_iterator end() const { return const_iterator(0); }
   // The greatest atom; only for a tree that is not empty.
   const_iterator last() const { return const_iterator(rightmost); }
-  std::size_t size() const { return count; }
-  bool empty() const { return count == 0; }
+  // Linked and waiting atoms.
+  std::size_t size() const { return count + deferredCount; }
+  bool empty() const { return count == 0 && deferredCount == 0; }
 
   // Inserts the atom unless an equal one is there: its position and whether it was new.
   template <class A>
   std::pair<const_iterator, bool> insert(A&& atom) {
+    placeDeferred();
     std::uint32_t parent = 0;
     bool left = true;
     if (!locate(atom, parent, left)) return {const_iterator(parent), false};
@@ -125,6 +146,7 @@ class ATOM_TREE {
   // The same, trying first the place right before hint (the end: after the greatest atom).
   template <class A>
   const_iterator insert(const_iterator hint, A&& atom) {
+    placeDeferred();
     std::uint32_t parent = 0;
     bool left = true;
     if (!placeBefore(hint.node(), atom, parent, left)) {
@@ -137,6 +159,20 @@ class ATOM_TREE {
   // Takes the node at position out of this tree and into target, unless target holds an
   // equal atom (then the node is freed): its position in target and whether it was new.
   std::pair<const_iterator, bool> moveInto(ATOM_TREE& target, const_iterator position);
+  // Takes the node at position out of this tree into target's waiting nodes, for an atom
+  // that target does not hold: its position, valid in target from now on. Waiting nodes
+  // that came in ascending order are placed much faster than by one search each.
+  const_iterator deferInto(ATOM_TREE& target, const_iterator position);
+  // A node holding the atom joins the waiting nodes: for an atom the tree does not hold.
+  template <class A>
+  void deferNew(A&& atom) {
+    appendDeferred(ATOM_NODE_STORE::instance().take(std::forward<A>(atom)));
+  }
+  // Links the waiting nodes into the tree (an atom equal to one there is dropped).
+  void placeDeferred() {
+    if (deferredCount) placeDeferredNodes();
+  }
+  bool hasDeferred() const { return deferredCount != 0; }
 
   // The equal atom, or the end.
   const_iterator find(const ATOM& atom) const;
@@ -146,6 +182,7 @@ class ATOM_TREE {
   const_iterator erase(const_iterator position);
   // Removes an equal atom; the number removed (0 or 1).
   std::size_t erase(const ATOM& atom) {
+    placeDeferred();
     const_iterator at = find(atom);
     if (at == end()) return 0;
     erase(at);
@@ -184,10 +221,42 @@ class ATOM_TREE {
   void rotate(std::uint32_t x, int side);
   void transplant(std::uint32_t u, std::uint32_t v);
   void copyFrom(const ATOM_TREE& other);
+  void placeDeferredNodes();
+  void appendDeferred(std::uint32_t id);
+  // The waiting nodes as one ascending list chained through the right links, equal atoms
+  // dropped; deferredCount is updated.
+  std::uint32_t sortDeferred();
+  // The same by buckets of the first argument's key, when the waiting atoms are of one
+  // predicate and arity (not 0, no aggregate) and those keys span a narrow range; false,
+  // with nothing changed, otherwise.
+  bool sortDeferredByKeys(std::uint32_t& list);
+  // Merges two ascending lists chained through the right links, dropping from b the atoms
+  // equal to one of a; drops counts them.
+  static std::uint32_t mergeLists(std::uint32_t a, std::uint32_t b, std::uint32_t& drops);
+  // Turns the linked nodes into an ascending list through the right links and empties the
+  // tree; its head.
+  std::uint32_t unlinkAllInOrder();
+  // Makes the tree of the n nodes of an ascending list through the right links, balanced
+  // by size, the nodes of the deepest level red.
+  void buildFromList(std::uint32_t list, std::size_t n);
+  // Moves the atoms of the ascending list of n nodes between those nodes so that they
+  // ascend with the node numbers, which later walks in order read one after the other;
+  // the list anew.
+  static std::uint32_t ascendInMemory(std::uint32_t list, std::size_t n);
+  static std::uint32_t buildSubtree(std::uint32_t& list, std::size_t n, unsigned depth,
+                                    unsigned redDepth);
+  void takeState(ATOM_TREE& other);
 
   std::uint32_t root = 0;
   std::uint32_t leftmost = 0;
   std::uint32_t rightmost = 0;
   std::uint32_t finger = 0;  // the node linked last, while it is in the tree (0: none)
   std::uint32_t count = 0;
+  // Waiting nodes, in arrival order through the right links.
+  std::uint32_t deferredHead = 0;
+  std::uint32_t deferredTail = 0;
+  std::uint32_t deferredCount = 0;
+  // Whether a waiting node may be known by its position (it came through deferInto or was
+  // linked before): else placing may move the atoms between the waiting nodes.
+  bool deferredKnown = false;
 };

@@ -11,22 +11,6 @@ bool ObjectsExist = false;
 
 namespace {
 
-// A key whose unsigned order is the term order: the kind, then an integer's value (its sign
-// bit flipped) or a table index; the unbound marker has none.
-std::uint64_t orderKey(const TERM& t) {
-  std::uint64_t low = 0;
-  switch (t.getKind()) {
-    case TERM::KIND::INTEGER:
-      low = static_cast<std::uint32_t>(t.getInt()) ^ 0x80000000u;
-      break;
-    case TERM::KIND::NULLCONST:
-      break;
-    default:
-      low = t.getIndex();
-  }
-  return (static_cast<std::uint64_t>(t.getKind()) << 32) | low;
-}
-
 // Atoms of one predicate and arity, none an aggregate: then keys of their first two
 // arguments can order them.
 bool keyable(const std::vector<ATOM>& atoms) {
@@ -74,7 +58,7 @@ void ATOMSET::placePendingAtoms(bool keepRoom) const {
     const std::size_t arity = args ? args->size() : 0;
     for (std::size_t i = 0; i < atomsToPlace.size(); ++i) {
       const TERMS* a = atomsToPlace[i].getParams();
-      keyed[i] = KEYED{arity > 0 ? orderKey((*a)[0]) : 0, arity > 1 ? orderKey((*a)[1]) : 0,
+      keyed[i] = KEYED{arity > 0 ? termOrderKey((*a)[0]) : 0, arity > 1 ? termOrderKey((*a)[1]) : 0,
                        static_cast<std::uint32_t>(i)};
     }
     const bool more = arity > 2;

@@ -60,10 +60,18 @@ class ATOMSET {
     if (pending.size() == pendingLimit) placePendingAtoms(true);
     pending.push_back(std::move(atom));
   }
+  // Takes an atom that the set does not hold, placed with the others once the set is next
+  // read; cheaper than insertLater when many come (no buffer, one sort when placed).
+  void insertNewLater(ATOM&& atom) { atoms.deferNew(std::move(atom)); }
   // Moves the atom at position (of this set) into target without copying it: its position
   // there and whether it was new (a target that holds an equal atom keeps its own, and the
   // moved one is dropped). Enumerators at the moved atom are invalidated.
   std::pair<const_iterator, bool> moveInto(ATOMSET& target, const_iterator position);
+  // The same for an atom that target does not hold, placed in target's order once target
+  // is next read: its position in target.
+  const_iterator moveIntoLater(ATOMSET& target, const_iterator position) {
+    return atoms.deferInto(target.atoms, position);
+  }
   // Removes an equal atom; the number removed (0 or 1).
   std::size_t erase(const ATOM& atom) {
     placePending();
@@ -121,6 +129,7 @@ class ATOMSET {
   // Puts the atoms of insertLater into the set, as one-by-one insertion in their order
   // would (an atom equal to one already there is dropped).
   void placePending() const {
+    atoms.placeDeferred();
     if (!pending.empty()) placePendingAtoms(false);
   }
   // keepRoom: more atoms are on their way, so the buffer stays allocated.
@@ -144,14 +153,20 @@ class VATOMSET {
   // Inserts a copy of the atom into its predicate's set, first adding empty sets for every
   // predicate interned so far; the position in that set and whether the atom was new.
   std::pair<ATOMSET::const_iterator, bool> add(const ATOM& atom);
+  // The same, taking the atom's payload when it is new; a known atom is left as it was.
+  std::pair<ATOMSET::const_iterator, bool> add(ATOM&& atom);
   // ATOMSET::moveInto from a set into the set of the atom's predicate here.
   std::pair<ATOMSET::const_iterator, bool> moveIn(ATOMSET& from, ATOMSET::const_iterator position) {
     return from.moveInto(setFor(position->getIndex()), position);
   }
-  // The same, taking the atom's payload when it is new; a known atom is left as it was.
-  std::pair<ATOMSET::const_iterator, bool> add(ATOM&& atom);
+  // ATOMSET::moveIntoLater the same way, for an atom not here yet.
+  ATOMSET::const_iterator moveInLater(ATOMSET& from, ATOMSET::const_iterator position) {
+    return from.moveIntoLater(setFor(position->getIndex()), position);
+  }
   // ATOMSET::insertLater into the atom's set (added as in add).
   void addLater(ATOM&& atom);
+  // ATOMSET::insertNewLater into the atom's set (added as in add).
+  void addNewLater(ATOM&& atom) { setFor(atom.getIndex()).insertNewLater(std::move(atom)); }
   bool contains(const ATOM& atom) const {
     unsigned p = atom.getIndex();
     return p < sets.size() && sets[p].contains(atom);

@@ -158,3 +158,121 @@ TEST(AtomTree, CopiesAreDeepAndMovesEmptyTheSource) {
   a.insert(atomOf(2));
   expectSame(a, {2});
 }
+
+namespace {
+
+// Keys of tree_a below range (skipping 1000 to 1999, which stand for tree_b), or with both
+// predicates, keys of either below 2000.
+int keyIn(std::mt19937& random, int range, bool twoPredicates) {
+  int key = static_cast<int>(random() % static_cast<unsigned>(range));
+  if (twoPredicates) return random() % 2 ? key % 1000 + 1000 : key % 1000;
+  return key < 1000 ? key : key + 1000;
+}
+
+}  // namespace
+
+TEST(AtomTree, WaitingNodesArePlacedInOrderWithTheirPositions) {
+  // Linked atoms, waiting atoms, the key range and whether two predicates mix: an empty
+  // tree built at once, few atoms placed by search, many merged, and keys that no bucket
+  // serves (two predicates, a range beyond the buckets' bound) sorted by merging.
+  struct Case {
+    int linked, waiting, range;
+    bool twoPredicates;
+  };
+  const Case cases[] = {{0, 500, 1000, false},  {0, 1, 10, false},      {600, 40, 1000, false},
+                        {300, 400, 1000, false}, {200, 300, 1000, true},  {30, 600, 1000, false},
+                        {20, 400, 1000, true},   {0, 2000, 100000, false}, {50, 0, 1000, false}};
+  std::mt19937 random(11);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.linked * 1000 + c.waiting);
+    auto atomAt = [](int key) {
+      if (key < 2000) return atomOf(key);
+      std::vector<TERM> args{TERM(key, 0)};
+      return ATOM("tree_a/1", &args, P::typeEDB);
+    };
+    auto keyOf = [](const ATOM& a) {
+      int k = (*a.getParams())[0].getInt();
+      return std::string(a.getName()) == "tree_b/1" ? k + 1000 : k;
+    };
+    ATOM_TREE target, source;
+    std::set<int> keys;
+    std::vector<std::pair<ATOM_TREE::const_iterator, int> > linked;
+    for (int i = 0; i < c.linked; ++i) {
+      int k = keyIn(random, 1000, c.twoPredicates);
+      auto [at, isNew] = target.insert(atomAt(k));
+      if (isNew) linked.emplace_back(at, k);
+      keys.insert(k);
+    }
+    // Half move over in ascending runs from another tree, half come as new atoms in random
+    // order, repeats among them.
+    std::vector<std::pair<ATOM_TREE::const_iterator, int> > moved;
+    std::set<int> fresh;
+    for (int i = 0; i < c.waiting / 2; ++i) {
+      int k = keyIn(random, c.range, c.twoPredicates);
+      if (!keys.count(k) && !fresh.count(k)) source.insert(atomAt(k));
+      fresh.insert(k);
+      if (i % 50 == 49 || i + 1 == c.waiting / 2) {
+        while (!source.empty()) {
+          int k2 = keyOf(*source.begin());
+          moved.emplace_back(source.deferInto(target, source.begin()), k2);
+        }
+      }
+    }
+    for (int i = c.waiting / 2; i < c.waiting; ++i) {
+      int k = keyIn(random, c.range, c.twoPredicates);
+      target.deferNew(atomAt(k));
+      fresh.insert(k);
+    }
+    keys.insert(fresh.begin(), fresh.end());
+    EXPECT_EQ(target.empty(), keys.empty());
+    EXPECT_EQ(target.hasDeferred(), c.waiting > 0);
+    target.placeDeferred();
+    EXPECT_FALSE(target.hasDeferred());
+    ASSERT_EQ(target.size(), keys.size());
+    std::vector<int> seen;
+    for (const ATOM& a : target) seen.push_back(keyOf(a));
+    EXPECT_EQ(seen, std::vector<int>(keys.begin(), keys.end()));
+    if (c.range <= 1000) expectSame(target, keys);
+    // A moved atom keeps its node, and so does a linked one that a new atom repeats: the
+    // positions taken before placing still read them.
+    for (const auto& [at, k] : moved) EXPECT_EQ(keyOf(*at), k);
+    for (const auto& [at, k] : linked) EXPECT_EQ(keyOf(*at), k);
+    // Changing operations place waiting atoms first.
+    target.deferNew(atomAt(1));
+    target.insert(atomAt(2));
+    EXPECT_FALSE(target.hasDeferred());
+    target.deferNew(atomAt(3));
+    target.clear();
+    EXPECT_TRUE(target.empty());
+  }
+}
+
+TEST(AtomTree, WaitingAtomsTiedOnTheirFirstArgumentsFollowTheAtomOrder) {
+  // Three arguments of a narrow range: buckets by the first, keys of the second, and the
+  // atoms themselves on ties; repeats dropped; the atoms then ascend in memory.
+  std::vector<TERM> probe{TERM(0, 0), TERM(0, 0), TERM(0, 0)};
+  (void)ATOM("tree_c/3", &probe, P::typeEDB);
+  std::mt19937 random(5);
+  ATOM_TREE tree;
+  std::set<std::vector<int> > keys;
+  for (int i = 0; i < 3000; ++i) {
+    std::vector<int> k{static_cast<int>(random() % 5) - 2, static_cast<int>(random() % 4),
+                       static_cast<int>(random() % 9) - 4};
+    std::vector<TERM> args{TERM(k[0], 0), TERM(k[1], 0), TERM(k[2], 0)};
+    tree.deferNew(ATOM("tree_c/3", &args, P::typeEDB));
+    keys.insert(k);
+  }
+  tree.placeDeferred();
+  // Nothing knew the waiting nodes, so their atoms were moved to ascend in memory.
+  std::uint32_t before = 0;
+  for (ATOM_TREE::const_iterator it = tree.begin(); it != tree.end(); ++it) {
+    EXPECT_LT(before, it.node());
+    before = it.node();
+  }
+  std::vector<std::vector<int> > seen;
+  for (const ATOM& a : tree) {
+    const TERMS& t = *a.getParams();
+    seen.push_back({t[0].getInt(), t[1].getInt(), t[2].getInt()});
+  }
+  EXPECT_EQ(seen, std::vector<std::vector<int> >(keys.begin(), keys.end()));
+}
