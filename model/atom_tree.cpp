@@ -348,6 +348,42 @@ void ATOM_TREE::clear() {
   count = 0;
 }
 
+void ATOM_TREE::adoptSortedChain(std::uint32_t first, std::size_t n) {
+  if (root) InternalError("a sorted chain adopted by a tree that is not empty");
+  if (n == 0) return;
+  // Split at the middle, subtrees differ in size by at most one, so every path to a leaf
+  // has floor(log2 n) or one more nodes: those on the deepest level are red, the rest black.
+  unsigned deepest = 0;
+  while ((std::size_t{2} << deepest) <= n) ++deepest;
+  std::uint32_t cursor = first;
+  leftmost = first;
+  root = buildFromChain(cursor, n, 0, deepest);
+  N(root).parent = 0;
+  N(root).red = false;
+  std::uint32_t x = root;
+  while (N(x).child[1]) x = N(x).child[1];
+  rightmost = x;
+  finger = 0;
+  count = static_cast<std::uint32_t>(n);
+}
+
+std::uint32_t ATOM_TREE::buildFromChain(std::uint32_t& cursor, std::size_t n, unsigned depth,
+                                        unsigned redDepth) {
+  if (n == 0) return 0;
+  const std::size_t leftSize = (n - 1) / 2;
+  std::uint32_t left = buildFromChain(cursor, leftSize, depth + 1, redDepth);
+  std::uint32_t middle = cursor;
+  ATOM_NODE& node = N(middle);
+  cursor = node.child[1];
+  node.child[0] = left;
+  if (left) N(left).parent = middle;
+  node.red = depth == redDepth;
+  std::uint32_t right = buildFromChain(cursor, n - 1 - leftSize, depth + 1, redDepth);
+  node.child[1] = right;
+  if (right) N(right).parent = middle;
+  return middle;
+}
+
 void ATOM_TREE::copyFrom(const ATOM_TREE& other) {
   // The other tree's atoms in order, each placed after the greatest one so far.
   for (const_iterator it = other.begin(); it != other.end(); ++it) insert(end(), *it);

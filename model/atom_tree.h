@@ -152,6 +152,10 @@ class ATOM_TREE {
     return 1;
   }
   void clear();
+  // Makes this empty tree the balanced tree of a chain of count nodes taken from the store:
+  // from first on, each linked to the next through its right link, in ascending order and
+  // no two equal.
+  void adoptSortedChain(std::uint32_t first, std::size_t count);
 
   // The node after id in order (0 after the last); with side 0, the one before it.
   static std::uint32_t step(std::uint32_t id, int side) {
@@ -184,6 +188,10 @@ class ATOM_TREE {
   void rotate(std::uint32_t x, int side);
   void transplant(std::uint32_t u, std::uint32_t v);
   void copyFrom(const ATOM_TREE& other);
+  // The subtree of the next n nodes of the chain at cursor (which moves past them), its
+  // nodes at depth redDepth red.
+  std::uint32_t buildFromChain(std::uint32_t& cursor, std::size_t n, unsigned depth,
+                               unsigned redDepth);
 
   std::uint32_t root = 0;
   std::uint32_t leftmost = 0;

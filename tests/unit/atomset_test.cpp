@@ -412,3 +412,22 @@ TEST(AtomSet, MoveIntoKeepsOrderAndDropsKnownAtoms) {
 }
 
 }  // namespace
+
+TEST(AtomSet, AtomsPlacedLaterAmongPlacedOnes) {
+  // Several runs waiting for a set that already holds atoms (some of them again).
+  ATOMSET direct, later;
+  for (int v : {7, 70000, 3}) {
+    direct.insert(atom("as_among/1", {num(v)}));
+    later.insert(atom("as_among/1", {num(v)}));
+  }
+  unsigned x = 99;
+  for (int i = 0; i < 40000; ++i) {
+    x = x * 1103515245u + 12345u;
+    int v = static_cast<int>((x >> 8) % 90000);
+    direct.insert(atom("as_among/1", {num(v)}));
+    later.insertLater(atom("as_among/1", {num(v)}));
+  }
+  ASSERT_EQ(later.size(), direct.size());
+  auto a = direct.begin();
+  for (auto b = later.begin(); b != later.end(); ++a, ++b) ASSERT_EQ(show(*a), show(*b));
+}
