@@ -123,29 +123,6 @@ void AtomsSet::add(int x) {
   updateHash(m);
 }
 
-namespace {
-
-// A 32-bit hash of a text, eight bytes at a time.
-std::uint32_t hashText(const char* p, std::size_t n) {
-  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-  while (n >= 8) {
-    std::uint64_t chunk;
-    std::memcpy(&chunk, p, 8);
-    h = (h ^ chunk) * 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 31;
-    p += 8;
-    n -= 8;
-  }
-  std::uint64_t rest = 0;
-  std::memcpy(&rest, p, n);
-  h = (h ^ rest) * 0x94D049BB133111EBull;
-  h ^= h >> 29;
-  h *= 0xBF58476D1CE4E5B9ull;
-  return static_cast<std::uint32_t>(h >> 32);
-}
-
-}  // namespace
-
 PrinterOutputBuilder::PrinterOutputBuilder() {
   headAtoms.reserve(5);
   bodyLiterals.reserve(5);
@@ -268,7 +245,7 @@ void PrinterOutputBuilder::appendTermText(std::string& out, const TERM& term,
       out.append(digits, result.ptr);
       return;
     }
-    case TERM::KIND::STRING: out.append(TERM::Strings.getItem(term.getIndex()).getString()); return;
+    case TERM::KIND::STRING: out.append(TERM::Strings.getView(term.getIndex())); return;
     case TERM::KIND::INTEGER: {
       int value;
       if (values == nullptr) {

@@ -6,7 +6,7 @@
 
 #include "model/complex_term.h"
 
-NAMESTABLE<NAMES_ITEM> TERM::Strings;
+STRING_TABLE TERM::Strings;
 INTEGER_TABLE TERM::Integers;
 char TERM::varPrefix = '_';
 int MaxInteger = -1;

@@ -39,7 +39,7 @@ class TERM {
   // The value of an integer term, the text of a string constant, the structure of a complex
   // term; each only for a term of that kind.
   int getInt() const { return Integers.getItem(index); }
-  const char* getText() const { return Strings.getItem(index).getName(); }
+  const char* getText() const { return Strings.getName(index); }
   const COMPLEX_TERM& getComplex() const;
 
   // Three-way order: negative, zero or positive as this term orders before, equal to or after
@@ -73,7 +73,7 @@ class TERM {
     }
   }
 
-  static NAMESTABLE<NAMES_ITEM> Strings;
+  static STRING_TABLE Strings;
   static INTEGER_TABLE Integers;
   static NAMESTABLE<COMPLEX_TERM> Complexes;  // defined with COMPLEX_TERM
   // Written before a variable's number.
