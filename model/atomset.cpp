@@ -165,9 +165,14 @@ void ATOMSET::placePendingAtoms() const {
     std::uint32_t x = heap[0];
     ATOM_NODE& node = ATOM_NODE_STORE::node(x);
     std::uint32_t next = node.child[1];
-    if (next)
+    if (next) {
+      // The run's atom after next comes up some pops later: its arguments are fetched now.
+      if (std::uint32_t after = ATOM_NODE_STORE::node(next).child[1]) {
+        const ATOM& coming = ATOM_NODE_STORE::node(after).atom;
+        __builtin_prefetch(coming.getParams());
+      }
       heap[0] = next;
-    else
+    } else
       heap[0] = heap[--size];
     siftDown(0, size);
     node.child[1] = 0;

@@ -59,6 +59,13 @@ class TERM {
   }
   bool operator<(const TERM& other) const { return (*this != other) < 0; }
 
+  // A term on the heap by itself (the parser's values, made and deleted by the million)
+  // comes from a pool of its size.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* object, std::size_t size);
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
+  static void operator delete(void*, void*) noexcept {}
+
   // Raises max to the largest variable number inside the term, at any depth; true when the
   // term is or holds a variable.
   bool getMaxVar(unsigned& max) const;
