@@ -136,12 +136,38 @@ void ATOMSET::releaseRuns() const {
 void ATOMSET::placePendingAtoms() const {
   closeRun();
   std::vector<ATOM>().swap(pending);
-  // The runs merged: a heap of their current nodes, the least atom on top.
-  std::vector<std::uint32_t> heap;
-  heap.swap(runs);
-  auto less = [](std::uint32_t a, std::uint32_t b) {
-    return orderAtoms(ATOM_NODE_STORE::node(a).atom, ATOM_NODE_STORE::node(b).atom) < 0;
+  // The runs merged: a heap of their current nodes, the least atom on top. Each entry
+  // carries its atom's predicate, arity and the keys of its first two arguments, which
+  // settle nearly every comparison without reading the atoms.
+  struct HEAD {
+    unsigned predicate;
+    unsigned arity;  // ~0u for an aggregate atom, compared as a whole
+    std::uint64_t first, second;
+    std::uint32_t node;
   };
+  auto headOf = [](std::uint32_t x) {
+    const ATOM& atom = ATOM_NODE_STORE::node(x).atom;
+    HEAD h{atom.getIndex(), ~0u, 0, 0, x};
+    if (atom.isAggregate()) return h;
+    const TERMS* args = atom.getParams();
+    h.arity = args ? static_cast<unsigned>(args->size()) : 0;
+    if (h.arity > 0) h.first = orderKey((*args)[0]);
+    if (h.arity > 1) h.second = orderKey((*args)[1]);
+    return h;
+  };
+  auto less = [](const HEAD& a, const HEAD& b) {
+    if (a.predicate != b.predicate) return a.predicate < b.predicate;
+    if (a.arity == b.arity && a.arity != ~0u) {
+      if (a.first != b.first) return a.first < b.first;
+      if (a.second != b.second) return a.second < b.second;
+      if (a.arity <= 2) return false;
+    }
+    return orderAtoms(ATOM_NODE_STORE::node(a.node).atom, ATOM_NODE_STORE::node(b.node).atom) < 0;
+  };
+  std::vector<HEAD> heap;
+  heap.reserve(runs.size());
+  for (std::uint32_t x : runs) heap.push_back(headOf(x));
+  runs.clear();
   std::size_t size = heap.size();
   auto siftDown = [&heap, &less](std::size_t i, std::size_t size) {
     for (;;) {
@@ -162,7 +188,7 @@ void ATOMSET::placePendingAtoms() const {
   std::uint32_t first = 0, last = 0;
   std::size_t chained = 0;
   while (size > 0) {
-    std::uint32_t x = heap[0];
+    std::uint32_t x = heap[0].node;
     ATOM_NODE& node = ATOM_NODE_STORE::node(x);
     std::uint32_t next = node.child[1];
     if (next) {
@@ -171,7 +197,7 @@ void ATOMSET::placePendingAtoms() const {
         const ATOM& coming = ATOM_NODE_STORE::node(after).atom;
         __builtin_prefetch(coming.getParams());
       }
-      heap[0] = next;
+      heap[0] = headOf(next);
     } else
       heap[0] = heap[--size];
     siftDown(0, size);
