@@ -100,6 +100,39 @@ void writeIdLine(BlockWriter& out, const char* kind, const std::vector<unsigned>
   out.line();
 }
 
+// An iterator some atoms ahead of a walk through a set, whose argument lists it fetches
+// into the cache before the walk reads them: the atoms of a large set lie far apart.
+class FETCH_AHEAD {
+ public:
+  void start(const ATOMSET& set) {
+    at = set.begin();
+    for (int i = 0; i < Distance && at != set.end(); ++i) ++at;
+  }
+  void step(const ATOMSET& set) {
+    if (at == set.end()) return;
+    const ATOM& coming = *at;
+    __builtin_prefetch(coming.getParams());
+    ++at;
+  }
+
+ private:
+  static constexpr int Distance = 8;
+  ATOMSET::const_iterator at;
+};
+
+// VATOMSET::foreach, fetching ahead.
+template <class F>
+void forEachFetchingAhead(const VATOMSET& sets, F f) {
+  FETCH_AHEAD ahead;
+  for (const ATOMSET& set : sets) {
+    ahead.start(set);
+    for (const ATOM& atom : set) {
+      ahead.step(set);
+      f(atom);
+    }
+  }
+}
+
 bool hasAtoms(const VATOMSET& set) {
   for (const ATOMSET& s : set)
     if (!s.empty()) return true;
@@ -543,14 +576,15 @@ void PrinterOutputBuilder::stopBuilding(bool) {
       }
       factNamedLater.push_back(later);
     };
-    EDB.foreach(addFact);
-    I.positive.foreach(addFact);
+    forEachFetchingAhead(EDB, addFact);
+    forEachFetchingAhead(I.positive, addFact);
 
     // The facts named later, walked again in the same order; ids ascend with them.
     const VATOMSET* parts[2] = {&EDB, &I.positive};
     std::size_t part = 0;
     auto set = EDB.begin();
     ATOMSET::const_iterator atom;
+    FETCH_AHEAD ahead;
     bool inSet = false;
     std::size_t position = 0;
     auto nextNamedLater = [&]() -> const ATOM& {
@@ -561,6 +595,7 @@ void PrinterOutputBuilder::stopBuilding(bool) {
             set = parts[++part]->begin();
           }
           atom = set->begin();
+          ahead.start(*set);
           inSet = true;
         }
         if (atom == set->end()) {
@@ -568,6 +603,7 @@ void PrinterOutputBuilder::stopBuilding(bool) {
           inSet = false;
           continue;
         }
+        ahead.step(*set);
         const ATOM& current = *atom++;
         if (factNamedLater[position++]) return current;
       }
