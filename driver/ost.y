@@ -22,6 +22,7 @@ template <class A, class L> class TCHOICE;
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "driver/equality.h"
@@ -175,12 +176,12 @@ int decimalValue(const char* digits) {
 }
 
 // Argument lists whose atoms have been made, kept for the next ones: most atoms need one.
-std::vector<std::vector<TERM>*> spareTermLists;
+std::vector<std::unique_ptr<std::vector<TERM> > > spareTermLists;
 
 // An empty argument list with room for the usual few arguments.
 std::vector<TERM>* newTermList() {
   if (!spareTermLists.empty()) {
-    std::vector<TERM>* terms = spareTermLists.back();
+    std::vector<TERM>* terms = spareTermLists.back().release();
     spareTermLists.pop_back();
     return terms;
   }
@@ -194,7 +195,7 @@ void dropTermList(std::vector<TERM>* terms) {
   if (terms == nullptr) return;
   if (spareTermLists.size() < 16 && terms->capacity() <= 64) {
     terms->clear();
-    spareTermLists.push_back(terms);
+    spareTermLists.emplace_back(terms);
     return;
   }
   delete terms;
