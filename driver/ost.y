@@ -22,6 +22,7 @@ template <class A, class L> class TCHOICE;
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "driver/equality.h"
@@ -107,6 +108,8 @@ bool allGround(const std::vector<TERM>& terms) {
   return true;
 }
 
+void dropTermList(std::vector<TERM>* terms);
+
 // An atom p(terms) or a propositional atom p (terms null); "-" in front for strong negation.
 ATOM* makeAtom(bool negative, char* name, std::vector<TERM>* terms) {
   static std::string full;
@@ -114,7 +117,7 @@ ATOM* makeAtom(bool negative, char* name, std::vector<TERM>* terms) {
   ATOM* atom = negative ? newNegativeATOM(full.c_str(), terms)
                         : new ATOM(full.c_str(), terms, PREDICATE_NAMES::typeUndef);
   std::free(name);
-  delete terms;
+  dropTermList(terms);
   return atom;
 }
 
@@ -172,11 +175,30 @@ int decimalValue(const char* digits) {
   return value;
 }
 
-// An empty argument list with room for the usual few arguments (one allocation, not three).
+// Argument lists whose atoms have been made, kept for the next ones: most atoms need one.
+std::vector<std::unique_ptr<std::vector<TERM> > > spareTermLists;
+
+// An empty argument list with room for the usual few arguments.
 std::vector<TERM>* newTermList() {
+  if (!spareTermLists.empty()) {
+    std::vector<TERM>* terms = spareTermLists.back().release();
+    spareTermLists.pop_back();
+    return terms;
+  }
   auto* terms = new std::vector<TERM>();
   terms->reserve(4);
   return terms;
+}
+
+// Deletes an argument list, or keeps it empty for newTermList.
+void dropTermList(std::vector<TERM>* terms) {
+  if (terms == nullptr) return;
+  if (spareTermLists.size() < 16 && terms->capacity() <= 64) {
+    terms->clear();
+    spareTermLists.emplace_back(terms);
+    return;
+  }
+  delete terms;
 }
 
 void appendTerm(std::vector<TERM>& terms, TERM* t) {
@@ -354,14 +376,13 @@ void ignoreTermList(std::vector<TERM>* terms) {
 
 // Weights are held in thousandths: n, or n.d with the first three decimals of d. The int
 // that holds them bounds a weight to 2147483.
-int weightThousandths(int units, char* decimals) {
+int weightThousandths(int units, const char* decimals) {
   int fraction = 0;
   if (decimals != nullptr) {
     std::size_t length = std::strlen(decimals);
     if (length > 3) yyerror("Number has more precision than supported. Truncated");
     for (std::size_t i = 0; i < 3; ++i)
       fraction = fraction * 10 + (i < length ? decimals[i] - '0' : 0);
-    std::free(decimals);
   }
   if (units > INT_MAX / 1000 || (units == INT_MAX / 1000 && fraction > 0)) {
     countedError("Weight must not be greater than " + std::to_string(INT_MAX / 1000));
@@ -497,8 +518,10 @@ void freeTexts(std::initializer_list<char*> texts) {
 %define parse.error simple
 
 %union {
-  /* ID and NUMBER texts: malloc'd copies made by the scanner; the grammar frees them. */
+  /* ID texts: malloc'd copies made by the scanner; the grammar frees them. */
   char* string;
+  /* NUMBER digits: zero-terminated, held by the scanner until a few tokens later. */
+  const char* digits;
   int integer;
   TERM* term;
   std::vector<TERM>* terms;
@@ -516,7 +539,7 @@ void freeTexts(std::initializer_list<char*> texts) {
 
 /* Token numbers are fixed: the scanner and every reader of the token stream rely on them. */
 %token <string> ID 258
-%token <string> NUMBER 259
+%token <digits> NUMBER 259
 %token SCAN_ERROR 260
 %token NEWLINE 261
 %token COMMA 262 ","
@@ -712,7 +735,7 @@ weight_number:
   | number "." NUMBER { $$ = weightThousandths($1, $3); }
   ;
 
-number: NUMBER { $$ = decimalValue($1); std::free($1); } ;
+number: NUMBER { $$ = decimalValue($1); } ;
 
 /* ---- queries, constants, the integer bound ---- */
 
@@ -1108,12 +1131,12 @@ functional_term:
         if (startsUpper($1)) countedError("Functional terms must begin with a lowercase letter");
         $$ = newFTERM($1, *$3, allGround(*$3));
         std::free($1);
-        delete $3;
+        dropTermList($3);
       }
   ;
 
 list_term:
-    "[" terms "]" { $$ = newLTERM(*$2, allGround(*$2), false); delete $2; }
+    "[" terms "]" { $$ = newLTERM(*$2, allGround(*$2), false); dropTermList($2); }
   | "[" term "|" list_term "]"
       {
         $$ = newLTERM({*$2, *$4}, isGround(*$2) && isGround(*$4), true);

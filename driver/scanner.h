@@ -12,8 +12,9 @@ typedef struct yy_buffer_state* YY_BUFFER_STATE;
 // The stream the current file buffer reads from.
 extern FILE* yyin;
 
-// The next token (0 at the end of the input). ID and NUMBER store a malloc'd copy of their
-// text in yylval.string, which the caller frees; other tokens leave yylval unchanged.
+// The next token (0 at the end of the input). ID stores a malloc'd copy of its text in
+// yylval.string, which the caller frees; NUMBER stores its digits in yylval.digits, kept by
+// the scanner until four more numbers have been read; other tokens leave yylval unchanged.
 int yylex();
 
 // Makes input the current buffer's stream and drops whatever was buffered from the previous

@@ -100,6 +100,39 @@ void writeIdLine(BlockWriter& out, const char* kind, const std::vector<unsigned>
   out.line();
 }
 
+// An iterator some atoms ahead of a walk through a set, whose argument lists it fetches
+// into the cache before the walk reads them: the atoms of a large set lie far apart.
+class FETCH_AHEAD {
+ public:
+  void start(const ATOMSET& set) {
+    at = set.begin();
+    for (int i = 0; i < Distance && at != set.end(); ++i) ++at;
+  }
+  void step(const ATOMSET& set) {
+    if (at == set.end()) return;
+    const ATOM& coming = *at;
+    __builtin_prefetch(coming.getParams());
+    ++at;
+  }
+
+ private:
+  static constexpr int Distance = 8;
+  ATOMSET::const_iterator at;
+};
+
+// VATOMSET::foreach, fetching ahead.
+template <class F>
+void forEachFetchingAhead(const VATOMSET& sets, F f) {
+  FETCH_AHEAD ahead;
+  for (const ATOMSET& set : sets) {
+    ahead.start(set);
+    for (const ATOM& atom : set) {
+      ahead.step(set);
+      f(atom);
+    }
+  }
+}
+
 bool hasAtoms(const VATOMSET& set) {
   for (const ATOMSET& s : set)
     if (!s.empty()) return true;
@@ -122,29 +155,6 @@ void AtomsSet::add(int x) {
   updateSignature(m);
   updateHash(m);
 }
-
-namespace {
-
-// A 32-bit hash of a text, eight bytes at a time.
-std::uint32_t hashText(const char* p, std::size_t n) {
-  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-  while (n >= 8) {
-    std::uint64_t chunk;
-    std::memcpy(&chunk, p, 8);
-    h = (h ^ chunk) * 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 31;
-    p += 8;
-    n -= 8;
-  }
-  std::uint64_t rest = 0;
-  std::memcpy(&rest, p, n);
-  h = (h ^ rest) * 0x94D049BB133111EBull;
-  h ^= h >> 29;
-  h *= 0xBF58476D1CE4E5B9ull;
-  return static_cast<std::uint32_t>(h >> 32);
-}
-
-}  // namespace
 
 PrinterOutputBuilder::PrinterOutputBuilder() {
   headAtoms.reserve(5);
@@ -268,7 +278,7 @@ void PrinterOutputBuilder::appendTermText(std::string& out, const TERM& term,
       out.append(digits, result.ptr);
       return;
     }
-    case TERM::KIND::STRING: out.append(TERM::Strings.getItem(term.getIndex()).getString()); return;
+    case TERM::KIND::STRING: out.append(TERM::Strings.getView(term.getIndex())); return;
     case TERM::KIND::INTEGER: {
       int value;
       if (values == nullptr) {
@@ -566,14 +576,15 @@ void PrinterOutputBuilder::stopBuilding(bool) {
       }
       factNamedLater.push_back(later);
     };
-    EDB.foreach(addFact);
-    I.positive.foreach(addFact);
+    forEachFetchingAhead(EDB, addFact);
+    forEachFetchingAhead(I.positive, addFact);
 
     // The facts named later, walked again in the same order; ids ascend with them.
     const VATOMSET* parts[2] = {&EDB, &I.positive};
     std::size_t part = 0;
     auto set = EDB.begin();
     ATOMSET::const_iterator atom;
+    FETCH_AHEAD ahead;
     bool inSet = false;
     std::size_t position = 0;
     auto nextNamedLater = [&]() -> const ATOM& {
@@ -584,6 +595,7 @@ void PrinterOutputBuilder::stopBuilding(bool) {
             set = parts[++part]->begin();
           }
           atom = set->begin();
+          ahead.start(*set);
           inSet = true;
         }
         if (atom == set->end()) {
@@ -591,6 +603,7 @@ void PrinterOutputBuilder::stopBuilding(bool) {
           inSet = false;
           continue;
         }
+        ahead.step(*set);
         const ATOM& current = *atom++;
         if (factNamedLater[position++]) return current;
       }

@@ -695,6 +695,11 @@ void ATOM_TREE::clear() {
   deferredKnown = false;
 }
 
+void ATOM_TREE::adoptSortedChain(std::uint32_t first, std::size_t n) {
+  if (!empty()) InternalError("a sorted chain adopted by a tree that is not empty");
+  buildFromList(first, n);
+}
+
 void ATOM_TREE::copyFrom(const ATOM_TREE& other) {
   // The other tree's atoms in order, each placed after the greatest one so far.
   for (const_iterator it = other.begin(); it != other.end(); ++it) insert(end(), *it);

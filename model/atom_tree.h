@@ -189,6 +189,10 @@ class ATOM_TREE {
     return 1;
   }
   void clear();
+  // Makes this empty tree the balanced tree of a chain of count nodes taken from the store:
+  // from first on, each linked to the next through its right link, in ascending order and
+  // no two equal.
+  void adoptSortedChain(std::uint32_t first, std::size_t count);
 
   // The node after id in order (0 after the last); with side 0, the one before it.
   static std::uint32_t step(std::uint32_t id, int side) {

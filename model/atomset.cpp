@@ -26,25 +26,22 @@ bool keyable(const std::vector<ATOM>& atoms) {
   return true;
 }
 
-}  // namespace
-
-void ATOMSET::placePendingAtoms(bool keepRoom) const {
-  // Equal atoms are alike in every part, so which of them stays does not matter. Sorted,
-  // each atom's place is near the one placed before, where the tree's search starts; the
-  // order only speeds the placing up. The positions are sorted rather than the atoms,
-  // which would cost a move of a counted reference each.
-  // Atoms that came in order (facts read in ascending order, say) are placed as they are.
-  const std::vector<ATOM>& atomsToPlace = pending;
-  auto before = [&atomsToPlace](std::uint32_t a, std::uint32_t b) {
-    return orderAtoms(atomsToPlace[a], atomsToPlace[b]) < 0;
+// The atoms in ascending order, each once. Equal atoms are alike in every part, so which of
+// them stays does not matter. The positions are sorted rather than the atoms; atoms that
+// came in order (facts read in ascending order, say) stay as they are.
+void sortAtoms(std::vector<ATOM>& atoms) {
+  auto before = [&atoms](std::uint32_t a, std::uint32_t b) {
+    return orderAtoms(atoms[a], atoms[b]) < 0;
   };
   std::size_t sorted = 1;
-  while (sorted < pending.size() && !before(static_cast<std::uint32_t>(sorted),
-                                            static_cast<std::uint32_t>(sorted - 1)))
+  while (sorted < atoms.size() && !before(static_cast<std::uint32_t>(sorted),
+                                          static_cast<std::uint32_t>(sorted - 1)))
     ++sorted;
-  if (sorted >= pending.size()) {
-    for (ATOM& atom : pending) atoms.insert(std::move(atom));
-  } else if (keyable(pending)) {
+  static std::vector<std::uint32_t> order;
+  order.clear();
+  if (sorted >= atoms.size()) {
+    // Only repeats to drop.
+  } else if (keyable(atoms)) {
     // The keys of the first two arguments settle nearly every comparison without reading
     // the atoms; only ties on both, with more arguments, compare the atoms.
     struct KEYED {
@@ -52,12 +49,13 @@ void ATOMSET::placePendingAtoms(bool keepRoom) const {
       std::uint32_t at;
     };
     static std::vector<KEYED> keyed;
-    keyed.resize(pending.size());
+    keyed.resize(atoms.size());
     // Read through a const view: the writable access would copy a shared argument list.
-    const TERMS* args = atomsToPlace.front().getParams();
+    const std::vector<ATOM>& view = atoms;
+    const TERMS* args = view.front().getParams();
     const std::size_t arity = args ? args->size() : 0;
-    for (std::size_t i = 0; i < atomsToPlace.size(); ++i) {
-      const TERMS* a = atomsToPlace[i].getParams();
+    for (std::size_t i = 0; i < view.size(); ++i) {
+      const TERMS* a = view[i].getParams();
       keyed[i] = KEYED{arity > 0 ? termOrderKey((*a)[0]) : 0, arity > 1 ? termOrderKey((*a)[1]) : 0,
                        static_cast<std::uint32_t>(i)};
     }
@@ -67,18 +65,142 @@ void ATOMSET::placePendingAtoms(bool keepRoom) const {
       if (a.second != b.second) return a.second < b.second;
       return more && before(a.at, b.at);
     });
-    for (const KEYED& k : keyed) atoms.insert(std::move(pending[k.at]));
+    order.resize(keyed.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].at;
   } else {
-    static std::vector<std::uint32_t> order;
-    order.resize(pending.size());
+    order.resize(atoms.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
     std::sort(order.begin(), order.end(), before);
-    for (std::uint32_t i : order) atoms.insert(std::move(pending[i]));
   }
-  if (keepRoom)
-    pending.clear();
-  else
-    std::vector<ATOM>().swap(pending);
+  std::vector<ATOM> result;
+  result.reserve(atoms.size());
+  auto keep = [&result](ATOM& atom) {
+    if (result.empty() || orderAtoms(result.back(), atom) != 0) result.push_back(std::move(atom));
+  };
+  if (order.empty()) {
+    for (ATOM& atom : atoms) keep(atom);
+  } else {
+    for (std::uint32_t i : order) keep(atoms[i]);
+  }
+  atoms.swap(result);
+}
+
+}  // namespace
+
+void ATOMSET::closeRun() const {
+  if (pending.empty()) return;
+  sortAtoms(pending);
+  // Nodes taken one after the other mostly lie side by side, so a run is read in order.
+  ATOM_NODE_STORE& store = ATOM_NODE_STORE::instance();
+  std::uint32_t first = 0, last = 0;
+  for (ATOM& atom : pending) {
+    std::uint32_t id = store.take(std::move(atom));
+    if (last)
+      ATOM_NODE_STORE::node(last).child[1] = id;
+    else
+      first = id;
+    last = id;
+  }
+  pending.clear();
+  runs.push_back(first);
+}
+
+void ATOMSET::releaseRuns() const {
+  ATOM_NODE_STORE& store = ATOM_NODE_STORE::instance();
+  for (std::uint32_t x : runs) {
+    while (x) {
+      std::uint32_t next = ATOM_NODE_STORE::node(x).child[1];
+      store.give(x);
+      x = next;
+    }
+  }
+  runs.clear();
+}
+
+void ATOMSET::placePendingAtoms() const {
+  closeRun();
+  std::vector<ATOM>().swap(pending);
+  // The runs merged: a heap of their current nodes, the least atom on top. Each entry
+  // carries its atom's predicate, arity and the keys of its first two arguments, which
+  // settle nearly every comparison without reading the atoms.
+  struct HEAD {
+    unsigned predicate;
+    unsigned arity;  // ~0u for an aggregate atom, compared as a whole
+    std::uint64_t first, second;
+    std::uint32_t node;
+  };
+  auto headOf = [](std::uint32_t x) {
+    const ATOM& atom = ATOM_NODE_STORE::node(x).atom;
+    HEAD h{atom.getIndex(), ~0u, 0, 0, x};
+    if (atom.isAggregate()) return h;
+    const TERMS* args = atom.getParams();
+    h.arity = args ? static_cast<unsigned>(args->size()) : 0;
+    if (h.arity > 0) h.first = termOrderKey((*args)[0]);
+    if (h.arity > 1) h.second = termOrderKey((*args)[1]);
+    return h;
+  };
+  auto less = [](const HEAD& a, const HEAD& b) {
+    if (a.predicate != b.predicate) return a.predicate < b.predicate;
+    if (a.arity == b.arity && a.arity != ~0u) {
+      if (a.first != b.first) return a.first < b.first;
+      if (a.second != b.second) return a.second < b.second;
+      if (a.arity <= 2) return false;
+    }
+    return orderAtoms(ATOM_NODE_STORE::node(a.node).atom, ATOM_NODE_STORE::node(b.node).atom) < 0;
+  };
+  std::vector<HEAD> heap;
+  heap.reserve(runs.size());
+  for (std::uint32_t x : runs) heap.push_back(headOf(x));
+  runs.clear();
+  std::size_t size = heap.size();
+  auto siftDown = [&heap, &less](std::size_t i, std::size_t size) {
+    for (;;) {
+      std::size_t least = i, l = 2 * i + 1, r = l + 1;
+      if (l < size && less(heap[l], heap[least])) least = l;
+      if (r < size && less(heap[r], heap[least])) least = r;
+      if (least == i) return;
+      std::swap(heap[i], heap[least]);
+      i = least;
+    }
+  };
+  for (std::size_t i = size / 2; i-- > 0;) siftDown(i, size);
+
+  // Into an empty set the nodes go as one chain, made a balanced tree at the end; into a
+  // filled one, their atoms one by one in ascending order.
+  const bool fresh = atoms.empty();
+  ATOM_NODE_STORE& store = ATOM_NODE_STORE::instance();
+  std::uint32_t first = 0, last = 0;
+  std::size_t chained = 0;
+  while (size > 0) {
+    std::uint32_t x = heap[0].node;
+    ATOM_NODE& node = ATOM_NODE_STORE::node(x);
+    std::uint32_t next = node.child[1];
+    if (next) {
+      // The run's atom after next comes up some pops later: its arguments are fetched now.
+      if (std::uint32_t after = ATOM_NODE_STORE::node(next).child[1]) {
+        const ATOM& coming = ATOM_NODE_STORE::node(after).atom;
+        __builtin_prefetch(coming.getParams());
+      }
+      heap[0] = headOf(next);
+    } else
+      heap[0] = heap[--size];
+    siftDown(0, size);
+    node.child[1] = 0;
+    if (!fresh) {
+      atoms.insert(std::move(node.atom));
+      store.give(x);
+    } else if (last != 0 && orderAtoms(ATOM_NODE_STORE::node(last).atom, node.atom) == 0) {
+      store.give(x);
+    } else {
+      if (last)
+        ATOM_NODE_STORE::node(last).child[1] = x;
+      else
+        first = x;
+      last = x;
+      ++chained;
+    }
+  }
+  if (fresh) atoms.adoptSortedChain(first, chained);
 }
 
 std::pair<ATOMSET::const_iterator, bool> ATOMSET::moveInto(ATOMSET& target,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <ostream>
 #include <string>
@@ -22,6 +23,30 @@ class ATOMSET {
  public:
   using const_iterator = SET::const_iterator;
   using iterator = SET::const_iterator;
+
+  ATOMSET() = default;
+  // A copy holds the atoms of the other set, placed.
+  ATOMSET(const ATOMSET& other) : atoms((other.placePending(), other.atoms)) {}
+  ATOMSET(ATOMSET&& other) noexcept = default;
+  ATOMSET& operator=(const ATOMSET& other) {
+    if (this != &other) {
+      other.placePending();
+      clear();
+      atoms = other.atoms;
+    }
+    return *this;
+  }
+  ATOMSET& operator=(ATOMSET&& other) noexcept {
+    if (this != &other) {
+      clear();
+      atoms = std::move(other.atoms);
+      pending = std::move(other.pending);
+      runs = std::move(other.runs);
+      other.runs.clear();
+    }
+    return *this;
+  }
+  ~ATOMSET() { releaseRuns(); }
 
   // An enumerator over the atoms of one predicate in a set: three plain words, owns nothing.
   // Valid while its set lives and the atoms it points at stay in the set; inserting into
@@ -57,7 +82,7 @@ class ATOMSET {
   // the set, sorted, before anything else reads or changes the set. Many unordered facts
   // are placed faster so than one by one.
   void insertLater(ATOM&& atom) {
-    if (pending.size() == pendingLimit) placePendingAtoms(true);
+    if (pending.size() == runLength) closeRun();
     pending.push_back(std::move(atom));
   }
   // Takes an atom that the set does not hold, placed with the others once the set is next
@@ -84,13 +109,14 @@ class ATOMSET {
   }
   void clear() {
     pending.clear();
+    releaseRuns();
     atoms.clear();
   }
   std::size_t size() const {
     placePending();
     return atoms.size();
   }
-  bool empty() const { return pending.empty() && atoms.empty(); }
+  bool empty() const { return pending.empty() && runs.empty() && atoms.empty(); }
   const_iterator begin() const {
     placePending();
     return atoms.begin();
@@ -130,18 +156,23 @@ class ATOMSET {
   // would (an atom equal to one already there is dropped).
   void placePending() const {
     atoms.placeDeferred();
-    if (!pending.empty()) placePendingAtoms(false);
+    if (!pending.empty() || !runs.empty()) placePendingAtoms();
   }
-  // keepRoom: more atoms are on their way, so the buffer stays allocated.
-  void placePendingAtoms(bool keepRoom) const;
+  void placePendingAtoms() const;
+  // Sorts the atoms waiting in pending, drops repeats among them and keeps them as a run.
+  void closeRun() const;
+  // Gives the nodes of the runs back to the store.
+  void releaseRuns() const;
 
-  // At most this many atoms wait, so that waiting costs little memory; sorted runs of this
-  // length already follow neighbouring paths through the tree.
-  static constexpr std::size_t pendingLimit = 16384;
+  // Waiting atoms are sorted in runs of this length, each run a chain of nodes (linked
+  // through their right links) that belong to no tree yet; the runs are merged when the set
+  // is read, straight into a new tree when the set was empty.
+  static constexpr std::size_t runLength = 16384;
 
-  // Both change in const readers too, which place the pending atoms first.
+  // All change in const readers too, which place the waiting atoms first.
   mutable SET atoms;
   mutable std::vector<ATOM> pending;
+  mutable std::vector<std::uint32_t> runs;  // the first node of each run
 };
 
 // One atom in the form of ATOMSET::printCensored: nothing when it is censored, otherwise

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 NAMESTABLE<COMPLEX_TERM> TERM::Complexes;
-NAMESTABLE<NAMES_ITEM> COMPLEX_TERM::Functors;
+STRING_TABLE COMPLEX_TERM::Functors;
 unsigned COMPLEX_TERM::MaxNesting = 0;
 unsigned COMPLEX_TERM::MaxList = 0;
 

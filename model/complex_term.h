@@ -31,7 +31,7 @@ class COMPLEX_TERM {
   bool isList() const { return kind == LIST; }
   bool hasTail() const { return kind == LIST && functorOrTail != 0; }
   unsigned getFunctor() const { return functorOrTail; }
-  const char* getFunctorName() const { return Functors.getItem(functorOrTail).getName(); }
+  const char* getFunctorName() const { return Functors.getName(functorOrTail); }
   const std::vector<TERM>& getArgs() const { return args; }
   bool isGround() const { return ground; }
 
@@ -67,7 +67,7 @@ class COMPLEX_TERM {
   friend bool operator<(const COMPLEX_TERM& a, const COMPLEX_TERM& b) { return compareTo(a, b) < 0; }
   static int compareTo(const COMPLEX_TERM& a, const COMPLEX_TERM& b);
 
-  static NAMESTABLE<NAMES_ITEM> Functors;
+  static STRING_TABLE Functors;
   // "-maxnesting=" and "-maxlist=" (0 = no limit).
   static unsigned MaxNesting;
   static unsigned MaxList;

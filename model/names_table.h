@@ -1,11 +1,14 @@
-// Interning tables: NAMESTABLE maps a key to a dense index and back, and NAMES_ITEM is the
-// name key used by the string, functor and predicate tables.
+// Interning tables: NAMESTABLE maps a key to a dense index and back, NAMES_ITEM is the name
+// key of the predicate table, and STRING_TABLE interns the texts of constants and functors.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -93,4 +96,121 @@ class NAMESTABLE {
   MAP keyToIndex;
   std::vector<const_iterator> indexToEntry;
   unsigned count = 0;
+};
+
+// A 32-bit hash of a text, eight bytes at a time.
+inline std::uint32_t hashText(const char* p, std::size_t n) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  while (n >= 8) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, p, 8);
+    h = (h ^ chunk) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+    p += 8;
+    n -= 8;
+  }
+  std::uint64_t rest = 0;
+  std::memcpy(&rest, p, n);
+  h = (h ^ rest) * 0x94D049BB133111EBull;
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return static_cast<std::uint32_t>(h >> 32);
+}
+
+// Text to dense index (in order of first insertion) and back, for the string constants and
+// functor names: the texts lie end to end, zero-terminated, in blocks that never move, and an
+// open-addressing table of (hash, index) pairs finds them. An entry costs its text, a pointer
+// and a slot or two, nothing per entry on the heap.
+class STRING_TABLE {
+ public:
+  STRING_TABLE() = default;
+  STRING_TABLE(const STRING_TABLE&) = delete;
+  STRING_TABLE& operator=(const STRING_TABLE&) = delete;
+
+  // Interns the text: (its index, false) when known, (the next index, true) when new.
+  std::pair<unsigned, bool> add(std::string_view text) {
+    if (4 * (texts.size() + 1) > 3 * slots.size()) grow();
+    std::uint32_t hash = hashText(text.data(), text.size());
+    std::size_t i = probe(text, hash);
+    if (slots[i].id != 0) return {slots[i].id - 1, false};
+    unsigned index = static_cast<unsigned>(texts.size());
+    texts.push_back(store(text));
+    slots[i] = SLOT{hash, index + 1};
+    return {index, true};
+  }
+
+  // Looks a text up without interning: (index, true), or (0, false) when absent.
+  std::pair<unsigned, bool> find(std::string_view text) const {
+    if (slots.empty()) return {0, false};
+    std::size_t i = probe(text, hashText(text.data(), text.size()));
+    if (slots[i].id == 0) return {0, false};
+    return {slots[i].id - 1, true};
+  }
+
+  // The text of index i (i < size()), zero-terminated.
+  const char* getName(unsigned i) const { return texts[i]; }
+  std::string_view getView(unsigned i) const { return std::string_view(texts[i]); }
+  unsigned size() const { return static_cast<unsigned>(texts.size()); }
+
+ private:
+  struct SLOT {
+    std::uint32_t hash;
+    std::uint32_t id;  // index + 1; 0 marks a free slot
+  };
+  static constexpr std::size_t BlockSize = std::size_t{1} << 16;
+
+  // The slot holding the text, or the free slot where it would go.
+  std::size_t probe(std::string_view text, std::uint32_t hash) const {
+    std::size_t mask = slots.size() - 1;
+    std::size_t i = hash & mask;
+    for (; slots[i].id != 0; i = (i + 1) & mask) {
+      const SLOT& slot = slots[i];
+      if (slot.hash != hash) continue;
+      const char* known = texts[slot.id - 1];
+      if (std::strncmp(known, text.data(), text.size()) == 0 && known[text.size()] == '\0')
+        return i;
+    }
+    return i;
+  }
+
+  void grow() {
+    std::vector<SLOT> bigger(slots.empty() ? 1024 : 2 * slots.size(), SLOT{0, 0});
+    std::size_t mask = bigger.size() - 1;
+    for (const SLOT& slot : slots) {
+      if (slot.id == 0) continue;
+      std::size_t i = slot.hash & mask;
+      while (bigger[i].id != 0) i = (i + 1) & mask;
+      bigger[i] = slot;
+    }
+    slots.swap(bigger);
+  }
+
+  // A zero-terminated copy of the text in the current block, or in a new one.
+  const char* store(std::string_view text) {
+    std::size_t need = text.size() + 1;
+    char* copy;
+    if (need > BlockSize / 4) {
+      // A long text takes a block of its own; the current block stays open.
+      blocks.emplace_back(new char[need]);
+      copy = blocks.back().get();
+    } else {
+      if (need > room) {
+        blocks.emplace_back(new char[BlockSize]);
+        next = blocks.back().get();
+        room = BlockSize;
+      }
+      copy = next;
+      next += need;
+      room -= need;
+    }
+    std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    return copy;
+  }
+
+  std::vector<SLOT> slots;
+  std::vector<const char*> texts;
+  std::vector<std::unique_ptr<char[]> > blocks;
+  char* next = nullptr;
+  std::size_t room = 0;
 };

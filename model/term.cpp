@@ -5,8 +5,9 @@
 #include <climits>
 
 #include "model/complex_term.h"
+#include "model/node_pool.h"
 
-NAMESTABLE<NAMES_ITEM> TERM::Strings;
+STRING_TABLE TERM::Strings;
 INTEGER_TABLE TERM::Integers;
 char TERM::varPrefix = '_';
 int MaxInteger = -1;
@@ -14,6 +15,23 @@ int MaxInteger = -1;
 TERM::TERM(int value, int) : kind(KIND::INTEGER), index(Integers.add(value).first) {}
 
 TERM::TERM(const char* text) : kind(KIND::STRING), index(Strings.add(text).first) {}
+
+void* TERM::operator new(std::size_t size) {
+#ifndef OSTREL_FREE_AT_EXIT
+  if (size == sizeof(TERM)) return NODE_POOL::of<sizeof(TERM)>().take();
+#endif
+  return ::operator new(size);
+}
+
+void TERM::operator delete(void* object, std::size_t size) {
+#ifndef OSTREL_FREE_AT_EXIT
+  if (size == sizeof(TERM)) {
+    NODE_POOL::of<sizeof(TERM)>().give(object);
+    return;
+  }
+#endif
+  ::operator delete(object);
+}
 
 const COMPLEX_TERM& TERM::getComplex() const { return Complexes.getItem(index); }
 

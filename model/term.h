@@ -39,7 +39,7 @@ class TERM {
   // The value of an integer term, the text of a string constant, the structure of a complex
   // term; each only for a term of that kind.
   int getInt() const { return Integers.getItem(index); }
-  const char* getText() const { return Strings.getItem(index).getName(); }
+  const char* getText() const { return Strings.getName(index); }
   const COMPLEX_TERM& getComplex() const;
 
   // Three-way order: negative, zero or positive as this term orders before, equal to or after
@@ -59,6 +59,13 @@ class TERM {
   }
   bool operator<(const TERM& other) const { return (*this != other) < 0; }
 
+  // A term on the heap by itself (the parser's values, made and deleted by the million)
+  // comes from a pool of its size.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* object, std::size_t size);
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
+  static void operator delete(void*, void*) noexcept {}
+
   // Raises max to the largest variable number inside the term, at any depth; true when the
   // term is or holds a variable.
   bool getMaxVar(unsigned& max) const;
@@ -73,7 +80,7 @@ class TERM {
     }
   }
 
-  static NAMESTABLE<NAMES_ITEM> Strings;
+  static STRING_TABLE Strings;
   static INTEGER_TABLE Integers;
   static NAMESTABLE<COMPLEX_TERM> Complexes;  // defined with COMPLEX_TERM
   // Written before a variable's number.

@@ -276,3 +276,32 @@ TEST(AtomTree, WaitingAtomsTiedOnTheirFirstArgumentsFollowTheAtomOrder) {
   }
   EXPECT_EQ(seen, std::vector<std::vector<int> >(keys.begin(), keys.end()));
 }
+
+TEST(AtomTree, SortedChainsBecomeBalancedTrees) {
+  // Every size up to a few complete levels and beyond, then changes on the adopted tree.
+  for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 31, 33, 100, 511, 512, 999}) {
+    ATOM_TREE tree;
+    std::set<int> keys;
+    std::uint32_t first = 0, last = 0;
+    for (int k = 0; k < n; ++k) {
+      std::uint32_t id = ATOM_NODE_STORE::instance().take(atomOf(2 * k));
+      if (last)
+        ATOM_NODE_STORE::instance()[last].child[1] = id;
+      else
+        first = id;
+      last = id;
+      keys.insert(2 * k);
+    }
+    tree.adoptSortedChain(first, static_cast<std::size_t>(n));
+    expectSame(tree, keys);
+    for (int k : {1, 2 * n + 1, n | 1}) {
+      tree.insert(atomOf(k));
+      keys.insert(k);
+    }
+    if (n > 0) {
+      tree.erase(atomOf(0));
+      keys.erase(0);
+    }
+    expectSame(tree, keys);
+  }
+}

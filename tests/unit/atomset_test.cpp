@@ -344,18 +344,27 @@ TEST(AtomSet, AtomsPlacedLaterAreSeenByEveryReader) {
 }
 
 TEST(AtomSet, ManyAtomsPlacedLaterInSeveralRuns) {
-  // More atoms than wait at once: the runs placed while reading go in among each other.
-  ATOMSET direct, later;
-  unsigned x = 12345;
-  for (int i = 0; i < 200000; ++i) {
-    x = x * 1103515245u + 12345u;
-    int v = static_cast<int>((x >> 8) % 150000);
-    direct.insert(atom("as_many/1", {num(v)}));
-    later.insertLater(atom("as_many/1", {num(v)}));
+  // More atoms than wait in one run: the runs go in among each other, into an empty set
+  // and into one that already holds atoms (some of them again).
+  for (bool filled : {false, true}) {
+    ATOMSET direct, later;
+    if (filled) {
+      for (int v : {7, 70000, 3}) {
+        direct.insert(atom("as_many/1", {num(v)}));
+        later.insert(atom("as_many/1", {num(v)}));
+      }
+    }
+    unsigned x = 12345;
+    for (int i = 0; i < 200000; ++i) {
+      x = x * 1103515245u + 12345u;
+      int v = static_cast<int>((x >> 8) % 150000);
+      direct.insert(atom("as_many/1", {num(v)}));
+      later.insertLater(atom("as_many/1", {num(v)}));
+    }
+    ASSERT_EQ(later.size(), direct.size());
+    auto a = direct.begin();
+    for (auto b = later.begin(); b != later.end(); ++a, ++b) ASSERT_EQ(show(*a), show(*b));
   }
-  ASSERT_EQ(later.size(), direct.size());
-  auto a = direct.begin();
-  for (auto b = later.begin(); b != later.end(); ++a, ++b) ASSERT_EQ(show(*a), show(*b));
 }
 
 TEST(AtomSet, AtomsPlacedLaterKeepTheTermOrder) {
@@ -412,3 +421,4 @@ TEST(AtomSet, MoveIntoKeepsOrderAndDropsKnownAtoms) {
 }
 
 }  // namespace
+

@@ -39,8 +39,8 @@ Token tok(int kind) { return {kind, ""}; }
 
 char Untouched[] = "untouched";
 
-// Every token up to the end of the current input. ID and NUMBER texts are taken over and
-// freed; every other token must leave yylval alone.
+// Every token up to the end of the current input. ID texts are taken over and freed, NUMBER
+// digits read; every other token must leave yylval alone.
 std::vector<Token> drain() {
     std::vector<Token> tokens;
     for (;;) {
@@ -48,10 +48,13 @@ std::vector<Token> drain() {
         int kind = yylex();
         if (kind == 0) break;
         Token token{kind, ""};
-        if (kind == ID || kind == NUMBER) {
+        if (kind == ID) {
             EXPECT_NE(yylval.string, Untouched);
             token.text = yylval.string;
             std::free(yylval.string);
+        } else if (kind == NUMBER) {
+            EXPECT_NE(yylval.digits, Untouched);
+            token.text = yylval.digits;
         } else {
             EXPECT_EQ(yylval.string, Untouched) << "token " << kind;
         }
@@ -141,6 +144,22 @@ TEST_F(Scanner, TokenStream) {
     }
 }
 
+TEST_F(Scanner, DigitsStayWhileLaterNumbersAreRead) {
+    // The grammar reads a number's digits after at most one more token.
+    scannerPushString("123456789 0042 7 9");
+    std::vector<const char*> digits;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(yylex(), NUMBER);
+        digits.push_back(yylval.digits);
+    }
+    EXPECT_STREQ(digits[0], "123456789");
+    EXPECT_STREQ(digits[1], "0042");
+    EXPECT_STREQ(digits[2], "7");
+    EXPECT_STREQ(digits[3], "9");
+    EXPECT_EQ(yylex(), 0);
+    scannerPopString();
+}
+
 TEST_F(Scanner, TextsAreFreshCopies) {
     scannerPushString("ab ab 7");
     ASSERT_EQ(yylex(), ID);
@@ -152,8 +171,7 @@ TEST_F(Scanner, TextsAreFreshCopies) {
     first[0] = 'X';  // the grammar may keep or change its copy
     EXPECT_STREQ(second, "ab");
     ASSERT_EQ(yylex(), NUMBER);
-    EXPECT_STREQ(yylval.string, "7");
-    std::free(yylval.string);
+    EXPECT_STREQ(yylval.digits, "7");
     std::free(first);
     std::free(second);
     EXPECT_EQ(yylex(), 0);
