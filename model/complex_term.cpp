@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-NAMESTABLE<COMPLEX_TERM> TERM::Complexes;
+COMPLEX_TABLE TERM::Complexes;
 STRING_TABLE COMPLEX_TERM::Functors;
 unsigned COMPLEX_TERM::MaxNesting = 0;
 unsigned COMPLEX_TERM::MaxList = 0;

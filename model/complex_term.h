@@ -2,8 +2,11 @@
 // substitution, the walks over their variables, nesting level and printed form.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <ostream>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "model/names_table.h"
@@ -90,6 +93,73 @@ class COMPLEX_TERM {
 };
 
 std::ostream& operator<<(std::ostream& out, const COMPLEX_TERM& term);
+
+// Complex term to dense index (in order of first insertion) and back. The terms lie in a
+// deque, so references to them stay valid, and an open-addressing table of (hash, index)
+// pairs finds them: no tree node per term and one hash per lookup.
+class COMPLEX_TABLE {
+ public:
+  // Interns the term: (its index, false) when known, (the next index, true) when new.
+  std::pair<unsigned, bool> add(const COMPLEX_TERM& term) {
+    if (4 * (items.size() + 1) > 3 * slots.size()) grow();
+    const std::uint32_t hash = hashOf(term);
+    std::size_t mask = slots.size() - 1;
+    std::size_t i = hash & mask;
+    for (; slots[i].id != 0; i = (i + 1) & mask) {
+      const SLOT& slot = slots[i];
+      if (slot.hash == hash && COMPLEX_TERM::compareTo(*items[slot.id - 1], term) == 0)
+        return {slot.id - 1, false};
+    }
+    const unsigned index = static_cast<unsigned>(items.size());
+    store.push_back(term);
+    items.push_back(&store.back());
+    slots[i] = SLOT{hash, index + 1};
+    return {index, true};
+  }
+
+  // The term of index i (i < size()).
+  const COMPLEX_TERM& getItem(unsigned i) const { return *items[i]; }
+  unsigned size() const { return static_cast<unsigned>(items.size()); }
+
+ private:
+  struct SLOT {
+    std::uint32_t hash;
+    std::uint32_t id;  // index + 1; 0 marks a free slot
+  };
+
+  // Agrees with COMPLEX_TERM::compareTo: a list's tail flag, not its value, and the unbound
+  // marker whatever its index.
+  static std::uint32_t hashOf(const COMPLEX_TERM& term) {
+    std::uint64_t h = static_cast<std::uint64_t>(term.getKind()) * 0x9E3779B97F4A7C15ull;
+    std::uint64_t functor = term.isList() ? (term.hasTail() ? 1 : 0) : term.getFunctor();
+    h = (h ^ functor) * 0xBF58476D1CE4E5B9ull;
+    for (const TERM& t : term.getArgs()) {
+      std::uint64_t word = static_cast<std::uint64_t>(t.getKind()) << 32;
+      if (!t.isNull()) word |= t.getIndex();
+      h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+      h ^= h >> 31;
+    }
+    h ^= h >> 29;
+    h *= 0x94D049BB133111EBull;
+    return static_cast<std::uint32_t>(h >> 32);
+  }
+
+  void grow() {
+    std::vector<SLOT> bigger(slots.empty() ? 1024 : 2 * slots.size(), SLOT{0, 0});
+    std::size_t mask = bigger.size() - 1;
+    for (const SLOT& slot : slots) {
+      if (slot.id == 0) continue;
+      std::size_t i = slot.hash & mask;
+      while (bigger[i].id != 0) i = (i + 1) & mask;
+      bigger[i] = slot;
+    }
+    slots.swap(bigger);
+  }
+
+  std::deque<COMPLEX_TERM> store;
+  std::vector<const COMPLEX_TERM*> items;
+  std::vector<SLOT> slots;
+};
 
 // Calls f(variable) for every variable occurrence among the terms, inside function terms and
 // lists at any depth, in argument order.

@@ -12,6 +12,7 @@
 #include "model/names_table.h"
 
 class COMPLEX_TERM;
+class COMPLEX_TABLE;
 
 class TERM {
  public:
@@ -82,7 +83,7 @@ class TERM {
 
   static STRING_TABLE Strings;
   static INTEGER_TABLE Integers;
-  static NAMESTABLE<COMPLEX_TERM> Complexes;  // defined with COMPLEX_TERM
+  static COMPLEX_TABLE Complexes;  // defined with COMPLEX_TERM
   // Written before a variable's number.
   static char varPrefix;
 
