@@ -2,6 +2,7 @@
 // insertion like NAMESTABLE, with the values in a flat vector and a direct-indexed lookup.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <unordered_map>
 #include <utility>
@@ -54,15 +55,13 @@ class INTEGER_TABLE {
 
   std::pair<unsigned, bool> addOutsideWindow(int value, long long slot) {
     if (slot >= 0) {
-      // The window needed to hold the value, doubled for amortised growth, if it stays
-      // within the bound set by the number of entries.
+      // The window at least doubles, to hold the value, if that stays within the bound set
+      // by the number of entries. Each widening walks the hash map, so a window that grew
+      // by less would make scattered values cost quadratic time.
       std::size_t needed = static_cast<std::size_t>(slot) + 1;
       std::size_t bound = 4 * (values.size() + 1) + minimumWindow;
-      if (needed <= bound) {
-        std::size_t grown = dense.size() * 2;
-        if (grown < needed) grown = needed;
-        if (grown > bound) grown = bound;
-        if (grown < minimumWindow) grown = minimumWindow;
+      std::size_t grown = std::max({dense.size() * 2, needed, minimumWindow});
+      if (grown <= bound) {
         widen(grown);
         return add(value);
       }
