@@ -21,9 +21,10 @@ namespace {
 void printQueryAnswers() {
   if (IsQueryGround || (OptionFrontend != 1 && OptionFrontend != 2) || QueryI == nullptr)
     return;
-  auto [queryPredicate, exists] = ATOM::Predicates.find("#query");
+  const auto found = ATOM::Predicates.find("#query");
+  const unsigned queryPredicate = found.first;
   std::vector<const ATOM*> answers;
-  if (exists) {
+  if (found.second) {
     I.positive.foreach([&](const ATOM& atom) {
       if (atom.getIndex() == queryPredicate) answers.push_back(&atom);
     });
