@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "grounding/atom_status.h"
-#include "grounding/hash_slots.h"
+#include "model/hash_slots.h"
 #include "grounding/name_arena.h"
 #include "grounding/output_builder.h"
 #include "grounding/rule_spool.h"

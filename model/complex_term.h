@@ -122,10 +122,7 @@ class COMPLEX_TABLE {
   unsigned size() const { return static_cast<unsigned>(items.size()); }
 
  private:
-  struct SLOT {
-    std::uint32_t hash;
-    std::uint32_t id;  // index + 1; 0 marks a free slot
-  };
+  using SLOT = HASH_SLOT;
 
   // Agrees with COMPLEX_TERM::compareTo: a list's tail flag, not its value, and the unbound
   // marker whatever its index.
@@ -144,17 +141,7 @@ class COMPLEX_TABLE {
     return static_cast<std::uint32_t>(h >> 32);
   }
 
-  void grow() {
-    std::vector<SLOT> bigger(slots.empty() ? 1024 : 2 * slots.size(), SLOT{0, 0});
-    std::size_t mask = bigger.size() - 1;
-    for (const SLOT& slot : slots) {
-      if (slot.id == 0) continue;
-      std::size_t i = slot.hash & mask;
-      while (bigger[i].id != 0) i = (i + 1) & mask;
-      bigger[i] = slot;
-    }
-    slots.swap(bigger);
-  }
+  void grow() { growHashSlots(slots); }
 
   std::deque<COMPLEX_TERM> store;
   std::vector<const COMPLEX_TERM*> items;

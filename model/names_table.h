@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/hash_slots.h"
+
 // A name used as a table key. Names order byte by byte as zero-terminated texts.
 class NAMES_ITEM {
  public:
@@ -117,6 +119,11 @@ inline std::uint32_t hashText(const char* p, std::size_t n) {
   return static_cast<std::uint32_t>(h >> 32);
 }
 
+// Doubles a table of slots (1024 at first).
+inline void growHashSlots(std::vector<HASH_SLOT>& slots) {
+  resizeSlots(slots, slots.empty() ? 1024 : 2 * slots.size());
+}
+
 // Text to dense index (in order of first insertion) and back, for the string constants and
 // functor names: the texts lie end to end, zero-terminated, in blocks that never move, and an
 // open-addressing table of (hash, index) pairs finds them. An entry costs its text, a pointer
@@ -153,10 +160,7 @@ class STRING_TABLE {
   unsigned size() const { return static_cast<unsigned>(texts.size()); }
 
  private:
-  struct SLOT {
-    std::uint32_t hash;
-    std::uint32_t id;  // index + 1; 0 marks a free slot
-  };
+  using SLOT = HASH_SLOT;
   static constexpr std::size_t BlockSize = std::size_t{1} << 16;
 
   // The slot holding the text, or the free slot where it would go.
@@ -173,17 +177,7 @@ class STRING_TABLE {
     return i;
   }
 
-  void grow() {
-    std::vector<SLOT> bigger(slots.empty() ? 1024 : 2 * slots.size(), SLOT{0, 0});
-    std::size_t mask = bigger.size() - 1;
-    for (const SLOT& slot : slots) {
-      if (slot.id == 0) continue;
-      std::size_t i = slot.hash & mask;
-      while (bigger[i].id != 0) i = (i + 1) & mask;
-      bigger[i] = slot;
-    }
-    slots.swap(bigger);
-  }
+  void grow() { growHashSlots(slots); }
 
   // A zero-terminated copy of the text in the current block, or in a new one.
   const char* store(std::string_view text) {

@@ -1,4 +1,4 @@
-// HASH_SLOT: a slot of the grounder's open-addressing tables (part of the key's hash and an
+// HASH_SLOT: a slot of the open-addressing tables (part of the key's hash and an
 // id, 0 for a free slot), and the rehash of such a table into a new power-of-two size.
 #pragma once
 
