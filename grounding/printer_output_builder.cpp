@@ -180,7 +180,6 @@ void PrinterOutputBuilder::startBuilding() {
   keyData.clear();
   keySlots.assign(1024, NameSlot{0, 0});
   keyCount = 0;
-  integerValues.clear();
   propositionalIds.clear();
   factIds.clear();
   mustBeTrueIds.clear();
@@ -267,8 +266,7 @@ std::pair<bool, unsigned> PrinterOutputBuilder::internName(std::string_view name
   return {true, nextAtomId++};
 }
 
-void PrinterOutputBuilder::appendTermText(std::string& out, const TERM& term,
-                                          std::vector<int>* values) {
+void PrinterOutputBuilder::appendTermText(std::string& out, const TERM& term) {
   // The text of the term's printed form.
   char digits[16];
   switch (term.getKind()) {
@@ -280,16 +278,7 @@ void PrinterOutputBuilder::appendTermText(std::string& out, const TERM& term,
     }
     case TERM::KIND::STRING: out.append(TERM::Strings.getView(term.getIndex())); return;
     case TERM::KIND::INTEGER: {
-      int value;
-      if (values == nullptr) {
-        value = term.getInt();
-      } else {
-        unsigned index = term.getIndex();
-        for (std::size_t i = values->size(); i <= index; ++i)
-          values->push_back(TERM::Integers.getItem(static_cast<unsigned>(i)));
-        value = (*values)[index];
-      }
-      auto result = std::to_chars(digits, digits + sizeof digits, value);
+      auto result = std::to_chars(digits, digits + sizeof digits, term.getInt());
       out.append(digits, result.ptr);
       return;
     }
@@ -305,9 +294,9 @@ void PrinterOutputBuilder::appendTermText(std::string& out, const TERM& term,
     close = ')';
   } else if (complex.hasTail() && !complex.isGround()) {
     out.push_back('[');
-    appendTermText(out, args[0], values);
+    appendTermText(out, args[0]);
     out.push_back('|');
-    appendTermText(out, args[1], values);
+    appendTermText(out, args[1]);
     out.push_back(']');
     return;
   } else {
@@ -315,13 +304,12 @@ void PrinterOutputBuilder::appendTermText(std::string& out, const TERM& term,
   }
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (i) out.push_back(',');
-    appendTermText(out, args[i], values);
+    appendTermText(out, args[i]);
   }
   out.push_back(close);
 }
 
-void PrinterOutputBuilder::appendAtomText(std::string& out, const ATOM& atom,
-                                          std::vector<int>* values) {
+void PrinterOutputBuilder::appendAtomText(std::string& out, const ATOM& atom) {
   if (atom.isCensored()) out.push_back('#');
   unsigned predicate = atom.getIndex();
   out.append(ATOM::Predicates.getName(predicate), ATOM::Predicates.getPrintLength(predicate));
@@ -330,14 +318,14 @@ void PrinterOutputBuilder::appendAtomText(std::string& out, const ATOM& atom,
   out.push_back('(');
   for (std::size_t i = 0; i < args->size(); ++i) {
     if (i) out.push_back(',');
-    appendTermText(out, (*args)[i], values);
+    appendTermText(out, (*args)[i]);
   }
   out.push_back(')');
 }
 
 std::string PrinterOutputBuilder::getFullName(const ATOM& atom) {
   std::string name;
-  if (!atom.isAggregate()) appendAtomText(name, atom, nullptr);
+  if (!atom.isAggregate()) appendAtomText(name, atom);
   return name;
 }
 
@@ -613,7 +601,7 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     auto nameOf = [&](std::size_t id) -> std::string_view {
       if (id >= isNamedLater.size() || !isNamedLater[id]) return names.name(static_cast<unsigned>(id));
       factName.clear();
-      appendAtomText(factName, nextNamedLater(), &integerValues);
+      appendAtomText(factName, nextNamedLater());
       return factName;
     };
     unsigned fake = 0;

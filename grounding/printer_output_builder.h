@@ -187,7 +187,7 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   // The atom's output text, in nameScratch.
   const std::string& atomText(const ATOM& atom) {
     nameScratch.clear();
-    appendAtomText(nameScratch, atom, &integerValues);
+    appendAtomText(nameScratch, atom);
     return nameScratch;
   }
   // The id of the atom's output text.
@@ -226,11 +226,9 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   std::size_t keyCount = 0;
   // The id of an atom with arguments, by its key.
   unsigned argumentAtomId(const ATOM& atom, const TERMS& args);
-  // The output text of an atom or term appended to out; values, when given, caches the
-  // integers by table index (a dense array instead of the table's scattered entries).
-  static void appendAtomText(std::string& out, const ATOM& atom, std::vector<int>* values);
-  static void appendTermText(std::string& out, const TERM& term, std::vector<int>* values);
-  std::vector<int> integerValues;
+  // The output text of an atom or term appended to out.
+  static void appendAtomText(std::string& out, const ATOM& atom);
+  static void appendTermText(std::string& out, const TERM& term);
   // The ids of atoms without arguments, by predicate index (0: none yet).
   std::vector<unsigned> propositionalIds;
   // Ids of the fact line other than those of facts named later (see stopBuilding).
