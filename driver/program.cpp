@@ -25,3 +25,15 @@ void (*CallbackAfterParsing)() = nullptr;
 void registerDefaultObject() {
   ObjectIDs.push_back(OID{TERM("#defaultobject"), nullptr, &EDB, &IDB, nullptr});
 }
+
+void releaseObjects() {
+  delete Query;
+  Query = nullptr;
+  for (std::size_t i = 1; i < ObjectIDs.size(); ++i) {
+    delete ObjectIDs[i].parents;
+    delete ObjectIDs[i].facts;
+    delete ObjectIDs[i].rules;
+    delete ObjectIDs[i].defeasible;
+  }
+  ObjectIDs.clear();
+}

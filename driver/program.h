@@ -62,3 +62,6 @@ extern void (*CallbackAfterParsing)();
 // Interns "#defaultobject" as a string constant and makes it entry 0 of ObjectIDs with
 // EDB, IDB, no parents and no defeasible set. Call once, before any input is read.
 void registerDefaultObject();
+// Frees the query and the containers of every object after the default one and empties
+// ObjectIDs, so that another program can be read in the same process.
+void releaseObjects();

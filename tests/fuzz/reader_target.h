@@ -41,15 +41,7 @@ inline void resetProgram(const char* fileName) {
   IDB.clear();
   Constraints.clear();
   WConstraints.clear();
-  delete Query;
-  Query = nullptr;
-  for (std::size_t i = 1; i < ObjectIDs.size(); ++i) {
-    delete ObjectIDs[i].parents;
-    delete ObjectIDs[i].facts;
-    delete ObjectIDs[i].rules;
-    delete ObjectIDs[i].defeasible;
-  }
-  ObjectIDs.clear();
+  releaseObjects();
   registerDefaultObject();
   CurrentOID = 0;
   NegativeAtoms.clear();

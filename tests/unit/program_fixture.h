@@ -84,19 +84,6 @@ class ProgramFixture : public ::testing::Test {
     ParserStateInternal = true;
   }
 
-  // Frees the query and the containers of every declared object.
-  static void releaseObjects() {
-    delete Query;
-    Query = nullptr;
-    for (std::size_t i = 1; i < ObjectIDs.size(); ++i) {
-      delete ObjectIDs[i].parents;
-      delete ObjectIDs[i].facts;
-      delete ObjectIDs[i].rules;
-      delete ObjectIDs[i].defeasible;
-    }
-    ObjectIDs.clear();
-  }
-
   // Declares an object with the given parents; returns its index.
   unsigned addObject(const char* name, std::vector<unsigned> parents) {
     ObjectIDs.push_back(OID{TERM(name),
