@@ -221,6 +221,31 @@ class MODEL_GENERATOR {
   // The first head atom in c, or the end.
   TDISJUNCTION<GATOM>::const_iterator findHeadGatomInC(unsigned c,
                                                       const TDISJUNCTION<GATOM>& head) const;
+  // Incremental unfounded sets. Every atom of a cyclic head-cycle-free component keeps a
+  // source: a rule that founds it (number + 1 in rules, 0 for none); the sources form an
+  // acyclic founding of the atoms that have one. A source dropped by propagation puts its
+  // atom on the component's pending list; computeGUS re-founds only what it lost. Sources
+  // and list bounds change through counterTrail, so leaving a level restores them.
+  struct GusComponent {
+    std::vector<std::uint32_t> pending;  // atoms; [start, end) still to examine
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+  };
+  void setUpGus();
+  // r stopped founding its head atoms (other than except) in their components.
+  void dropSources(const GRULE& r, const GATOM* except) {
+    if (gusReady && gusRuleInCycle[static_cast<std::size_t>(&r - rules.data())])
+      dropSourcesOf(r, except);
+  }
+  void dropSourcesOf(const GRULE& r, const GATOM* except);
+  void loseSource(unsigned atom, unsigned c);
+  bool gusReady = false;
+  std::vector<GusComponent> gusComponents;     // by component
+  std::vector<std::uint32_t> gusSource;        // by atom
+  std::vector<std::uint32_t> gusPosition;      // by atom: its place among its component's members
+  std::vector<unsigned char> gusRuleInCycle;   // by rule: a head atom in such a component
+  std::vector<unsigned> gusLost;               // scratch of one computation
+  std::vector<unsigned> gusUnfounded;
 
   // The potentially-supporting-rules counter of an atom.
   unsigned supportCount(const GATOM& a) const {

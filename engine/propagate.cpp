@@ -66,6 +66,7 @@ void MODEL_GENERATOR::countCompleteBody(const GRULE& r) {
 
 // The body of r became false.
 bool MODEL_GENERATOR::bodyBecameFalse(GRULE& r, GINTERPRET& I) {
+  dropSources(r, nullptr);
   if (r.satisfied == 0) {
     countSatisfiedRule(r);
     setCounter(r.satisfied, 1);
@@ -87,6 +88,7 @@ bool MODEL_GENERATOR::withdrawSupport(GRULE& r) {
 }
 
 bool MODEL_GENERATOR::headBecameTrue(GRULE& r, const GATOM& a, GINTERPRET& I) {
+  dropSources(r, &a);
   switch (r.satisfied) {
     case 0:
       countSatisfiedRule(r);
@@ -241,8 +243,10 @@ bool MODEL_GENERATOR::PropagateMustBeTrue(const GATOM& a, GINTERPRET& I) {
   for (GCONSTRAINT* c : negConstraints[i]) constraintLiteralFalse(*c);
   for (GWEAKCONSTRAINT* w : negWeakConstraints[i]) weakLiteralFalse(*w);
   if (!singleSupport(a, I)) return false;
-  for (GRULE* r : headRules[i].rules)
+  for (GRULE* r : headRules[i].rules) {
+    dropSources(*r, &a);
     if (!headBecameMustBeTrue(*r, I)) return false;
+  }
   for (GRULE* r : posBodyRules[i].rules)
     if (!posBodyBecameMustBeTrue(*r, I)) return false;
   for (GCONSTRAINT* c : posConstraints[i])

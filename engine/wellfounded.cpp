@@ -3,6 +3,8 @@
 #include "engine/generate.h"
 
 bool MODEL_GENERATOR::ComputeWellFounded(GINTERPRET& I) {
+  // The founding sources are built afresh for this program on the first computation.
+  gusReady = false;
   if (!boundFinal && costBound) {
     currentBound = std::make_unique<COST>(*costBound);
     if (costBoundGiven) boundFinal = true;

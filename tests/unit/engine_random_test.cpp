@@ -191,6 +191,115 @@ TEST_F(EngineRandom, PropagationIsSoundExactAndUndoable) {
   }
 }
 
+// The atoms of cyclic head-cycle-free component c that are unfounded for I but not false, in
+// member order: founded are those that a rule derives whose body is not false, whose head
+// atoms outside c are neither true nor must-be-true, and whose positive body atoms in c are
+// founded. Computed from the values alone, from scratch.
+std::vector<unsigned> unfoundedButNotFalse(const DEPGRAPH<GATOM>& graph, const GRULES& rules,
+                                           const GINTERPRET& I, unsigned c) {
+  auto inC = [&](const GATOM& a) { return graph.getAtomComponent(a) == c; };
+  std::vector<bool> founded(GINTERPRET::SIZE, false);
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const GRULE& r : rules) {
+      bool usable = true;
+      const GATOM* h = nullptr;
+      for (const GATOM& x : *r.getHead()) {
+        if (inC(x)) h = &x;
+        else if (isTrueOrMustBeTrue(I.values[x.getIndex()])) usable = false;
+      }
+      if (!h || founded[h->getIndex()] || I.values[h->getIndex()] == FALSE) continue;
+      if (r.hasBody())
+        for (const GLITERAL& l : *r.getBody()) {
+          TruthValue v = I.values[l.getAtom().getIndex()];
+          if (l.isNegative() ? isTrueOrMustBeTrue(v) : v == FALSE) usable = false;
+          if (!l.isNegative() && inC(l.getAtom()) && !founded[l.getAtom().getIndex()])
+            usable = false;
+        }
+      if (usable) founded[h->getIndex()] = changed = true;
+    }
+  }
+  std::vector<unsigned> open;
+  for (unsigned i : graph.getComponentMembers(c))
+    if (I.values[i] != FALSE && !founded[i]) open.push_back(i);
+  return open;
+}
+
+// The unfounded-set computation keeps its founding from one run to the next; whenever it
+// runs, on any level reached down, after conflicts and after going back up any number of
+// levels, it must find what a computation from scratch finds: the unfounded atoms made false
+// in member order, or a conflict when one of them is true or must-be-true.
+TEST_F(EngineRandom, UnfoundedSetsMatchAFreshComputationOnEveryLevel) {
+  const unsigned n = 10;
+  unsigned compared = 0, derived = 0;
+  for (unsigned seed = 1; seed <= 600; ++seed) {
+    std::mt19937 rng(seed);
+    std::string text = randomProgram(rng, n, false);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ": " + text);
+    resetGroundAtoms();
+    program = GroundProgram();
+    for (unsigned i = 0; i < n; ++i) groundAtom(name(i));
+    load(text);
+    ASSERT_TRUE(start(MODEL_GENERATOR::FLAG_GUS));
+    if (!generator->ComputeWellFounded(*interpretation)) continue;
+    const DEPGRAPH<GATOM>& graph = *generator->graph;
+    auto compare = [&](unsigned step) {
+      for (unsigned c = 0; c < graph.getComponentCount(); ++c) {
+        if (!graph.isCyclic(c) || !graph.isHCF(c)) continue;
+        std::vector<unsigned> open = unfoundedButNotFalse(graph, program.rules, *interpretation, c);
+        bool conflict = false;
+        std::vector<unsigned> expected;
+        for (unsigned a : open) {
+          if (isTrueOrMustBeTrue(interpretation->values[a])) conflict = true;
+          if (!conflict) expected.push_back(a);
+        }
+        openLevel();
+        bool ok = generator->computeGUS(c, *interpretation);
+        std::vector<unsigned> made;
+        for (; !generator->propagationQueue.empty(); generator->propagationQueue.pop())
+          made.push_back(generator->propagationQueue.front().second.getIndex());
+        undoToLevel(generator->level - 1);
+        ASSERT_EQ(ok, !conflict) << "component " << c << ", step " << step;
+        if (ok) {
+          ASSERT_EQ(made, expected) << "component " << c << ", step " << step;
+        }
+        ++compared;
+        derived += made.size();
+      }
+    };
+    compare(0);
+    for (unsigned step = 1; step <= 40; ++step) {
+      std::vector<unsigned> open;
+      for (unsigned i = 0; i < n; ++i)
+        if (interpretation->values[i] == UNDEFINED || interpretation->values[i] == MUST_BE_TRUE)
+          open.push_back(i);
+      if (generator->level > 0 && (open.empty() || rng() % 3 == 0)) {
+        undoToLevel(rng() % generator->level);
+      } else if (!open.empty()) {
+        unsigned a = open[rng() % open.size()];
+        openLevel();
+        switch (rng() % 3) {
+          case 0: generator->Propagate_Derive_True(GATOM(a), *interpretation); break;
+          case 1: generator->Propagate_Derive_False(GATOM(a), *interpretation); break;
+          default:
+            if (interpretation->values[a] == UNDEFINED)
+              generator->Propagate_Derive_MustBeTrue(GATOM(a), *interpretation);
+            else
+              generator->Propagate_Derive_True(GATOM(a), *interpretation);
+        }
+        if (!generator->Propagate(*interpretation)) undoToLevel(generator->level - 1);
+      }
+      compare(step);
+    }
+    undoToLevel(0);
+    generator->done();
+    generator.reset();
+  }
+  // The walks reach computations that make atoms false.
+  EXPECT_GT(compared, 1000u);
+  EXPECT_GT(derived, 0u);
+}
+
 }  // namespace
 
 namespace {
