@@ -80,6 +80,14 @@ class EngineRandom : public EngineFixture {
     return s;
   }
 
+  // A fresh atom table with r0..r(n-1) interned in order, and the program of text alone.
+  void reload(const std::string& text, unsigned n) {
+    resetGroundAtoms();
+    program = GroundProgram();
+    for (unsigned i = 0; i < n; ++i) groundAtom(name(i));
+    load(text);
+  }
+
   // Whether answer set M agrees with every choice made.
   static bool agrees(const BruteForceAnswerSet& M, const std::vector<std::pair<unsigned, bool> >& choices) {
     for (const auto& [atom, truth] : choices)
@@ -95,10 +103,7 @@ TEST_F(EngineRandom, PropagationIsSoundExactAndUndoable) {
     bool tight = seed % 2 == 0;
     std::string text = randomProgram(rng, n, tight);
     SCOPED_TRACE("seed " + std::to_string(seed) + ": " + text);
-    resetGroundAtoms();
-    program = GroundProgram();
-    for (unsigned i = 0; i < n; ++i) groundAtom(name(i));
-    load(text);
+    reload(text, n);
     // Every third program with the component queue, whose lists put same-component rules first.
     ASSERT_TRUE(start(seed % 3 ? MODEL_GENERATOR::FLAG_MODEL_CHECKS : MODEL_GENERATOR::FLAG_GUS));
     std::vector<BruteForceAnswerSet> answers = bruteForceAnswerSets(program);
@@ -236,10 +241,7 @@ TEST_F(EngineRandom, UnfoundedSetsMatchAFreshComputationOnEveryLevel) {
     std::mt19937 rng(seed);
     std::string text = randomProgram(rng, n, false);
     SCOPED_TRACE("seed " + std::to_string(seed) + ": " + text);
-    resetGroundAtoms();
-    program = GroundProgram();
-    for (unsigned i = 0; i < n; ++i) groundAtom(name(i));
-    load(text);
+    reload(text, n);
     ASSERT_TRUE(start(MODEL_GENERATOR::FLAG_GUS));
     if (!generator->ComputeWellFounded(*interpretation)) continue;
     const DEPGRAPH<GATOM>& graph = *generator->graph;
