@@ -44,8 +44,9 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
       e.shared = arity ? const_cast<TERMS*>(args) : nullptr;
       if (e.shared) e.shared->retain();
       slots[i] = (hash & ~idMask) | (index + 1);
-      // At most three quarters full: slots are small and probed in a row.
-      if (4 * ++table.count > 3 * slots.size()) growTable(predicate);
+      // At most seven eighths full: slots are small and probed in a row, and their hash
+      // bits turn away nearly every other atom met on the way.
+      if (8 * ++table.count > 7 * slots.size()) growTable(predicate);
       return &e;
     }
     if (((slot ^ hash) & ~idMask) != 0) continue;

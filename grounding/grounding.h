@@ -76,6 +76,8 @@ class GROUNDING {
   bool isAlreadyInstantiated(const RULE& rule, unsigned& component) const;
   // Releases the interpretations, arrays, statistics, substitution and indices.
   void cleanMemory();
+  // The part of cleanMemory that only matching reads: all but the atoms' status.
+  void releaseSearchState();
   // Whether a successful Ground ends with cleanMemory (default true); a run about to end
   // leaves the memory to the end of the process.
   void setReleaseAtEnd(bool release) { releaseAtEnd = release; }

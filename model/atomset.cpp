@@ -224,12 +224,28 @@ bool ATOMSET::printCensored(std::ostream& out, bool written) const {
   return written;
 }
 
-ATOMSET& VATOMSET::setFor(unsigned predicate) {
+VATOMSET::VATOMSET(const VATOMSET& other) { *this = other; }
+
+VATOMSET& VATOMSET::operator=(const VATOMSET& other) {
+  if (this == &other) return *this;
+  sets.clear();
+  sets.resize(other.sets.size());
+  filled.clear();
+  for (std::size_t p = 0; p < other.sets.size(); ++p) {
+    if (!other.sets[p]) continue;
+    sets[p] = std::make_unique<ATOMSET>(*other.sets[p]);
+    filled.push_back(static_cast<unsigned>(p));
+  }
+  return *this;
+}
+
+ATOMSET& VATOMSET::makeSet(unsigned predicate) {
   std::size_t wanted = ATOM::Predicates.size();
   if (wanted <= predicate) wanted = predicate + 1;
-  while (sets.size() < wanted) sets.emplace_back();
-  noteFilled(predicate);
-  return sets[predicate];
+  if (sets.size() < wanted) sets.resize(wanted);
+  sets[predicate] = std::make_unique<ATOMSET>();
+  filled.push_back(predicate);
+  return *sets[predicate];
 }
 
 std::pair<ATOMSET::const_iterator, bool> VATOMSET::add(const ATOM& atom) {
@@ -243,7 +259,7 @@ std::pair<ATOMSET::const_iterator, bool> VATOMSET::add(ATOM&& atom) {
 void VATOMSET::addLater(ATOM&& atom) { setFor(atom.getIndex()).insertLater(std::move(atom)); }
 
 bool VATOMSET::printCensored(std::ostream& out, bool written) const {
-  for (const ATOMSET& set : sets) written = set.printCensored(out, written);
+  for (const ATOMSET& set : *this) written = set.printCensored(out, written);
   return written;
 }
 
