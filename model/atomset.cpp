@@ -88,6 +88,7 @@ void sortAtoms(std::vector<ATOM>& atoms) {
 }  // namespace
 
 void ATOMSET::closeRun() const {
+  std::vector<ATOM>& pending = later->pending;
   if (pending.empty()) return;
   sortAtoms(pending);
   // Nodes taken one after the other mostly lie side by side, so a run is read in order.
@@ -102,10 +103,12 @@ void ATOMSET::closeRun() const {
     last = id;
   }
   pending.clear();
-  runs.push_back(first);
+  later->runs.push_back(first);
 }
 
 void ATOMSET::releaseRuns() const {
+  if (!later) return;
+  std::vector<std::uint32_t>& runs = later->runs;
   ATOM_NODE_STORE& store = ATOM_NODE_STORE::instance();
   for (std::uint32_t x : runs) {
     while (x) {
@@ -119,7 +122,8 @@ void ATOMSET::releaseRuns() const {
 
 void ATOMSET::placePendingAtoms() const {
   closeRun();
-  std::vector<ATOM>().swap(pending);
+  std::vector<std::uint32_t> runs = std::move(later->runs);
+  later.reset();
   // The runs merged: a heap of their current nodes, the least atom on top. Each entry
   // carries its atom's predicate, arity and the keys of its first two arguments, which
   // settle nearly every comparison without reading the atoms.

@@ -40,9 +40,7 @@ class ATOMSET {
     if (this != &other) {
       clear();
       atoms = std::move(other.atoms);
-      pending = std::move(other.pending);
-      runs = std::move(other.runs);
-      other.runs.clear();
+      later = std::move(other.later);
     }
     return *this;
   }
@@ -82,8 +80,9 @@ class ATOMSET {
   // the set, sorted, before anything else reads or changes the set. Many unordered facts
   // are placed faster so than one by one.
   void insertLater(ATOM&& atom) {
-    if (pending.size() == runLength) closeRun();
-    pending.push_back(std::move(atom));
+    if (!later) later = std::make_unique<LATER>();
+    if (later->pending.size() == runLength) closeRun();
+    later->pending.push_back(std::move(atom));
   }
   // Takes an atom that the set does not hold, placed with the others once the set is next
   // read; cheaper than insertLater when many come (no buffer, one sort when placed).
@@ -108,15 +107,15 @@ class ATOMSET {
     return atoms.find(atom) != atoms.end();
   }
   void clear() {
-    pending.clear();
     releaseRuns();
+    later.reset();
     atoms.clear();
   }
   std::size_t size() const {
     placePending();
     return atoms.size();
   }
-  bool empty() const { return pending.empty() && runs.empty() && atoms.empty(); }
+  bool empty() const { return !waiting() && atoms.empty(); }
   const_iterator begin() const {
     placePending();
     return atoms.begin();
@@ -156,7 +155,7 @@ class ATOMSET {
   // would (an atom equal to one already there is dropped).
   void placePending() const {
     atoms.placeDeferred();
-    if (!pending.empty() || !runs.empty()) placePendingAtoms();
+    if (waiting()) placePendingAtoms();
   }
   void placePendingAtoms() const;
   // Sorts the atoms waiting in pending, drops repeats among them and keeps them as a run.
@@ -171,8 +170,14 @@ class ATOMSET {
 
   // All change in const readers too, which place the waiting atoms first.
   mutable SET atoms;
-  mutable std::vector<ATOM> pending;
-  mutable std::vector<std::uint32_t> runs;  // the first node of each run
+  // The atoms of insertLater until they are placed, made on the first one: most sets never
+  // take atoms so, and a set costs little more than its tree.
+  struct LATER {
+    std::vector<ATOM> pending;
+    std::vector<std::uint32_t> runs;  // the first node of each run
+  };
+  mutable std::unique_ptr<LATER> later;
+  bool waiting() const { return later && (!later->pending.empty() || !later->runs.empty()); }
 };
 
 // One atom in the form of ATOMSET::printCensored: nothing when it is censored, otherwise
