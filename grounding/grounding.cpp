@@ -383,6 +383,7 @@ bool GROUNDING::Ground(bool& invalid) {
     backjumpingCache.clear();
     preparedFor = nullptr;
     for (unsigned p : componentPredicates) solved[p] = true;
+    if (dictionary) dictionary->releaseTrackedCounts(componentPredicates);
     completePostponedRules();
   }
 
