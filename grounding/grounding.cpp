@@ -243,6 +243,11 @@ bool GROUNDING::isAlreadyInstantiated(const RULE& rule, unsigned& component) con
   return false;
 }
 
+void GROUNDING::releaseInstances() {
+  for (unsigned p : instanced) instances[p].reset();
+  instanced.clear();
+}
+
 void GROUNDING::cleanMemory() {
   releaseSearchState();
   // The builder's own key table serves any later lookup (its name table knows the ids).
@@ -266,6 +271,7 @@ void GROUNDING::releaseSearchState() {
   deleteIndices(indices);
   edbFacts.clear();
   instances.clear();
+  instanced.clear();
   backjumpingCache.clear();
   preparedFor = nullptr;
   functionalBuiltins.clear();
@@ -384,6 +390,7 @@ bool GROUNDING::Ground(bool& invalid) {
     preparedFor = nullptr;
     for (unsigned p : componentPredicates) solved[p] = true;
     if (dictionary) dictionary->releaseTrackedCounts(componentPredicates);
+    releaseInstances();
     completePostponedRules();
   }
 

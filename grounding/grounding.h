@@ -306,6 +306,9 @@ class GROUNDING {
   std::vector<unsigned> trail;
   // Instance buffers by predicate index.
   mutable std::vector<std::unique_ptr<LITERAL> > instances;
+  // The predicates with an instance buffer; the buffers go when a component is done.
+  mutable std::vector<unsigned> instanced;
+  void releaseInstances();
   // Tails of ground lists by the list's interning index.
   std::unordered_map<unsigned, TERM> listTails;
   // The backjumping structures of the recursive rules of the component being grounded, by
