@@ -104,8 +104,13 @@ class DBDICTIONARY {
   static unsigned at(const std::vector<unsigned>& v, unsigned value) {
     return value < v.size() ? v[value] : 0u;
   }
+  // Grows by doubling the capacity but writes only up to the value, so that the memory
+  // past the greatest value is never touched.
   static unsigned& slot(std::vector<unsigned>& v, unsigned value) {
-    if (value >= v.size()) v.resize(std::max<std::size_t>(value + 1, 2 * v.size()), 0);
+    if (value >= v.size()) {
+      if (value >= v.capacity()) v.reserve(std::max<std::size_t>(value + 1, 2 * v.capacity()));
+      v.resize(value + 1, 0);
+    }
     return v[value];
   }
   bool tracking = false;
