@@ -390,8 +390,8 @@ bool GROUNDING::Ground(bool& invalid) {
     preparedFor = nullptr;
     for (unsigned p : componentPredicates) solved[p] = true;
     if (dictionary) dictionary->releaseTrackedCounts(componentPredicates);
-    releaseInstances();
     completePostponedRules();
+    releaseInstances();
   }
 
   timer[6].start();
