@@ -354,10 +354,12 @@ void runAfterReading(MainOptions& locals, unsigned queryConstraints) {
     if (consumer) nonGroundHcf = graph->isHCF();
     auto grounder = std::make_unique<GROUNDING>(graph.get());
     if (consumer) grounder->setOutputBuilder(consumer->builder);
-    grounder->setReleaseAtEnd(FreeMemoryAtExit);
+    // A consumer's engine runs next: the grounder's structures go before it starts.
+    const bool release = FreeMemoryAtExit || consumer;
+    grounder->setReleaseAtEnd(release);
     grounder->init();
     grounder->Ground(groundingInvalid);
-    if (FreeMemoryAtExit) {
+    if (release) {
       grounder.reset();
       graph.reset();
       savedRules.reset();

@@ -125,7 +125,7 @@ void printStatistics(std::ostream& out) {
       << "\n\n";
 
   std::uint64_t facts = 0;
-  for (std::size_t p = 0; p < EDB.size(); ++p) facts += EDB[p].size();
+  for (const ATOMSET& set : EDB) facts += set.size();
 
   if (OptionStatsLevel >= 2) {
     const std::uint64_t u = static_cast<std::uint64_t>(TERM::Strings.size()) + TERM::Integers.size();

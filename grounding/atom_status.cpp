@@ -19,16 +19,17 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
     tables.resize(predicate + 1);
   }
   Table& table = tables[predicate];
-  std::vector<Slot>& slots = table.slots;
-  if (slots.empty()) {
+  if (table.size == 0) {
     if (!insert) return nullptr;
-    slots.assign(16, 0);
+    table.slots.reset(new Slot[FirstTableSize]());
+    table.size = FirstTableSize;
   }
+  Slot* slots = table.slots.get();
   const TERMS* args = atom.getParams();
   const std::size_t arity = args ? args->size() : 0;
   const TERM* values = arity ? args->data() : nullptr;
   const std::uint32_t hash = hashOf(atom);
-  const std::size_t mask = slots.size() - 1;
+  const std::size_t mask = table.size - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot slot = slots[i];
     if (slot == 0) {
@@ -44,8 +45,9 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
       e.shared = arity ? const_cast<TERMS*>(args) : nullptr;
       if (e.shared) e.shared->retain();
       slots[i] = (hash & ~idMask) | (index + 1);
-      // At most three quarters full: slots are small and probed in a row.
-      if (4 * ++table.count > 3 * slots.size()) growTable(predicate);
+      // At most seven eighths full: slots are small and probed in a row, and their hash
+      // bits turn away nearly every other atom met on the way.
+      if (8 * std::size_t{++table.count} > 7 * std::size_t{table.size}) growTable(predicate);
       return &e;
     }
     if (((slot ^ hash) & ~idMask) != 0) continue;
@@ -59,10 +61,11 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
 }
 
 void ATOM_STATUS::growTable(unsigned predicate) {
-  std::vector<Slot>& slots = tables[predicate].slots;
-  std::vector<Slot> grown(2 * slots.size(), 0);
-  const std::size_t mask = grown.size() - 1;
-  const std::size_t n = slots.size();
+  Table& table = tables[predicate];
+  const Slot* slots = table.slots.get();
+  const std::size_t n = table.size;
+  std::unique_ptr<Slot[]> grown(new Slot[2 * n]());
+  const std::size_t mask = 2 * n - 1;
   // The entries and their argument lists lie scattered: each is fetched a few slots ahead.
   constexpr std::size_t EntryAhead = 16, ArgsAhead = 8;
   for (std::size_t k = 0; k < n; ++k) {
@@ -79,7 +82,8 @@ void ATOM_STATUS::growTable(unsigned predicate) {
     while (grown[i] != 0) i = (i + 1) & mask;
     grown[i] = slot;
   }
-  slots.swap(grown);
+  table.slots = std::move(grown);
+  table.size = static_cast<std::uint32_t>(2 * n);
 }
 
 void ATOM_STATUS::widenIds(std::uint32_t index) {
@@ -89,8 +93,10 @@ void ATOM_STATUS::widenIds(std::uint32_t index) {
   const std::uint32_t mask =
       bits >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << bits) - 1;
   for (Table& table : tables)
-    for (Slot& slot : table.slots)
+    for (std::uint32_t k = 0; k < table.size; ++k) {
+      Slot& slot = table.slots[k];
       if (slot != 0) slot = (slot & ~mask) | (slot & idMask);
+    }
   idMask = mask;
 }
 

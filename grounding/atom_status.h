@@ -48,8 +48,8 @@ class ATOM_STATUS {
   void prefetch(const ATOM& atom) const {
     const unsigned predicate = atom.getIndex();
     if (predicate >= tables.size() || inMap(atom)) return;
-    const std::vector<Slot>& slots = tables[predicate].slots;
-    if (!slots.empty()) __builtin_prefetch(&slots[hashOf(atom) & (slots.size() - 1)]);
+    const Table& table = tables[predicate];
+    if (table.size) __builtin_prefetch(&table.slots[hashOf(atom) & (table.size - 1)]);
   }
   void set(const ATOM& atom, BITS b);
   void unset(const ATOM& atom, BITS b);
@@ -83,10 +83,14 @@ class ATOM_STATUS {
   // Widens the entry numbers of every slot to take the number index + 1.
   void widenIds(std::uint32_t index);
 
+  // A predicate's slots, made with its first entry: a power of two of them, starting
+  // small, since programs of many predicates hold few atoms of most.
   struct Table {
-    std::vector<Slot> slots;
-    std::size_t count = 0;
+    std::unique_ptr<Slot[]> slots;
+    std::uint32_t size = 0;
+    std::uint32_t count = 0;
   };
+  static constexpr std::uint32_t FirstTableSize = 8;
   std::vector<Table> tables;  // by predicate index
   // Entry numbers start with 16 bits.
   static constexpr std::uint32_t FirstIdMask = (std::uint32_t{1} << 16) - 1;

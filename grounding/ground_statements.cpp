@@ -141,19 +141,25 @@ void GROUNDING::fillGConjunction(unsigned n, const TCONJUNCTION<LITERAL>& body, 
         // A true positive atom is left out of the body.
         if (knownTrue && knownTrue[i] && !literal.isNegative()) break;
         const LITERAL& a = instance(literal, subst);
-        std::uint32_t* remembered;
-        ATOM_STATUS::BITS bits = known.entryFor(a, remembered);
         unsigned p = literal.getIndex();
+        std::uint32_t* remembered;
         if (!literal.isNegative()) {
+          ATOM_STATUS::BITS bits = known.entryFor(a, remembered);
           ATOM_STATUS::BITS truth = ATOM_STATUS::TRUE_I;
           if (d) truth |= ATOM_STATUS::trueIn(slotOf(d));
           if (!(bits & truth)) addBodyAtom(n, false, a, remembered);
         } else if (!solved[p]) {
+          known.entryFor(a, remembered);
           addBodyAtom(n, true, a, remembered);
         } else if (!complete[p]) {
+          // A negated atom of a finished predicate is read without making an entry: most
+          // such atoms are false, and drop out.
           ATOM_STATUS::BITS undefined = ATOM_STATUS::UNDEFINED_I;
           if (d) undefined |= ATOM_STATUS::undefinedIn(slotOf(d));
-          if (bits & undefined) addBodyAtom(n, true, a, remembered);
+          if (known.get(a) & undefined) {
+            known.entryFor(a, remembered);
+            addBodyAtom(n, true, a, remembered);
+          }
         }
         break;
       }

@@ -79,7 +79,7 @@ void GROUNDING::init() {
 
   known.clear();
   for (std::size_t p = 0; p < EDB.size() && p < atomCountsI.size(); ++p)
-    atomCountsI[p] += static_cast<unsigned>(EDB[static_cast<unsigned>(p)].size());
+    atomCountsI[p] += static_cast<unsigned>(std::as_const(EDB)[static_cast<unsigned>(p)].size());
   edbFacts.build(EDB);
   I.positive.foreach([this](const ATOM& atom) { known.set(atom, ATOM_STATUS::TRUE_I); });
   I.undefined.foreach([this](const ATOM& atom) { known.set(atom, ATOM_STATUS::UNDEFINED_I); });
@@ -184,7 +184,7 @@ void GROUNDING::moveToTrueI(ATOMSET& from, ATOMSET::const_iterator position,
   ATOM_STATUS::BITS& bits = leaveDelta(atom, countsDelta, slot);
   if (bits & ATOM_STATUS::UNDEFINED_I) {
     if (index) index->eraseFromIndexedArguments(atom, PART_UNDEFINED_I);
-    if (p < I.undefined.size() && I.undefined[p].erase(atom)) {
+    if (I.undefined.erase(atom)) {
       bits = static_cast<ATOM_STATUS::BITS>(bits & ~ATOM_STATUS::UNDEFINED_I);
       if (dictionary) dictionary->noteErase(-1, atom);
     }
@@ -243,7 +243,20 @@ bool GROUNDING::isAlreadyInstantiated(const RULE& rule, unsigned& component) con
   return false;
 }
 
+void GROUNDING::releaseInstances() {
+  for (unsigned p : instanced) instances[p].reset();
+  instanced.clear();
+}
+
 void GROUNDING::cleanMemory() {
+  releaseSearchState();
+  // The builder's own key table serves any later lookup (its name table knows the ids).
+  if (!injected) builder.rememberIdsIn(nullptr);
+  known.clear();
+  BUILTIN_TYPE::clearIndexBuiltinMap();
+}
+
+void GROUNDING::releaseSearchState() {
   delta = next = nullptr;
   interpretations[0].reset();
   interpretations[1].reset();
@@ -256,16 +269,13 @@ void GROUNDING::cleanMemory() {
   dictionary = nullptr;
   substitution.reset();
   deleteIndices(indices);
-  // The builder's own key table serves any later lookup (its name table knows the ids).
-  if (!injected) builder.rememberIdsIn(nullptr);
-  known.clear();
   edbFacts.clear();
   instances.clear();
+  instanced.clear();
   backjumpingCache.clear();
   preparedFor = nullptr;
   functionalBuiltins.clear();
   builtinObjects.clear();
-  BUILTIN_TYPE::clearIndexBuiltinMap();
 }
 
 std::ostream& GROUNDING::printTimer() const {
@@ -379,7 +389,9 @@ bool GROUNDING::Ground(bool& invalid) {
     backjumpingCache.clear();
     preparedFor = nullptr;
     for (unsigned p : componentPredicates) solved[p] = true;
+    if (dictionary) dictionary->releaseTrackedCounts(componentPredicates);
     completePostponedRules();
+    releaseInstances();
   }
 
   timer[6].start();
@@ -411,8 +423,9 @@ bool GROUNDING::Ground(bool& invalid) {
       return false;
   }
 
-  // The indices made for aggregate sets of constraints are not read again.
-  deleteIndices(indices);
+  // Nothing is matched any more: only I, EDB and the atoms' status (the ids the output
+  // remembers there) serve the output, so the rest goes before the output grows.
+  releaseSearchState();
   output().stopBuilding(false);
   if (releaseAtEnd) cleanMemory();
   return true;

@@ -76,6 +76,8 @@ class GROUNDING {
   bool isAlreadyInstantiated(const RULE& rule, unsigned& component) const;
   // Releases the interpretations, arrays, statistics, substitution and indices.
   void cleanMemory();
+  // The part of cleanMemory that only matching reads: all but the atoms' status.
+  void releaseSearchState();
   // Whether a successful Ground ends with cleanMemory (default true); a run about to end
   // leaves the memory to the end of the process.
   void setReleaseAtEnd(bool release) { releaseAtEnd = release; }
@@ -304,6 +306,9 @@ class GROUNDING {
   std::vector<unsigned> trail;
   // Instance buffers by predicate index.
   mutable std::vector<std::unique_ptr<LITERAL> > instances;
+  // The predicates with an instance buffer; the buffers go when a component is done.
+  mutable std::vector<unsigned> instanced;
+  void releaseInstances();
   // Tails of ground lists by the list's interning index.
   std::unordered_map<unsigned, TERM> listTails;
   // The backjumping structures of the recursive rules of the component being grounded, by

@@ -25,7 +25,10 @@ const GROUNDING::LITERAL& GROUNDING::instance(const ATOM& atom, const TERM* subs
   if (p >= instances.size()) instances.resize(p + 1);
   std::unique_ptr<LITERAL>& slot = instances[p];
   const TERMS* in = atom.getParams();
-  if (!slot) slot = std::make_unique<LITERAL>(ATOM(p, in), false);
+  if (!slot) {
+    slot = std::make_unique<LITERAL>(ATOM(p, in), false);
+    instanced.push_back(p);
+  }
   const TERMS* current = std::as_const(*slot).getParams();
   if ((in == nullptr) != (current == nullptr) || (in && in->size() != current->size())) {
     slot->setParams(in);

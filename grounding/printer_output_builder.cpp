@@ -566,6 +566,8 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     };
     forEachFetchingAhead(EDB, addFact);
     forEachFetchingAhead(I.positive, addFact);
+    // Every atom has its id now: the grounder's status entries are not read again.
+    if (idCache) idCache->clear();
 
     // The facts named later, walked again in the same order; ids ascend with them.
     const VATOMSET* parts[2] = {&EDB, &I.positive};

@@ -96,6 +96,14 @@ void DBDICTIONARY::stopTracking() {
   std::vector<std::vector<VALUE_COUNTS> >().swap(counts);
 }
 
+void DBDICTIONARY::releaseTrackedCounts(const std::vector<unsigned>& predicates) {
+  for (unsigned p : predicates) {
+    if (p >= counts.size()) continue;
+    for (VALUE_COUNTS& c : counts[p])
+      c.inSlot.reset();
+  }
+}
+
 void DBDICTIONARY::track(const INTERPRET& i, const INTERPRET* a, const INTERPRET* b) {
   counts.clear();
   tracking = true;
@@ -166,7 +174,7 @@ void DBDICTIONARY::count(int where, const ATOM& atom, bool insert) {
     VALUE_COUNTS& c = positions[i];
     // Only the table index counts, not the kind of the value, as in the enumeration.
     unsigned v = (*values)[i].getIndex();
-    unsigned counted = where < 0 ? at(c.inI, v) : c.inSlot[where].get(v, emptiedCount[where]);
+    unsigned counted = where < 0 ? at(c.inI, v) : c.slotCount(where, v, emptiedCount[where]);
     if (!insert && counted == 0) continue;  // never counted: nothing to take back
     if (where < 0) {
       unsigned& n = slot(c.inI, v);
@@ -174,10 +182,10 @@ void DBDICTIONARY::count(int where, const ATOM& atom, bool insert) {
         double step = insert ? 1.0 : -1.0;
         c.distinctI += step;
         for (int s = 0; s < 2; ++s)
-          if (c.inSlot[s].get(v, emptiedCount[s]) == 0) c.distinctWith[s] += step;
+          if (c.slotCount(s, v, emptiedCount[s]) == 0) c.distinctWith[s] += step;
       }
     } else {
-      unsigned& n = c.inSlot[where].ref(v, emptiedCount[where]);
+      unsigned& n = c.slots(where).ref(v, emptiedCount[where]);
       if ((insert ? n++ == 0 : --n == 0) && at(c.inI, v) == 0)
         c.distinctWith[where] += insert ? 1.0 : -1.0;
     }

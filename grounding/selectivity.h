@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <utility>
+#include <memory>
 #include <vector>
 
 #include "model/atom.h"
@@ -66,6 +67,9 @@ class DBDICTIONARY {
   // The tracked interpretation 0 or 1 has just been emptied (every atom of it erased
   // through noteErase before).
   void noteEmptied(int where) { ++emptiedCount[where]; }
+  // Frees the tracked interpretations' counts of the predicates, whose atoms no longer
+  // enter them (their component is done); they read as 0, as they are.
+  void releaseTrackedCounts(const std::vector<unsigned>& predicates);
 
  private:
   // Per predicate and argument position: how many memberships of atoms in the parts of I,
@@ -84,7 +88,15 @@ class DBDICTIONARY {
   };
   struct VALUE_COUNTS {
     std::vector<unsigned> inI;
-    SLOT_COUNTS inSlot[2];
+    // The two tracked interpretations' counts, made when either first holds a value here.
+    std::unique_ptr<SLOT_COUNTS[]> inSlot;
+    unsigned slotCount(int where, unsigned value, unsigned current) const {
+      return inSlot ? inSlot[where].get(value, current) : 0;
+    }
+    SLOT_COUNTS& slots(int where) {
+      if (!inSlot) inSlot.reset(new SLOT_COUNTS[2]);
+      return inSlot[where];
+    }
     double distinctI = 0.0;
     double distinctWith[2] = {0.0, 0.0};
   };
@@ -92,8 +104,13 @@ class DBDICTIONARY {
   static unsigned at(const std::vector<unsigned>& v, unsigned value) {
     return value < v.size() ? v[value] : 0u;
   }
+  // Grows by doubling the capacity but writes only up to the value, so that the memory
+  // past the greatest value is never touched.
   static unsigned& slot(std::vector<unsigned>& v, unsigned value) {
-    if (value >= v.size()) v.resize(std::max<std::size_t>(value + 1, 2 * v.size()), 0);
+    if (value >= v.size()) {
+      if (value >= v.capacity()) v.reserve(std::max<std::size_t>(value + 1, 2 * v.capacity()));
+      v.resize(value + 1, 0);
+    }
     return v[value];
   }
   bool tracking = false;

@@ -88,6 +88,7 @@ void sortAtoms(std::vector<ATOM>& atoms) {
 }  // namespace
 
 void ATOMSET::closeRun() const {
+  std::vector<ATOM>& pending = later->pending;
   if (pending.empty()) return;
   sortAtoms(pending);
   // Nodes taken one after the other mostly lie side by side, so a run is read in order.
@@ -102,10 +103,12 @@ void ATOMSET::closeRun() const {
     last = id;
   }
   pending.clear();
-  runs.push_back(first);
+  later->runs.push_back(first);
 }
 
 void ATOMSET::releaseRuns() const {
+  if (!later) return;
+  std::vector<std::uint32_t>& runs = later->runs;
   ATOM_NODE_STORE& store = ATOM_NODE_STORE::instance();
   for (std::uint32_t x : runs) {
     while (x) {
@@ -119,7 +122,8 @@ void ATOMSET::releaseRuns() const {
 
 void ATOMSET::placePendingAtoms() const {
   closeRun();
-  std::vector<ATOM>().swap(pending);
+  std::vector<std::uint32_t> runs = std::move(later->runs);
+  later.reset();
   // The runs merged: a heap of their current nodes, the least atom on top. Each entry
   // carries its atom's predicate, arity and the keys of its first two arguments, which
   // settle nearly every comparison without reading the atoms.
@@ -224,12 +228,28 @@ bool ATOMSET::printCensored(std::ostream& out, bool written) const {
   return written;
 }
 
-ATOMSET& VATOMSET::setFor(unsigned predicate) {
+VATOMSET::VATOMSET(const VATOMSET& other) { *this = other; }
+
+VATOMSET& VATOMSET::operator=(const VATOMSET& other) {
+  if (this == &other) return *this;
+  sets.clear();
+  sets.resize(other.sets.size());
+  filled.clear();
+  for (std::size_t p = 0; p < other.sets.size(); ++p) {
+    if (!other.sets[p]) continue;
+    sets[p] = std::make_unique<ATOMSET>(*other.sets[p]);
+    filled.push_back(static_cast<unsigned>(p));
+  }
+  return *this;
+}
+
+ATOMSET& VATOMSET::makeSet(unsigned predicate) {
   std::size_t wanted = ATOM::Predicates.size();
   if (wanted <= predicate) wanted = predicate + 1;
-  while (sets.size() < wanted) sets.emplace_back();
-  noteFilled(predicate);
-  return sets[predicate];
+  if (sets.size() < wanted) sets.resize(wanted);
+  sets[predicate] = std::make_unique<ATOMSET>();
+  filled.push_back(predicate);
+  return *sets[predicate];
 }
 
 std::pair<ATOMSET::const_iterator, bool> VATOMSET::add(const ATOM& atom) {
@@ -243,7 +263,7 @@ std::pair<ATOMSET::const_iterator, bool> VATOMSET::add(ATOM&& atom) {
 void VATOMSET::addLater(ATOM&& atom) { setFor(atom.getIndex()).insertLater(std::move(atom)); }
 
 bool VATOMSET::printCensored(std::ostream& out, bool written) const {
-  for (const ATOMSET& set : sets) written = set.printCensored(out, written);
+  for (const ATOMSET& set : *this) written = set.printCensored(out, written);
   return written;
 }
 

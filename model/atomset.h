@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -40,9 +40,7 @@ class ATOMSET {
     if (this != &other) {
       clear();
       atoms = std::move(other.atoms);
-      pending = std::move(other.pending);
-      runs = std::move(other.runs);
-      other.runs.clear();
+      later = std::move(other.later);
     }
     return *this;
   }
@@ -82,8 +80,9 @@ class ATOMSET {
   // the set, sorted, before anything else reads or changes the set. Many unordered facts
   // are placed faster so than one by one.
   void insertLater(ATOM&& atom) {
-    if (pending.size() == runLength) closeRun();
-    pending.push_back(std::move(atom));
+    if (!later) later = std::make_unique<LATER>();
+    if (later->pending.size() == runLength) closeRun();
+    later->pending.push_back(std::move(atom));
   }
   // Takes an atom that the set does not hold, placed with the others once the set is next
   // read; cheaper than insertLater when many come (no buffer, one sort when placed).
@@ -108,15 +107,15 @@ class ATOMSET {
     return atoms.find(atom) != atoms.end();
   }
   void clear() {
-    pending.clear();
     releaseRuns();
+    later.reset();
     atoms.clear();
   }
   std::size_t size() const {
     placePending();
     return atoms.size();
   }
-  bool empty() const { return pending.empty() && runs.empty() && atoms.empty(); }
+  bool empty() const { return !waiting() && atoms.empty(); }
   const_iterator begin() const {
     placePending();
     return atoms.begin();
@@ -156,7 +155,7 @@ class ATOMSET {
   // would (an atom equal to one already there is dropped).
   void placePending() const {
     atoms.placeDeferred();
-    if (!pending.empty() || !runs.empty()) placePendingAtoms();
+    if (waiting()) placePendingAtoms();
   }
   void placePendingAtoms() const;
   // Sorts the atoms waiting in pending, drops repeats among them and keeps them as a run.
@@ -171,8 +170,14 @@ class ATOMSET {
 
   // All change in const readers too, which place the waiting atoms first.
   mutable SET atoms;
-  mutable std::vector<ATOM> pending;
-  mutable std::vector<std::uint32_t> runs;  // the first node of each run
+  // The atoms of insertLater until they are placed, made on the first one: most sets never
+  // take atoms so, and a set costs little more than its tree.
+  struct LATER {
+    std::vector<ATOM> pending;
+    std::vector<std::uint32_t> runs;  // the first node of each run
+  };
+  mutable std::unique_ptr<LATER> later;
+  bool waiting() const { return later && (!later->pending.empty() || !later->runs.empty()); }
 };
 
 // One atom in the form of ATOMSET::printCensored: nothing when it is censored, otherwise
@@ -181,8 +186,15 @@ bool printCensored(std::ostream& out, const ATOM& atom, bool written);
 
 class VATOMSET {
  public:
-  // Inserts a copy of the atom into its predicate's set, first adding empty sets for every
-  // predicate interned so far; the position in that set and whether the atom was new.
+  VATOMSET() = default;
+  VATOMSET(const VATOMSET& other);
+  VATOMSET(VATOMSET&& other) noexcept = default;
+  VATOMSET& operator=(const VATOMSET& other);
+  VATOMSET& operator=(VATOMSET&& other) noexcept = default;
+  ~VATOMSET() = default;
+
+  // Inserts a copy of the atom into its predicate's set, first making room for a set of
+  // every predicate interned so far; the position in that set and whether the atom was new.
   std::pair<ATOMSET::const_iterator, bool> add(const ATOM& atom);
   // The same, taking the atom's payload when it is new; a known atom is left as it was.
   std::pair<ATOMSET::const_iterator, bool> add(ATOM&& atom);
@@ -198,39 +210,61 @@ class VATOMSET {
   void addLater(ATOM&& atom);
   // ATOMSET::insertNewLater into the atom's set (added as in add).
   void addNewLater(ATOM&& atom) { setFor(atom.getIndex()).insertNewLater(std::move(atom)); }
+  // Removes an equal atom; the number removed (0 or 1). Makes no set.
+  std::size_t erase(const ATOM& atom) {
+    unsigned p = atom.getIndex();
+    return p < sets.size() && sets[p] ? sets[p]->erase(atom) : 0;
+  }
   bool contains(const ATOM& atom) const {
     unsigned p = atom.getIndex();
-    return p < sets.size() && sets[p].contains(atom);
+    return p < sets.size() && sets[p] && sets[p]->contains(atom);
   }
   // The enumerator over the atoms of a's predicate; exhausted when the predicate has no set.
   ATOMSET::FIND_RESULT find(const ATOM& a) const {
     unsigned p = a.getIndex();
-    if (p < sets.size()) return sets[p].find(a);
-    const ATOMSET& none = emptySet();
-    return ATOMSET::FIND_RESULT(p, none.end(), none.end());
+    if (p < sets.size() && sets[p]) return sets[p]->find(a);
+    return ATOMSET::FIND_RESULT(p, ATOMSET::const_iterator(), ATOMSET::const_iterator());
   }
 
   // Calls f on every atom: predicates in index order, atoms in set order.
   template <class F>
   void foreach(F f) const {
-    for (const ATOMSET& set : sets)
-      for (const ATOM& atom : set) f(atom);
+    for (const auto& set : sets)
+      if (set)
+        for (const ATOM& atom : *set) f(atom);
   }
 
   // ATOMSET::printCensored over the sets in predicate order, the flag carried along.
   bool printCensored(std::ostream& out, bool written) const;
 
+  // The sets by predicate, read-only; a predicate without atoms yields an empty set.
+  class const_iterator {
+   public:
+    const_iterator() = default;
+    explicit const_iterator(const std::unique_ptr<ATOMSET>* position) : at(position) {}
+    const ATOMSET& operator*() const { return *at ? **at : emptySet(); }
+    const ATOMSET* operator->() const { return &**this; }
+    const_iterator& operator++() {
+      ++at;
+      return *this;
+    }
+    bool operator==(const const_iterator& other) const { return at == other.at; }
+    bool operator!=(const const_iterator& other) const { return at != other.at; }
+
+   private:
+    const std::unique_ptr<ATOMSET>* at = nullptr;
+  };
+
   // The number of sets (a predicate at or beyond it has no atoms), and the set of a
   // predicate below it.
   std::size_t size() const { return sets.size(); }
-  const ATOMSET& operator[](unsigned predicate) const { return sets[predicate]; }
-  // The writable set of a predicate below size(), counted among those that may hold atoms.
-  ATOMSET& operator[](unsigned predicate) {
-    noteFilled(predicate);
-    return sets[predicate];
+  const ATOMSET& operator[](unsigned predicate) const {
+    return sets[predicate] ? *sets[predicate] : emptySet();
   }
-  std::deque<ATOMSET>::const_iterator begin() const { return sets.begin(); }
-  std::deque<ATOMSET>::const_iterator end() const { return sets.end(); }
+  // The writable set of a predicate below size(), counted among those that may hold atoms.
+  ATOMSET& operator[](unsigned predicate) { return setFor(predicate); }
+  const_iterator begin() const { return const_iterator(sets.data()); }
+  const_iterator end() const { return const_iterator(sets.data() + sets.size()); }
 
   // The predicates whose sets may hold atoms (every set written since the last clear), in
   // ascending order; the other sets are empty. Valid until a set is next written.
@@ -238,14 +272,14 @@ class VATOMSET {
     std::sort(filled.begin(), filled.end());
     return filled;
   }
-  // Calls f on every atom of the sets, then empties them; the sets themselves stay. Costs
-  // what the sets written since the last clear hold, not the number of predicates.
+  // Calls f on every atom of the sets, then empties them and releases them. Costs what the
+  // sets written since the last clear hold, not the number of predicates.
   template <class F>
   void clear(F f) {
     for (unsigned p : filled) {
-      for (const ATOM& atom : sets[p]) f(atom);
-      sets[p].clear();
-      listed[p] = false;
+      if (!sets[p]) continue;
+      for (const ATOM& atom : *sets[p]) f(atom);
+      sets[p].reset();
     }
     filled.clear();
   }
@@ -254,24 +288,23 @@ class VATOMSET {
   }
 
  private:
-  // The set of a predicate, after adding empty sets for every predicate interned so far.
-  ATOMSET& setFor(unsigned predicate);
-  void noteFilled(unsigned predicate) {
-    if (predicate >= listed.size()) listed.resize(sets.size(), false);
-    if (listed[predicate]) return;
-    listed[predicate] = true;
-    filled.push_back(predicate);
+  // The set of a predicate, made when it has none, after making room for every predicate
+  // interned so far.
+  ATOMSET& setFor(unsigned predicate) {
+    if (predicate < sets.size() && sets[predicate]) return *sets[predicate];
+    return makeSet(predicate);
   }
+  ATOMSET& makeSet(unsigned predicate);
 
-  // The permanently empty set that enumerators of set-less predicates point into.
+  // The permanently empty set that reads of set-less predicates see.
   static const ATOMSET& emptySet();
 
-  // A deque, so that appending sets never moves the existing ones and enumerators into
-  // them stay valid.
-  std::deque<ATOMSET> sets;
-  // The sets written since the last clear, and by predicate whether a set is among them.
+  // By predicate, its set, or null while it has none: a program of many predicates pays a
+  // word per predicate for those without atoms here. Sets never move once made, so
+  // enumerators into them stay valid while sets are added.
+  std::vector<std::unique_ptr<ATOMSET> > sets;
+  // The predicates with a set, made since the last clear.
   std::vector<unsigned> filled;
-  std::vector<bool> listed;
 };
 
 // Visit functor: collects the fact text of each atom for the names table of the output.

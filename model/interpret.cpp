@@ -4,7 +4,6 @@
 std::pair<ATOMSET::const_iterator, bool> INTERPRET::addPositive(const ATOM& a, bool) {
   // Adding first keeps a valid when it is the very atom held in the undefined part.
   std::pair<ATOMSET::const_iterator, bool> result = positive.add(a);
-  unsigned p = result.first->getIndex();
-  if (p < undefined.size()) undefined[p].erase(*result.first);
+  undefined.erase(*result.first);
   return result;
 }

@@ -51,6 +51,24 @@ TEST(AtomStatus, BitsPerAtomAcrossAritiesAndGrowth) {
   EXPECT_EQ(status.size(), 0u);
 }
 
+TEST(AtomStatus, SmallTablesFillUpAndGrow) {
+  // Per predicate, as many atoms as fill its first table to the last free slot, one more
+  // (it grows), and a few beyond; missing atoms are looked up in each state.
+  const int counts[] = {1, 6, 7, 8, 9, 14, 15};
+  ATOM_STATUS status;
+  for (int n : counts) {
+    std::string name = "as_small" + std::to_string(n) + "/1";
+    for (int i = 0; i < n; ++i) {
+      status.set(atom(name.c_str(), {TERM(i, 0)}), ATOM_STATUS::TRUE_I);
+      for (int j = 0; j <= i; ++j)
+        ASSERT_EQ(status.get(atom(name.c_str(), {TERM(j, 0)})), ATOM_STATUS::TRUE_I) << n << " " << j;
+      for (int j = i + 1; j < i + 20; ++j)
+        ASSERT_EQ(status.get(atom(name.c_str(), {TERM(j, 0)})), 0) << n << " " << j;
+    }
+  }
+  EXPECT_EQ(status.get(atom("as_small_none/1", {TERM(0, 0)})), 0);
+}
+
 TEST(AtomStatus, EntriesShareLongArgumentListsAndOutliveTheirAtom) {
   ATOM_STATUS status;
   ATOM* first = new ATOM(atom("as_s/3", {TERM(1, 0), TERM(2, 0), TERM(3, 0)}));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/options.h"
@@ -153,6 +154,32 @@ TEST(VAtomSet, ClearVisitsAndEmptiesEveryWrittenSet) {
   EXPECT_EQ(facts.filledPredicates(), std::vector<unsigned>{c.getIndex()});
   facts.clear();
   EXPECT_FALSE(facts.contains(c));
+}
+
+TEST(VAtomSet, CopiesAreIndependentAndReadsMakeNoSets) {
+  ATOM a = atom("vi_a/1", {num(1)});
+  ATOM b = atom("vi_b/1", {num(2)});
+  VATOMSET facts;
+  facts.add(a);
+  // Erasing and reading a predicate without atoms leave it without a set.
+  EXPECT_EQ(facts.erase(b), 0u);
+  EXPECT_TRUE(std::as_const(facts)[b.getIndex()].empty());
+  EXPECT_EQ(facts.filledPredicates(), std::vector<unsigned>{a.getIndex()});
+
+  VATOMSET copy(facts);
+  copy.add(b);
+  EXPECT_EQ(copy.erase(a), 1u);
+  EXPECT_TRUE(facts.contains(a));
+  EXPECT_FALSE(facts.contains(b));
+  VATOMSET assigned;
+  assigned.add(b);
+  assigned = facts;
+  EXPECT_FALSE(assigned.contains(b));
+  facts.clear();
+  EXPECT_EQ(drain(assigned.find(a)), "vi_a(1)");
+  std::size_t atoms = 0;
+  for (const ATOMSET& set : facts) atoms += set.size();
+  EXPECT_EQ(atoms, 0u);
 }
 
 TEST(VAtomSet, EnumeratorSurvivesAppendedSets) {

@@ -54,6 +54,16 @@ TEST(Selectivity, TrackedCountsAgreeWithEnumeration) {
           target.undefined.foreach([&](const ATOM& x) { tracked.noteErase(where, x); });
           target.clear();
           tracked.noteEmptied(where);
+        } else if (where >= 0 && pick(16) == 0) {
+          // Both slots emptied, as at the end of a component: their counts may be freed,
+          // and counting starts again from nothing.
+          for (int s = 0; s < 2; ++s) {
+            slots[s].positive.foreach([&](const ATOM& x) { tracked.noteErase(s, x); });
+            slots[s].undefined.foreach([&](const ATOM& x) { tracked.noteErase(s, x); });
+            slots[s].clear();
+            tracked.noteEmptied(s);
+          }
+          tracked.releaseTrackedCounts({p});
         }
         break;
     }
