@@ -215,8 +215,12 @@ class MODEL_GENERATOR {
   OrderedIndexSet weakCandidates;
   // Fills weakCandidates from the counters as initialised, without trailing.
   void buildWeakCandidates();
-  // Puts w in or out of weakCandidates after a change of its counters.
-  void updateWeakCandidate(const GWEAKCONSTRAINT& w);
+  // Puts w in or out of weakCandidates after a change of its counters; only one left with
+  // at most one open literal can have entered or left.
+  void updateWeakCandidate(const GWEAKCONSTRAINT& w) {
+    if (w.undefinedPos + w.undefinedNeg <= 1) moveWeakCandidate(w);
+  }
+  void moveWeakCandidate(const GWEAKCONSTRAINT& w);
   // Per weak constraint its weight and level, read from its terms once.
   struct WeakCost {
     COST::Sum weight;

@@ -66,7 +66,7 @@ void MODEL_GENERATOR::buildWeakCandidates() {
   }
 }
 
-void MODEL_GENERATOR::updateWeakCandidate(const GWEAKCONSTRAINT& w) {
+void MODEL_GENERATOR::moveWeakCandidate(const GWEAKCONSTRAINT& w) {
   std::size_t i = static_cast<std::size_t>(&w - weakConstraints.data());
   bool candidate = isCandidate(w);
   if (candidate == weakCandidates.contains(i)) return;
