@@ -215,8 +215,8 @@ class MODEL_GENERATOR {
   OrderedIndexSet weakCandidates;
   // Fills weakCandidates from the counters as initialised, without trailing.
   void buildWeakCandidates();
-  // Puts w in or out of weakCandidates after a change of its counters; only one left with
-  // at most one open literal can have entered or left.
+  // Puts w in or out of weakCandidates after a change of its counters; only a weak
+  // constraint left with one open literal or none can have entered or left.
   void updateWeakCandidate(const GWEAKCONSTRAINT& w) {
     if (w.undefinedPos + w.undefinedNeg <= 1) moveWeakCandidate(w);
   }
