@@ -216,6 +216,7 @@ void MODEL_GENERATOR::initialiseWeakConstraints(GINTERPRET& I) {
     if (I.recording) I.costUndoTrail.emplace_back(l, I.cost.sums[l - 1]);
     I.cost.sums[l - 1] += static_cast<COST::Sum>(w.getWeight().getInt());
   }
+  buildWeakCandidates();
 }
 
 // ---- Aids: copies, recounts and checks of the counters.

@@ -10,6 +10,7 @@
 
 #include "engine/component_queue.h"
 #include "engine/heuristic_counters.h"
+#include "engine/ordered_index_set.h"
 #include "engine/queue.h"
 #include "engine/stack.h"
 #include "model/aggregate.h"
@@ -208,6 +209,35 @@ class MODEL_GENERATOR {
   bool inferenceFromWeakConstraints(GINTERPRET& I);
   // The cost breaks the working bound: above it, or equal while the bound is not final.
   bool breaksBound(const COST& cost) const;
+  // The weak constraints an inference can come from: not satisfied, with exactly one
+  // undefined literal; by index in weakConstraints, kept in step with their counters and
+  // undone with them through counterTrail.
+  OrderedIndexSet weakCandidates;
+  // Fills weakCandidates from the counters as initialised, without trailing.
+  void buildWeakCandidates();
+  // Puts w in or out of weakCandidates after a change of its counters; only a weak
+  // constraint left with one open literal or none can have entered or left.
+  void updateWeakCandidate(const GWEAKCONSTRAINT& w) {
+    if (w.undefinedPos + w.undefinedNeg <= 1) moveWeakCandidate(w);
+  }
+  void moveWeakCandidate(const GWEAKCONSTRAINT& w);
+  // Per weak constraint its weight and level, read from its terms once.
+  struct WeakCost {
+    COST::Sum weight;
+    int level;
+  };
+  std::vector<WeakCost> weakCosts;
+  // Per cost level (from 1; 0 for a level the costs lack) the least weight of a candidate
+  // that possibleInferenceFromWeakConstraint accepts against a cost, unless none is.
+  struct InferenceThreshold {
+    COST::Sum weight;
+    bool never;
+  };
+  std::vector<InferenceThreshold> inferenceThresholds;
+  // Per cost level as above the largest weight of a weak constraint there.
+  std::vector<COST::Sum> weakMaxWeights;
+  // Fills inferenceThresholds; false when no weak constraint is heavy enough for them.
+  bool computeInferenceThresholds(const COST& cost);
 
   // Greatest unfounded sets of cyclic head-cycle-free component c; false on a conflict.
   bool computeGUS(unsigned c, GINTERPRET& I);

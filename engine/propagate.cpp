@@ -187,6 +187,7 @@ bool MODEL_GENERATOR::constraintLiteralTrue(GCONSTRAINT& c, bool positive, GINTE
 void MODEL_GENERATOR::weakLiteralFalse(GWEAKCONSTRAINT& w) {
   if (w.satisfied != 0) return;
   setCounter(w.satisfied, 1);
+  updateWeakCandidate(w);
   if (COST* eliminated = counters.eliminatedCost.get()) {
     unsigned l = static_cast<unsigned>(w.getLevel().getInt());
     if (l >= 1 && l <= eliminated->levelCount)

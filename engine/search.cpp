@@ -226,10 +226,8 @@ bool MODEL_GENERATOR::pruneByCost(const SearchNode& node, GINTERPRET& I) {
   if (!currentBound) return true;
   if (sameSums(I.cost, *currentBound)) return false;
   if (!node.costRemembered || !(node.costBeforeChoice > *currentBound)) return true;
-  for (GWEAKCONSTRAINT& w : weakConstraints)
-    if (w.satisfied == 0 && possibleInferenceFromWeakConstraint(w, I.cost) &&
-        !Propagate_DeriveFromConstraint(w, I))
-      return false;
+  // Each derivation forces the single open literal of its weak constraint: none conflicts.
+  inferenceFromWeakConstraints(I);
   return true;
 }
 

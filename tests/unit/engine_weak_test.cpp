@@ -1,8 +1,10 @@
 // Weak constraints in the model generator: costs of violations against the working bound,
-// the inference of a last open literal, final bounds and well-founded-only mode.
+// the inference of a last open literal, final bounds, well-founded-only mode, and the
+// candidates of the inference pass kept in step with the counters.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,6 +115,116 @@ TEST_F(EngineWeak, AggregateInWeakConstraintAddsItsCost) {
   EXPECT_EQ(interpretation->cost.sums[0], 0u);
   ASSERT_TRUE(assume("b", TRUE_FROM_UNDEFINED));
   EXPECT_EQ(interpretation->cost.sums[0], 3000u);
+}
+
+// The inference pass derives exactly where the test of a single weak constraint accepts,
+// for costs and bounds that fall short of, meet, pass and saturate each other at each level,
+// open and final; a level beyond the costs adds nothing.
+TEST_F(EngineWeak, InferencePassDerivesWhereTheSingleTestAccepts) {
+  load(":~ a0. [1:1] :~ not a1. [2:1] :~ a2. [3:2] :~ not a3. [1:2] :~ a4. [5:1] "
+       ":~ a5, a6. [1:1] :~ a7. [4:3] :~ a8. [2:2]");
+  program.levels = 2;
+  COST bound(2, 0);
+  build(MG::FLAG_MODEL_CHECKS, 0, &bound);
+  interpretation = std::make_unique<GINTERPRET>(2, UNDEFINED);
+  interpretation->recording = true;
+  ASSERT_TRUE(generator->init(*interpretation));
+  generator->currentBound = std::make_unique<COST>(bound);
+  const COST::Sum sums[] = {0, 1000, 2000, 3000, 5000, COST::NO_BOUND - 3000,
+                            COST::NO_BOUND - 1000, COST::NO_BOUND};
+  std::mt19937 rng(5);
+  unsigned accepted = 0, tested = 0;
+  for (int trial = 0; trial < 4000; ++trial) {
+    generator->boundFinal = rng() % 2 == 0;
+    for (unsigned k = 0; k < 2; ++k) {
+      interpretation->cost.sums[k] = sums[rng() % 8];
+      generator->currentBound->sums[k] = sums[rng() % 8];
+    }
+    std::vector<TruthValue> expected;
+    for (const GWEAKCONSTRAINT& w : program.weakConstraints) {
+      bool infer = generator->possibleInferenceFromWeakConstraint(w, interpretation->cost);
+      expected.push_back(!infer ? UNDEFINED : w.undefinedPos == 1 ? FALSE : MUST_BE_TRUE);
+      accepted += infer;
+      ++tested;
+    }
+    openLevel();
+    generator->inferenceFromWeakConstraints(*interpretation);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const GWEAKCONSTRAINT& w = program.weakConstraints[i];
+      const GATOM& a = (w.posBegin() != w.posEnd() ? w.posBegin() : w.negBegin())->getAtom();
+      ASSERT_EQ(int(interpretation->values[a.getIndex()]), int(expected[i]))
+          << "weak constraint " << i << " in trial " << trial;
+    }
+    generator->propagationQueue.clear();
+    undoToLevel(0);
+  }
+  EXPECT_GT(accepted, tested / 10);
+  EXPECT_LT(accepted, tested - tested / 10);
+}
+
+// Through random choices, propagation against a bound, conflicts and the undo of each level,
+// the candidates are exactly the weak constraints without a satisfied literal and with one
+// open literal.
+TEST_F(EngineWeak, CandidatesFollowTheCountersThroughChoicesAndUndo) {
+  for (unsigned seed = 1; seed <= 300; ++seed) {
+    std::mt19937 rng(seed);
+    unsigned n = 3 + rng() % 6;
+    auto atom = [&](unsigned i) { return (i % 3 == 2 ? "e" : i % 3 ? "d" : "c") + std::to_string(i / 3); };
+    auto literal = [&] { return std::string(rng() % 3 == 0 ? "not " : "") + atom(rng() % (3 * n)); };
+    std::string text;
+    for (unsigned i = 0; i < n; ++i) text += atom(3 * i) + " v " + atom(3 * i + 1) + ". ";
+    for (unsigned k = rng() % n; k > 0; --k)
+      text += atom(3 * (rng() % n) + 2) + " :- " + literal() + ", " + literal() + ". ";
+    for (unsigned k = 1 + rng() % (4 * n); k > 0; --k) {
+      std::string body = literal();
+      for (unsigned more = rng() % 3; more > 0; --more) body += ", " + literal();
+      text += ":~ " + body + ". [" + std::to_string(1 + rng() % 4) + ":" +
+              std::to_string(1 + rng() % 2) + "] ";
+    }
+    SCOPED_TRACE("seed " + std::to_string(seed) + ": " + text);
+    resetGroundAtoms();
+    program = GroundProgram();
+    load(text);
+    program.levels = 2;
+    COST bound(2, 0);
+    bound.sums[1] = 1000 * (rng() % 4);
+    bound.sums[0] = rng() % 3 == 0 ? COST::NO_BOUND : 1000 * (rng() % 8);
+    build(MG::FLAG_MODEL_CHECKS, 0, &bound);
+    interpretation = std::make_unique<GINTERPRET>(2, UNDEFINED);
+    interpretation->recording = true;
+    chosenAtLevel.clear();
+    generator->init(*interpretation);
+    auto inStep = [&] {
+      for (std::size_t i = 0; i < program.weakConstraints.size(); ++i) {
+        const GWEAKCONSTRAINT& w = program.weakConstraints[i];
+        bool candidate = w.satisfied == 0 && w.undefinedPos + w.undefinedNeg == 1;
+        if (generator->weakCandidates.contains(i) != candidate) return false;
+      }
+      return true;
+    };
+    ASSERT_TRUE(inStep());
+    if (!generator->ComputeWellFounded(*interpretation)) continue;
+    ASSERT_TRUE(inStep());
+    bool conflict = false;
+    while (!conflict) {
+      std::vector<unsigned> open;
+      for (unsigned i = 0; i < GINTERPRET::SIZE; ++i)
+        if (interpretation->values[i] == UNDEFINED) open.push_back(i);
+      if (open.empty()) break;
+      unsigned a = open[rng() % open.size()];
+      openLevel();
+      if (rng() % 2)
+        generator->Propagate_Derive_True(GATOM(a), *interpretation);
+      else
+        generator->Propagate_Derive_False(GATOM(a), *interpretation);
+      conflict = !generator->Propagate(*interpretation);
+      ASSERT_TRUE(inStep()) << "after a choice at level " << generator->level;
+    }
+    while (generator->level > 0) {
+      undoToLevel(generator->level - 1);
+      ASSERT_TRUE(inStep()) << "after undoing to level " << generator->level;
+    }
+  }
 }
 
 }  // namespace
