@@ -32,6 +32,7 @@ template <class A, class L> class TCHOICE;
 #include "driver/odbc.h"
 #include "driver/parse_state.h"
 #include "driver/parser_terms.h"
+#include "driver/plain_fact.h"
 #include "driver/program.h"
 #include "driver/program_flags.h"
 #include "driver/rule_construction.h"
@@ -51,6 +52,13 @@ template <class A, class L> class TCHOICE;
 // 200 stack entries at first, doubled when full, at most 10000.
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000
+
+// At the end of a statement, when no lookahead has been read and no error is being recovered
+// from, the next token is the first of a statement: the scanner may read a plain fact whole.
+#define AT_STATEMENT_START()                                      \
+  do {                                                            \
+    if (yychar == YYEMPTY && yyerrstatus == 0) scannerAtStatementStart(); \
+  } while (false)
 
 int MaxIntegerSeen = 0;
 bool hasQuery = false;
@@ -340,6 +348,19 @@ void storeRules(Rules* rules, bool strict) {
   delete rules;
 }
 
+// A plain fact goes to the fact store directly, unless arithmetic of an earlier statement
+// still waits for a body: then it is a rule statement like any other.
+void storePlainFact(const char* text) {
+  ATOM fact = readPlainFact(text);
+  if (auxLiteralsForExpressions.empty()) {
+    newFact(std::move(fact));
+    return;
+  }
+  Head* head = new Head();
+  head->add(std::move(fact));
+  storeRules(singleRule(head, nullptr), false);
+}
+
 void storeConstraint(Body* body) {
   takePendingLiterals(*body);
   standardizeBody(*body);
@@ -604,6 +625,8 @@ void freeTexts(std::initializer_list<char*> texts) {
 %token IMPORT 321 "#import"
 %token EXPORT 322 "#export"
 %token EXPORT_QUERY_RESULT 323 "#exportQueryResult"
+/* A plain fact at the start of a statement, read whole by the scanner (driver/plain_fact.h). */
+%token <digits> PLAIN_FACT 324
 
 %type <string> identifier object_name odbc_user odbc_password odbc_query odbc_condition_opt
 %type <string> type_conversion_opt type_list
@@ -634,7 +657,7 @@ void freeTexts(std::initializer_list<char*> texts) {
 
 program:
     %empty
-  | program statement
+  | program statement { AT_STATEMENT_START(); }
     /* Recovery: unwound to the start, counted, and reading goes on at the statement
        level. Arithmetic of the broken statement must not reach the next one. */
   | error { ++parser_errors; auxLiteralsForExpressions.clear(); }
@@ -663,7 +686,7 @@ object_definition:
 
 object_rules:
     %empty
-  | object_rules rule_statement
+  | object_rules rule_statement { AT_STATEMENT_START(); }
   ;
 
 parents_opt:
@@ -685,6 +708,7 @@ rule_statement:
   | rule_strict
   | constraint
   | weak_constraint
+  | PLAIN_FACT { storePlainFact($1); }
   ;
 
 rule_dot: rule "." { storeRules($1, false); } ;
@@ -1091,13 +1115,7 @@ term:
   ;
 
 term_no_maxint:
-    identifier
-      {
-        auto constant =
-            NamedConstants.empty() ? NamedConstants.end() : NamedConstants.find(NAMES_ITEM($1));
-        $$ = constant != NamedConstants.end() ? new TERM(constant->second) : newTERM($1);
-        std::free($1);
-      }
+    identifier { $$ = newNamedTERM($1); std::free($1); }
   | number_term { $$ = $1; }
   | "_" { $$ = new TERM(TERM::KIND::VARIABLE, LocalVariables.fresh()); }
   | functional_term { $$ = $1; }
@@ -1175,7 +1193,9 @@ int nestedParses = 0;
 
 int yyparse() {
   if (nestedParses == 0) yyrestart(yyin != nullptr ? yyin : stdin);
+  scannerAtStatementStart();
   int result = parseInput();
+  scannerLeaveStatementStart();
   // Stack overflow: the rest of the input is not read, so the run must not pass.
   if (result == 2) ++parser_errors;
   return result;

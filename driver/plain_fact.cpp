@@ -1,0 +1,137 @@
+// Plain facts read as one token: the keyword and "#maxint" checks that decide whether the
+// short way may be taken, and the construction of the fact's atom in the grammar's order.
+#include "driver/plain_fact.h"
+
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/grammar.h"
+#include "driver/parser_terms.h"
+#include "model/complex_term.h"
+
+namespace {
+
+bool isNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The value of the digits from p on (at most nine, so it fits an int); p moves past them.
+int readDigits(const char*& p) {
+  int value = 0;
+  for (; isDigit(*p); ++p) value = 10 * value + (*p - '0');
+  return value;
+}
+
+// The end of the name or quoted string that starts at p.
+const char* nameEnd(const char* p) {
+  if (*p == '"') return std::strchr(p + 1, '"') + 1;
+  while (isNameChar(*p)) ++p;
+  return p;
+}
+
+// The integer term of a number, as number_term makes it.
+TERM numberTerm(int value) {
+  if (value > MaxIntegerSeen) MaxIntegerSeen = value;
+  return TERM(value, 0);
+}
+
+// A name or quoted string as a term, through the same lookup as an identifier in the grammar.
+TERM nameTerm(const char* begin, const char* end, std::string& scratch) {
+  scratch.assign(begin, end);
+  std::unique_ptr<TERM> term(newNamedTERM(scratch.c_str()));
+  return *term;
+}
+
+TERM readTerm(const char*& p, std::string& scratch);
+
+// The arguments from p (just past "(") up to the closing ")", which p moves past.
+void readArguments(const char*& p, std::vector<TERM>& args, std::string& scratch) {
+  for (;;) {
+    args.push_back(readTerm(p, scratch));
+    if (*p++ == ')') return;
+  }
+}
+
+TERM readTerm(const char*& p, std::string& scratch) {
+  if (*p == '-') {
+    ++p;
+    TERM number = numberTerm(readDigits(p));
+    // The grammar negates through the folded product with -1, which interns -1 first.
+    TERM minusOne(-1, 0);
+    return TERM(-number.getInt(), 0);
+  }
+  if (isDigit(*p)) return numberTerm(readDigits(p));
+  const char* begin = p;
+  p = nameEnd(p);
+  if (*p != '(') return nameTerm(begin, p, scratch);
+  std::string functor(begin, p);
+  ++p;
+  std::vector<TERM> args;
+  readArguments(p, args, scratch);
+  return COMPLEX_TERM::makeFunction(functor.c_str(), args, true);
+}
+
+// The predicate of the last fact read, kept while its current name and arity still match.
+struct LastPredicate {
+  std::string name;
+  unsigned index = 0;
+  bool known = false;
+};
+
+unsigned predicateIndex(const std::string& name, std::size_t arity, const std::vector<TERM>* args,
+                        LastPredicate& last) {
+  if (last.known && ATOM::Predicates.getArity(last.index) == arity &&
+      std::strcmp(ATOM::Predicates.getName(last.index), name.c_str()) == 0)
+    return last.index;
+  last.index = ATOM(name.c_str(), args, PREDICATE_NAMES::typeUndef).getIndex();
+  last.known = true;
+  return last.index;
+}
+
+}  // namespace
+
+bool plainFactFits(const char* text, std::size_t length) {
+  const char* end = text + length;
+  for (const char* p = text; p < end;) {
+    if (*p == '"') {
+      p = nameEnd(p);
+    } else if (isDigit(*p)) {
+      int value = readDigits(p);
+      if (MaxInteger != -1 && MaxInteger < value) return false;
+    } else if (isNameChar(*p)) {
+      const char* begin = p;
+      p = nameEnd(p);
+      if (p - begin == 3 && (std::strncmp(begin, "not", 3) == 0 || std::strncmp(begin, "non", 3) == 0))
+        return false;
+    } else {
+      ++p;
+    }
+  }
+  return true;
+}
+
+ATOM readPlainFact(const char* text) {
+  static std::vector<TERM> args;
+  static std::string name;
+  static std::string scratch;
+  static LastPredicate last;
+  args.clear();
+  const char* p = nameEnd(text);
+  const char* nameStop = p;
+  if (*p == '(') {
+    ++p;
+    readArguments(p, args, scratch);
+  }
+  const std::vector<TERM>* params = *nameStop == '(' ? &args : nullptr;
+  // name "/" arity, as every predicate of the rule language is named.
+  char digits[24];
+  char* digitsEnd = std::to_chars(digits, digits + sizeof digits, args.size()).ptr;
+  name.assign(text, nameStop);
+  name.push_back('/');
+  name.append(digits, digitsEnd);
+  return ATOM(predicateIndex(name, args.size(), params, last), params);
+}

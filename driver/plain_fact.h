@@ -1,0 +1,21 @@
+// Plain facts read as one token at the start of a statement: whether the short way gives what
+// the grammar would, and the atom it stands for.
+#pragma once
+
+#include <cstddef>
+
+#include "model/atom.h"
+
+// A plain fact is a lower-case name, optionally followed by arguments in parentheses, and a
+// full stop, with no blank in between; an argument is an integer of at most nine digits
+// (with a leading minus or not), a lower-case name, a quoted string without line break, or a
+// function term over such simple arguments.
+
+// Whether the grammar would take the plain fact text[0, length) without a message: no name
+// is a keyword ("not", "non") and no number lies above the "#maxint" bound when one is set.
+bool plainFactFits(const char* text, std::size_t length);
+
+// The atom of a plain fact that fits, built as the grammar builds it: arguments from left to
+// right (named constants replaced, negative integers by negation of the number), then the
+// function terms' functors, then the predicate "name/arity". Raises MaxIntegerSeen.
+ATOM readPlainFact(const char* text);
