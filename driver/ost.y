@@ -32,7 +32,6 @@ template <class A, class L> class TCHOICE;
 #include "driver/odbc.h"
 #include "driver/parse_state.h"
 #include "driver/parser_terms.h"
-#include "driver/plain_fact.h"
 #include "driver/program.h"
 #include "driver/program_flags.h"
 #include "driver/rule_construction.h"
@@ -54,9 +53,9 @@ template <class A, class L> class TCHOICE;
 #define YYMAXDEPTH 10000
 
 // At the end of a statement, when no lookahead has been read and no error is being recovered
-// from, the next token is the first of a statement: the scanner may read a plain fact whole.
-#define AT_STATEMENT_START()                                      \
-  do {                                                            \
+// from, the next token is the first of a statement: the scanner may store plain facts itself.
+#define AT_STATEMENT_START()                                               \
+  do {                                                                     \
     if (yychar == YYEMPTY && yyerrstatus == 0) scannerAtStatementStart(); \
   } while (false)
 
@@ -348,19 +347,6 @@ void storeRules(Rules* rules, bool strict) {
   delete rules;
 }
 
-// A plain fact goes to the fact store directly, unless arithmetic of an earlier statement
-// still waits for a body: then it is a rule statement like any other.
-void storePlainFact(const char* text) {
-  ATOM fact = readPlainFact(text);
-  if (auxLiteralsForExpressions.empty()) {
-    newFact(std::move(fact));
-    return;
-  }
-  Head* head = new Head();
-  head->add(std::move(fact));
-  storeRules(singleRule(head, nullptr), false);
-}
-
 void storeConstraint(Body* body) {
   takePendingLiterals(*body);
   standardizeBody(*body);
@@ -625,8 +611,6 @@ void freeTexts(std::initializer_list<char*> texts) {
 %token IMPORT 321 "#import"
 %token EXPORT 322 "#export"
 %token EXPORT_QUERY_RESULT 323 "#exportQueryResult"
-/* A plain fact at the start of a statement, read whole by the scanner (driver/plain_fact.h). */
-%token <digits> PLAIN_FACT 324
 
 %type <string> identifier object_name odbc_user odbc_password odbc_query odbc_condition_opt
 %type <string> type_conversion_opt type_list
@@ -708,7 +692,6 @@ rule_statement:
   | rule_strict
   | constraint
   | weak_constraint
-  | PLAIN_FACT { storePlainFact($1); }
   ;
 
 rule_dot: rule "." { storeRules($1, false); } ;

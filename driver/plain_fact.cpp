@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "driver/arithmetic.h"
 #include "driver/grammar.h"
 #include "driver/parser_terms.h"
+#include "driver/rule_construction.h"
 #include "model/complex_term.h"
 
 namespace {
@@ -134,4 +136,10 @@ ATOM readPlainFact(const char* text) {
   name.push_back('/');
   name.append(digits, digitsEnd);
   return ATOM(predicateIndex(name, args.size(), params, last), params);
+}
+
+bool storePlainFact(const char* text, std::size_t length) {
+  if (!auxLiteralsForExpressions.empty() || !plainFactFits(text, length)) return false;
+  newFact(readPlainFact(text));
+  return true;
 }

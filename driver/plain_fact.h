@@ -1,5 +1,5 @@
-// Plain facts read as one token at the start of a statement: whether the short way gives what
-// the grammar would, and the atom it stands for.
+// Plain facts read whole by the scanner at the start of a statement: whether the short way
+// gives what the grammar would, the atom a fact stands for, and its store.
 #pragma once
 
 #include <cstddef>
@@ -19,3 +19,8 @@ bool plainFactFits(const char* text, std::size_t length);
 // right (named constants replaced, negative integers by negation of the number), then the
 // function terms' functors, then the predicate "name/arity". Raises MaxIntegerSeen.
 ATOM readPlainFact(const char* text);
+
+// Stores the plain fact text[0, length) (zero-terminated) as the grammar stores a fact
+// statement, and says so; false, with nothing done, when it does not fit or arithmetic of an
+// earlier statement still waits for a body: then the grammar must read it.
+bool storePlainFact(const char* text, std::size_t length);

@@ -18,9 +18,8 @@ extern FILE* yyin;
 int yylex();
 
 // Tells the scanner that the grammar stands between statements with no lookahead read: from
-// the default start condition, a plain fact that follows (driver/plain_fact.h) is read as one
-// PLAIN_FACT token whose zero-terminated text is in yylval.digits. Anything else leaves the
-// token stream as it is.
+// the default start condition, the plain facts that follow (driver/plain_fact.h) are stored
+// at once (storePlainFact) and yield no tokens. Anything else is scanned as ever.
 void scannerAtStatementStart();
 // Goes back to the default start condition when the scanner still waits for a statement.
 void scannerLeaveStatementStart();
