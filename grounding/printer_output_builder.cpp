@@ -70,6 +70,9 @@ class BlockWriter {
     return *this;
   }
   BlockWriter& line() { return ch('\n'); }
+  // The sink of appendAtomText and appendTermText.
+  void push_back(char c) { ch(c); }
+  void append(const char* s, std::size_t n) { text(std::string_view(s, n)); }
 
   void flush() {
     spill();
@@ -266,30 +269,36 @@ std::pair<bool, unsigned> PrinterOutputBuilder::internName(std::string_view name
   return {true, nextAtomId++};
 }
 
-void PrinterOutputBuilder::appendTermText(std::string& out, const TERM& term) {
+template <class SINK>
+void PrinterOutputBuilder::appendTermText(SINK& out, const TERM& term) {
   // The text of the term's printed form.
   char digits[16];
   switch (term.getKind()) {
     case TERM::KIND::VARIABLE: {
       out.push_back(TERM::varPrefix);
       auto result = std::to_chars(digits, digits + sizeof digits, term.getIndex());
-      out.append(digits, result.ptr);
+      out.append(digits, static_cast<std::size_t>(result.ptr - digits));
       return;
     }
-    case TERM::KIND::STRING: out.append(TERM::Strings.getView(term.getIndex())); return;
+    case TERM::KIND::STRING: {
+      std::string_view text = TERM::Strings.getView(term.getIndex());
+      out.append(text.data(), text.size());
+      return;
+    }
     case TERM::KIND::INTEGER: {
       auto result = std::to_chars(digits, digits + sizeof digits, term.getInt());
-      out.append(digits, result.ptr);
+      out.append(digits, static_cast<std::size_t>(result.ptr - digits));
       return;
     }
-    case TERM::KIND::NULLCONST: out.append("NullConst"); return;
+    case TERM::KIND::NULLCONST: out.append("NullConst", 9); return;
     case TERM::KIND::COMPLEX: break;
   }
   const COMPLEX_TERM& complex = term.getComplex();
   const std::vector<TERM>& args = complex.getArgs();
   char close = ']';
   if (complex.isFunction()) {
-    out.append(complex.getFunctorName());
+    const char* functor = complex.getFunctorName();
+    out.append(functor, std::strlen(functor));
     out.push_back('(');
     close = ')';
   } else if (complex.hasTail() && !complex.isGround()) {
@@ -309,7 +318,8 @@ void PrinterOutputBuilder::appendTermText(std::string& out, const TERM& term) {
   out.push_back(close);
 }
 
-void PrinterOutputBuilder::appendAtomText(std::string& out, const ATOM& atom) {
+template <class SINK>
+void PrinterOutputBuilder::appendAtomText(SINK& out, const ATOM& atom) {
   if (atom.isCensored()) out.push_back('#');
   unsigned predicate = atom.getIndex();
   out.append(ATOM::Predicates.getName(predicate), ATOM::Predicates.getPrintLength(predicate));
@@ -321,6 +331,15 @@ void PrinterOutputBuilder::appendAtomText(std::string& out, const ATOM& atom) {
     appendTermText(out, (*args)[i]);
   }
   out.push_back(')');
+}
+
+template void PrinterOutputBuilder::appendAtomText(std::string& out, const ATOM& atom);
+
+bool PrinterOutputBuilder::textStartsHidden(const ATOM& atom) {
+  if (atom.isCensored()) return true;
+  unsigned predicate = atom.getIndex();
+  return ATOM::Predicates.getPrintLength(predicate) > 0 &&
+         ATOM::Predicates.getName(predicate)[0] == '#';
 }
 
 std::string PrinterOutputBuilder::getFullName(const ATOM& atom) {
@@ -596,12 +615,18 @@ void PrinterOutputBuilder::stopBuilding(bool) {
         if (factNamedLater[position++]) return current;
       }
     };
+    // The fact of id when it is named later, else null (its name is stored).
+    auto factNamedLaterAs = [&](std::size_t id) -> const ATOM* {
+      if (id >= isNamedLater.size() || !isNamedLater[id]) return nullptr;
+      return &nextNamedLater();
+    };
     // The name of id: its stored text, or the text of the next fact named later.
     std::string factName;
     auto nameOf = [&](std::size_t id) -> std::string_view {
-      if (id >= isNamedLater.size() || !isNamedLater[id]) return names.name(static_cast<unsigned>(id));
+      const ATOM* fact = factNamedLaterAs(id);
+      if (fact == nullptr) return names.name(static_cast<unsigned>(id));
       factName.clear();
-      appendAtomText(factName, nextNamedLater());
+      appendAtomText(factName, *fact);
       return factName;
     };
     unsigned fake = 0;
@@ -616,7 +641,15 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     if (!aggregateAtomsExist) {
       out.text("-2\n0\t\t#false\n");
       for (std::size_t id = 1; id < n; ++id) {
-        std::string_view name = nameOf(id);
+        // A fact's text goes straight into the output.
+        if (const ATOM* fact = factNamedLaterAs(id)) {
+          if (textStartsHidden(*fact)) continue;
+          out.num(static_cast<long long>(id)).text("\t\t");
+          appendAtomText(out, *fact);
+          out.line();
+          continue;
+        }
+        std::string_view name = names.name(static_cast<unsigned>(id));
         if (!name.empty() && name[0] == '#') continue;
         out.num(static_cast<long long>(id)).text("\t\t").text(name).line();
       }
