@@ -103,24 +103,34 @@ void writeIdLine(BlockWriter& out, const char* kind, const std::vector<unsigned>
   out.line();
 }
 
-// An iterator some atoms ahead of a walk through a set, whose argument lists it fetches
-// into the cache before the walk reads them: the atoms of a large set lie far apart.
+// Two iterators some atoms ahead of a walk through a set: the farther one fetches argument
+// lists into the cache, the nearer one, whose lists have arrived by then, the values of
+// their integer arguments. The atoms of a large set lie far apart, and so do the integers.
 class FETCH_AHEAD {
  public:
   void start(const ATOMSET& set) {
-    at = set.begin();
-    for (int i = 0; i < Distance && at != set.end(); ++i) ++at;
+    near = far = set.begin();
+    for (int i = 0; i < Distance && far != set.end(); ++i) {
+      ++far;
+      if (i >= Distance / 2) ++near;
+    }
   }
   void step(const ATOMSET& set) {
-    if (at == set.end()) return;
-    const ATOM& coming = *at;
-    __builtin_prefetch(coming.getParams());
-    ++at;
+    if (far != set.end()) {
+      __builtin_prefetch(far->getParams());
+      ++far;
+    }
+    if (near == set.end()) return;
+    if (const TERMS* args = near->getParams())
+      for (const TERM& arg : *args)
+        if (arg.isInt()) TERM::Integers.prefetchItem(arg.getIndex());
+    ++near;
   }
 
  private:
   static constexpr int Distance = 8;
-  ATOMSET::const_iterator at;
+  ATOMSET::const_iterator near;
+  ATOMSET::const_iterator far;
 };
 
 // VATOMSET::foreach, fetching ahead.
