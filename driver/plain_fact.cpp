@@ -77,20 +77,31 @@ TERM readTerm(const char*& p, std::string& scratch) {
   return COMPLEX_TERM::makeFunction(functor.c_str(), args, true);
 }
 
-// The predicate of the last fact read, kept while its current name and arity still match.
+// The predicate of the last fact read: its name without the arity, its arity, and its name
+// in the predicate table as it was then (a renamed predicate has another).
 struct LastPredicate {
-  std::string name;
+  std::string bareName;
+  std::size_t arity = 0;
   unsigned index = 0;
-  bool known = false;
+  const char* tableName = nullptr;
 };
 
-unsigned predicateIndex(const std::string& name, std::size_t arity, const std::vector<TERM>* args,
-                        LastPredicate& last) {
-  if (last.known && ATOM::Predicates.getArity(last.index) == arity &&
-      std::strcmp(ATOM::Predicates.getName(last.index), name.c_str()) == 0)
+// The index of the predicate name/arity, interned as the grammar interns it.
+unsigned predicateIndex(const char* name, std::size_t length, std::size_t arity,
+                        const std::vector<TERM>* args, LastPredicate& last) {
+  if (last.tableName != nullptr && last.arity == arity && last.bareName.size() == length &&
+      std::memcmp(last.bareName.data(), name, length) == 0 &&
+      ATOM::Predicates.getName(last.index) == last.tableName)
     return last.index;
-  last.index = ATOM(name.c_str(), args, PREDICATE_NAMES::typeUndef).getIndex();
-  last.known = true;
+  char digits[24];
+  char* digitsEnd = std::to_chars(digits, digits + sizeof digits, arity).ptr;
+  std::string full(name, length);
+  full.push_back('/');
+  full.append(digits, digitsEnd);
+  last.index = ATOM(full.c_str(), args, PREDICATE_NAMES::typeUndef).getIndex();
+  last.bareName.assign(name, length);
+  last.arity = arity;
+  last.tableName = ATOM::Predicates.getName(last.index);
   return last.index;
 }
 
@@ -98,17 +109,20 @@ unsigned predicateIndex(const std::string& name, std::size_t arity, const std::v
 
 bool plainFactFits(const char* text, std::size_t length) {
   const char* end = text + length;
+  // "not" or "non" standing as a name; inside a string it only costs the short way.
+  for (const char* n = text;
+       (n = static_cast<const char*>(std::memchr(n, 'n', static_cast<std::size_t>(end - n))));
+       ++n) {
+    if (end - n >= 4 && n[1] == 'o' && (n[2] == 't' || n[2] == 'n') && !isNameChar(n[3]) &&
+        (n == text || !isNameChar(n[-1])))
+      return false;
+  }
+  if (MaxInteger == -1) return true;
   for (const char* p = text; p < end;) {
-    if (*p == '"') {
+    if (*p == '"' || (isNameChar(*p) && !isDigit(*p))) {
       p = nameEnd(p);
     } else if (isDigit(*p)) {
-      int value = readDigits(p);
-      if (MaxInteger != -1 && MaxInteger < value) return false;
-    } else if (isNameChar(*p)) {
-      const char* begin = p;
-      p = nameEnd(p);
-      if (p - begin == 3 && (std::strncmp(begin, "not", 3) == 0 || std::strncmp(begin, "non", 3) == 0))
-        return false;
+      if (MaxInteger < readDigits(p)) return false;
     } else {
       ++p;
     }
@@ -118,7 +132,6 @@ bool plainFactFits(const char* text, std::size_t length) {
 
 ATOM readPlainFact(const char* text) {
   static std::vector<TERM> args;
-  static std::string name;
   static std::string scratch;
   static LastPredicate last;
   args.clear();
@@ -129,13 +142,8 @@ ATOM readPlainFact(const char* text) {
     readArguments(p, args, scratch);
   }
   const std::vector<TERM>* params = *nameStop == '(' ? &args : nullptr;
-  // name "/" arity, as every predicate of the rule language is named.
-  char digits[24];
-  char* digitsEnd = std::to_chars(digits, digits + sizeof digits, args.size()).ptr;
-  name.assign(text, nameStop);
-  name.push_back('/');
-  name.append(digits, digitsEnd);
-  return ATOM(predicateIndex(name, args.size(), params, last), params);
+  std::size_t length = static_cast<std::size_t>(nameStop - text);
+  return ATOM(predicateIndex(text, length, args.size(), params, last), params);
 }
 
 bool storePlainFact(const char* text, std::size_t length) {

@@ -11,8 +11,9 @@
 // (with a leading minus or not), a lower-case name, a quoted string without line break, or a
 // function term over such simple arguments.
 
-// Whether the grammar would take the plain fact text[0, length) without a message: no name
-// is a keyword ("not", "non") and no number lies above the "#maxint" bound when one is set.
+// Whether the plain fact text[0, length) may be taken the short way: the grammar would take it
+// without a message, since no name is a keyword ("not", "non") and no number lies above the
+// "#maxint" bound when one is set. Such a keyword inside a string also says no.
 bool plainFactFits(const char* text, std::size_t length);
 
 // The atom of a plain fact that fits, built as the grammar builds it: arguments from left to

@@ -58,8 +58,8 @@ TEST_F(PlainFactTest, LeftToTheGrammar) {
 
   SetUp();
   MaxInteger = 5;
-  EXPECT_TRUE(store("pf_b(5,-5,nota,\"not\")."));
-  EXPECT_EQ(edb(), "{pf_b(5,-5,nota,\"not\") }\n");
+  EXPECT_TRUE(store("pf_b(5,-5,nota,\"s6\")."));
+  EXPECT_EQ(edb(), "{pf_b(5,-5,nota,\"s6\") }\n");
 
   SetUp();
   std::vector<TERM> args{TERM(1, 0), TERM(2, 0), TERM(TERM::KIND::VARIABLE, 0)};
