@@ -103,34 +103,44 @@ void writeIdLine(BlockWriter& out, const char* kind, const std::vector<unsigned>
   out.line();
 }
 
-// Two iterators some atoms ahead of a walk through a set: the farther one fetches argument
-// lists into the cache, the nearer one, whose lists have arrived by then, the values of
-// their integer arguments. The atoms of a large set lie far apart, and so do the integers.
+// An iterator some atoms ahead of a walk through a set, which fetches their argument lists
+// into the cache before the walk reads them, and then, half way, when a list has arrived,
+// the values of its integer arguments: the atoms of a large set lie far apart, and so do the
+// integers.
 class FETCH_AHEAD {
  public:
   void start(const ATOMSET& set) {
-    near = far = set.begin();
-    for (int i = 0; i < Distance && far != set.end(); ++i) {
-      ++far;
-      if (i >= Distance / 2) ++near;
-    }
+    at = set.begin();
+    fetched = 0;
+    for (unsigned i = 0; i < Distance && at != set.end(); ++i) advance();
+    // The walk reads the first atoms at once: values are fetched from half way on.
+    valuesFetched = fetched < Distance / 2 ? fetched : Distance / 2;
   }
   void step(const ATOMSET& set) {
-    if (far != set.end()) {
-      __builtin_prefetch(far->getParams());
-      ++far;
-    }
-    if (near == set.end()) return;
-    if (const TERMS* args = near->getParams())
-      for (const TERM& arg : *args)
-        if (arg.isInt()) TERM::Integers.prefetchItem(arg.getIndex());
-    ++near;
+    if (at != set.end()) advance();
+    if (valuesFetched + Distance / 2 < fetched || (at == set.end() && valuesFetched < fetched))
+      fetchValues(*recent[valuesFetched++ % Distance]);
   }
 
  private:
-  static constexpr int Distance = 8;
-  ATOMSET::const_iterator near;
-  ATOMSET::const_iterator far;
+  static constexpr unsigned Distance = 8;
+  void advance() {
+    const ATOM& coming = *at;
+    __builtin_prefetch(coming.getParams());
+    recent[fetched++ % Distance] = &coming;
+    ++at;
+  }
+  static void fetchValues(const ATOM& atom) {
+    if (const TERMS* args = atom.getParams())
+      for (const TERM& arg : *args)
+        if (arg.isInt()) TERM::Integers.prefetchItem(arg.getIndex());
+  }
+  ATOMSET::const_iterator at;
+  // The atoms fetched last, fetched % Distance the next place; valuesFetched of them have
+  // had their values fetched.
+  const ATOM* recent[Distance] = {};
+  std::size_t fetched = 0;
+  std::size_t valuesFetched = 0;
 };
 
 // VATOMSET::foreach, fetching ahead.
