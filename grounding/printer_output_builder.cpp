@@ -90,6 +90,40 @@ class BlockWriter {
   std::size_t used = 0;
 };
 
+// The decimal text of a number that mostly goes up by one from one use to the next, as the
+// ids of the names table and of the facts do: the text is kept and counted up in place.
+class ASCENDING_NUMBER {
+ public:
+  std::string_view of(std::size_t v) {
+    if (begin != End && v == value + 1)
+      countUp();
+    else
+      write(v);
+    value = v;
+    return std::string_view(digits + begin, End - begin);
+  }
+
+ private:
+  static constexpr std::size_t End = 24;
+  // The text of v at the end of the buffer.
+  void write(std::size_t v) {
+    std::size_t length = static_cast<std::size_t>(std::to_chars(digits, digits + End, v).ptr - digits);
+    begin = End - length;
+    std::memmove(digits + begin, digits, length);
+  }
+  void countUp() {
+    std::size_t i = End;
+    while (i > begin && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == begin)
+      digits[--begin] = '1';
+    else
+      ++digits[i - 1];
+  }
+  char digits[End];
+  std::size_t begin = End;
+  std::size_t value = 0;
+};
+
 // The names table of a program without answer sets, or without anything but a query.
 void writeFixedNamesTable(BlockWriter& out) {
   out.text("-1 Names Table\n-2\n0\t\t#false\n1\t\t#fakeAtom\n-4 2\n\n").text(ProgramLine).line();
@@ -658,20 +692,21 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     // Names table.
     out.text("-1 Names Table").line();
     std::size_t n = nameCount();
+    ASCENDING_NUMBER ids;
     if (!aggregateAtomsExist) {
       out.text("-2\n0\t\t#false\n");
       for (std::size_t id = 1; id < n; ++id) {
         // A fact's text goes straight into the output.
         if (const ATOM* fact = factNamedLaterAs(id)) {
           if (textStartsHidden(*fact)) continue;
-          out.num(static_cast<long long>(id)).text("\t\t");
+          out.text(ids.of(id)).text("\t\t");
           appendAtomText(out, *fact);
           out.line();
           continue;
         }
         std::string_view name = names.name(static_cast<unsigned>(id));
         if (!name.empty() && name[0] == '#') continue;
-        out.num(static_cast<long long>(id)).text("\t\t").text(name).line();
+        out.text(ids.of(id)).text("\t\t").text(name).line();
       }
     } else {
       out.text("-5\n0 0\t\t#false\n");
@@ -739,7 +774,7 @@ void PrinterOutputBuilder::stopBuilding(bool) {
         if (later) {
           while (!isNamedLater[++id]) {
           }
-          out.ch(' ').num(static_cast<long long>(id));
+          out.ch(' ').text(ids.of(id));
         } else {
           out.ch(' ').num(factIds[listed++]);
         }
