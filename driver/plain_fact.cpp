@@ -1,4 +1,4 @@
-// Plain facts read as one token: the keyword and "#maxint" checks that decide whether the
+// Plain facts stored by the scanner: the keyword and "#maxint" checks that decide whether the
 // short way may be taken, and the construction of the fact's atom in the grammar's order.
 #include "driver/plain_fact.h"
 
