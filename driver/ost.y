@@ -52,6 +52,13 @@ template <class A, class L> class TCHOICE;
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000
 
+// At the end of a statement, when no lookahead has been read and no error is being recovered
+// from, the next token is the first of a statement: the scanner may store plain facts itself.
+#define AT_STATEMENT_START()                                               \
+  do {                                                                     \
+    if (yychar == YYEMPTY && yyerrstatus == 0) scannerAtStatementStart(); \
+  } while (false)
+
 int MaxIntegerSeen = 0;
 bool hasQuery = false;
 
@@ -634,7 +641,7 @@ void freeTexts(std::initializer_list<char*> texts) {
 
 program:
     %empty
-  | program statement
+  | program statement { AT_STATEMENT_START(); }
     /* Recovery: unwound to the start, counted, and reading goes on at the statement
        level. Arithmetic of the broken statement must not reach the next one. */
   | error { ++parser_errors; auxLiteralsForExpressions.clear(); }
@@ -663,7 +670,7 @@ object_definition:
 
 object_rules:
     %empty
-  | object_rules rule_statement
+  | object_rules rule_statement { AT_STATEMENT_START(); }
   ;
 
 parents_opt:
@@ -1091,13 +1098,7 @@ term:
   ;
 
 term_no_maxint:
-    identifier
-      {
-        auto constant =
-            NamedConstants.empty() ? NamedConstants.end() : NamedConstants.find(NAMES_ITEM($1));
-        $$ = constant != NamedConstants.end() ? new TERM(constant->second) : newTERM($1);
-        std::free($1);
-      }
+    identifier { $$ = newNamedTERM($1); std::free($1); }
   | number_term { $$ = $1; }
   | "_" { $$ = new TERM(TERM::KIND::VARIABLE, LocalVariables.fresh()); }
   | functional_term { $$ = $1; }
@@ -1175,7 +1176,9 @@ int nestedParses = 0;
 
 int yyparse() {
   if (nestedParses == 0) yyrestart(yyin != nullptr ? yyin : stdin);
+  scannerAtStatementStart();
   int result = parseInput();
+  scannerLeaveStatementStart();
   // Stack overflow: the rest of the input is not read, so the run must not pass.
   if (result == 2) ++parser_errors;
   return result;

@@ -35,6 +35,14 @@ TERM* newTERM(const char* name) {
   return new TERM(name);
 }
 
+TERM* newNamedTERM(const char* name) {
+  if (!NamedConstants.empty()) {
+    auto constant = NamedConstants.find(NAMES_ITEM(name));
+    if (constant != NamedConstants.end()) return new TERM(constant->second);
+  }
+  return newTERM(name);
+}
+
 std::vector<TERM>* newTERMS(const TERM* t1, const TERM* t2, const TERM* t3, const TERM* t4) {
   auto* terms = new std::vector<TERM>();
   for (const TERM* t : {t1, t2, t3, t4})

@@ -24,6 +24,9 @@ extern std::unordered_map<NAMES_ITEM, TERM, NAMES_ITEM_hasher> NamedConstants;
 // A variable (numbered in LocalVariables) when the name starts with an upper-case letter,
 // else a string constant (a quoted name keeps its quotes).
 TERM* newTERM(const char* name);
+// What an identifier stands for as a term: the value of the "#const" of that name, else
+// newTERM(name).
+TERM* newNamedTERM(const char* name);
 // Copies of t1 and of those of t2, t3, t4 that are not null, in this order.
 std::vector<TERM>* newTERMS(const TERM* t1, const TERM* t2 = nullptr, const TERM* t3 = nullptr,
                             const TERM* t4 = nullptr);

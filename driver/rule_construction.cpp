@@ -97,6 +97,26 @@ bool getAtomMaxVar(const ATOM& atom, unsigned& max) {
 
 namespace {
 
+// A safe fact (one head atom, no body): into the fact set of its object while its predicate
+// has facts only, else one more rule of its object.
+void placeFact(ATOM&& fact) {
+  unsigned predicate = fact.getIndex();
+  PREDICATE_NAMES::TYPE type = ATOM::Predicates.getType(predicate);
+  if (type == PREDICATE_NAMES::typeUndef || type == PREDICATE_NAMES::typeEDB) {
+    ATOM::Predicates.setType(predicate, PREDICATE_NAMES::typeEDB);
+    // The marks go to other objects' containers, so they may come before the store.
+    markComplementary(fact);
+    factsOfCurrent().addLater(std::move(fact));
+  } else {
+    ATOM::Predicates.setType(predicate, PREDICATE_NAMES::typeIDB);
+    TDISJUNCTION<ATOM> head;
+    head.add(std::move(fact));
+    std::vector<RULE>& rules = rulesOfCurrent();
+    rules.emplace_back(&head, nullptr);
+    markComplementary((*rules.back().getHead())[0]);
+  }
+}
+
 // newRule; with take, a stored rule without body or fact takes its parts from rule instead
 // of copying. A body is always copied: the copy finds its sign split again, as it always has.
 void storeRule(RULE& rule, bool take) {
@@ -122,23 +142,7 @@ void storeRule(RULE& rule, bool take) {
     for (const ATOM& atom : *rules.back().getHead()) markComplementary(atom);
   } else {
     ATOM& fact = (*rule.getHead())[0];
-    unsigned predicate = fact.getIndex();
-    PREDICATE_NAMES::TYPE type = ATOM::Predicates.getType(predicate);
-    if (type == PREDICATE_NAMES::typeUndef || type == PREDICATE_NAMES::typeEDB) {
-      ATOM::Predicates.setType(predicate, PREDICATE_NAMES::typeEDB);
-      // The marks go to other objects' containers, so they may come before the store.
-      markComplementary(fact);
-      factsOfCurrent().addLater(take ? std::move(fact) : ATOM(fact));
-    } else {
-      // A fact of a rule-defined predicate is one more rule of its object.
-      ATOM::Predicates.setType(predicate, PREDICATE_NAMES::typeIDB);
-      std::vector<RULE>& rules = rulesOfCurrent();
-      if (take)
-        rules.push_back(std::move(rule));
-      else
-        rules.push_back(rule);
-      markComplementary((*rules.back().getHead())[0]);
-    }
+    placeFact(take ? std::move(fact) : ATOM(fact));
   }
   LocalVariables.clear();
 }
@@ -148,6 +152,11 @@ void storeRule(RULE& rule, bool take) {
 void newRule(TRULE<ATOM, TLITERAL<ATOM> >& rule) { storeRule(rule, false); }
 
 void newRule(TRULE<ATOM, TLITERAL<ATOM> >&& rule) { storeRule(rule, true); }
+
+void newFact(ATOM&& fact) {
+  placeFact(std::move(fact));
+  LocalVariables.clear();
+}
 
 void newConstraint(TCONJUNCTION<TLITERAL<ATOM> >& body) {
   if (!bindTermOfBuiltinEquality(nullptr, body)) {

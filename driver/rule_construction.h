@@ -17,6 +17,9 @@ void newRule(TRULE<ATOM, TLITERAL<ATOM> >& rule);
 // The same for a rule the caller gives up: what is stored takes its parts, and the rule is
 // left in a valid but unspecified state.
 void newRule(TRULE<ATOM, TLITERAL<ATOM> >&& rule);
+// Stores a ground fact of the object CurrentOID as newRule stores a fact without body, and
+// takes it. Clears LocalVariables.
+void newFact(ATOM&& fact);
 // Stores an integrity constraint after equality elimination and the safety check
 // ("Constraint is not safe", counted). Clears LocalVariables.
 void newConstraint(TCONJUNCTION<TLITERAL<ATOM> >& body);

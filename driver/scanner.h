@@ -17,6 +17,13 @@ extern FILE* yyin;
 // the scanner until four more numbers have been read; other tokens leave yylval unchanged.
 int yylex();
 
+// Tells the scanner that the grammar stands between statements with no lookahead read: from
+// the default start condition, the plain facts that follow (driver/plain_fact.h) are stored
+// at once (storePlainFact) and yield no tokens. Anything else is scanned as ever.
+void scannerAtStatementStart();
+// Goes back to the default start condition when the scanner still waits for a statement.
+void scannerLeaveStatementStart();
+
 // Makes input the current buffer's stream and drops whatever was buffered from the previous
 // one; the next token is read from the start of input, at the beginning of a line.
 void yyrestart(FILE* input);

@@ -70,6 +70,9 @@ class BlockWriter {
     return *this;
   }
   BlockWriter& line() { return ch('\n'); }
+  // The sink of appendAtomText and appendTermText.
+  void push_back(char c) { ch(c); }
+  void append(const char* s, std::size_t n) { text(std::string_view(s, n)); }
 
   void flush() {
     spill();
@@ -87,6 +90,40 @@ class BlockWriter {
   std::size_t used = 0;
 };
 
+// The decimal text of a number that mostly goes up by one from one use to the next, as the
+// ids of the names table and of the facts do: the text is kept and counted up in place.
+class ASCENDING_NUMBER {
+ public:
+  std::string_view of(std::size_t v) {
+    if (begin != End && v == value + 1)
+      countUp();
+    else
+      write(v);
+    value = v;
+    return std::string_view(digits + begin, End - begin);
+  }
+
+ private:
+  static constexpr std::size_t End = 24;
+  // The text of v at the end of the buffer.
+  void write(std::size_t v) {
+    std::size_t length = static_cast<std::size_t>(std::to_chars(digits, digits + End, v).ptr - digits);
+    begin = End - length;
+    std::memmove(digits + begin, digits, length);
+  }
+  void countUp() {
+    std::size_t i = End;
+    while (i > begin && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == begin)
+      digits[--begin] = '1';
+    else
+      ++digits[i - 1];
+  }
+  char digits[End];
+  std::size_t begin = End;
+  std::size_t value = 0;
+};
+
 // The names table of a program without answer sets, or without anything but a query.
 void writeFixedNamesTable(BlockWriter& out) {
   out.text("-1 Names Table\n-2\n0\t\t#false\n1\t\t#fakeAtom\n-4 2\n\n").text(ProgramLine).line();
@@ -100,24 +137,44 @@ void writeIdLine(BlockWriter& out, const char* kind, const std::vector<unsigned>
   out.line();
 }
 
-// An iterator some atoms ahead of a walk through a set, whose argument lists it fetches
-// into the cache before the walk reads them: the atoms of a large set lie far apart.
+// An iterator some atoms ahead of a walk through a set, which fetches their argument lists
+// into the cache before the walk reads them, and then, half way, when a list has arrived,
+// the values of its integer arguments: the atoms of a large set lie far apart, and so do the
+// integers.
 class FETCH_AHEAD {
  public:
   void start(const ATOMSET& set) {
     at = set.begin();
-    for (int i = 0; i < Distance && at != set.end(); ++i) ++at;
+    fetched = 0;
+    for (unsigned i = 0; i < Distance && at != set.end(); ++i) advance();
+    // The walk reads the first atoms at once: values are fetched from half way on.
+    valuesFetched = fetched < Distance / 2 ? fetched : Distance / 2;
   }
   void step(const ATOMSET& set) {
-    if (at == set.end()) return;
-    const ATOM& coming = *at;
-    __builtin_prefetch(coming.getParams());
-    ++at;
+    if (at != set.end()) advance();
+    if (valuesFetched + Distance / 2 < fetched || (at == set.end() && valuesFetched < fetched))
+      fetchValues(*recent[valuesFetched++ % Distance]);
   }
 
  private:
-  static constexpr int Distance = 8;
+  static constexpr unsigned Distance = 8;
+  void advance() {
+    const ATOM& coming = *at;
+    __builtin_prefetch(coming.getParams());
+    recent[fetched++ % Distance] = &coming;
+    ++at;
+  }
+  static void fetchValues(const ATOM& atom) {
+    if (const TERMS* args = atom.getParams())
+      for (const TERM& arg : *args)
+        if (arg.isInt()) TERM::Integers.prefetchItem(arg.getIndex());
+  }
   ATOMSET::const_iterator at;
+  // The atoms fetched last, fetched % Distance the next place; valuesFetched of them have
+  // had their values fetched.
+  const ATOM* recent[Distance] = {};
+  std::size_t fetched = 0;
+  std::size_t valuesFetched = 0;
 };
 
 // VATOMSET::foreach, fetching ahead.
@@ -266,30 +323,36 @@ std::pair<bool, unsigned> PrinterOutputBuilder::internName(std::string_view name
   return {true, nextAtomId++};
 }
 
-void PrinterOutputBuilder::appendTermText(std::string& out, const TERM& term) {
+template <class SINK>
+void PrinterOutputBuilder::appendTermText(SINK& out, const TERM& term) {
   // The text of the term's printed form.
   char digits[16];
   switch (term.getKind()) {
     case TERM::KIND::VARIABLE: {
       out.push_back(TERM::varPrefix);
       auto result = std::to_chars(digits, digits + sizeof digits, term.getIndex());
-      out.append(digits, result.ptr);
+      out.append(digits, static_cast<std::size_t>(result.ptr - digits));
       return;
     }
-    case TERM::KIND::STRING: out.append(TERM::Strings.getView(term.getIndex())); return;
+    case TERM::KIND::STRING: {
+      std::string_view text = TERM::Strings.getView(term.getIndex());
+      out.append(text.data(), text.size());
+      return;
+    }
     case TERM::KIND::INTEGER: {
       auto result = std::to_chars(digits, digits + sizeof digits, term.getInt());
-      out.append(digits, result.ptr);
+      out.append(digits, static_cast<std::size_t>(result.ptr - digits));
       return;
     }
-    case TERM::KIND::NULLCONST: out.append("NullConst"); return;
+    case TERM::KIND::NULLCONST: out.append("NullConst", 9); return;
     case TERM::KIND::COMPLEX: break;
   }
   const COMPLEX_TERM& complex = term.getComplex();
   const std::vector<TERM>& args = complex.getArgs();
   char close = ']';
   if (complex.isFunction()) {
-    out.append(complex.getFunctorName());
+    const char* functor = complex.getFunctorName();
+    out.append(functor, std::strlen(functor));
     out.push_back('(');
     close = ')';
   } else if (complex.hasTail() && !complex.isGround()) {
@@ -309,7 +372,8 @@ void PrinterOutputBuilder::appendTermText(std::string& out, const TERM& term) {
   out.push_back(close);
 }
 
-void PrinterOutputBuilder::appendAtomText(std::string& out, const ATOM& atom) {
+template <class SINK>
+void PrinterOutputBuilder::appendAtomText(SINK& out, const ATOM& atom) {
   if (atom.isCensored()) out.push_back('#');
   unsigned predicate = atom.getIndex();
   out.append(ATOM::Predicates.getName(predicate), ATOM::Predicates.getPrintLength(predicate));
@@ -321,6 +385,15 @@ void PrinterOutputBuilder::appendAtomText(std::string& out, const ATOM& atom) {
     appendTermText(out, (*args)[i]);
   }
   out.push_back(')');
+}
+
+template void PrinterOutputBuilder::appendAtomText(std::string& out, const ATOM& atom);
+
+bool PrinterOutputBuilder::textStartsHidden(const ATOM& atom) {
+  if (atom.isCensored()) return true;
+  unsigned predicate = atom.getIndex();
+  return ATOM::Predicates.getPrintLength(predicate) > 0 &&
+         ATOM::Predicates.getName(predicate)[0] == '#';
 }
 
 std::string PrinterOutputBuilder::getFullName(const ATOM& atom) {
@@ -598,12 +671,18 @@ void PrinterOutputBuilder::stopBuilding(bool) {
         if (factNamedLater[position++]) return current;
       }
     };
+    // The fact of id when it is named later, else null (its name is stored).
+    auto factNamedLaterAs = [&](std::size_t id) -> const ATOM* {
+      if (id >= isNamedLater.size() || !isNamedLater[id]) return nullptr;
+      return &nextNamedLater();
+    };
     // The name of id: its stored text, or the text of the next fact named later.
     std::string factName;
     auto nameOf = [&](std::size_t id) -> std::string_view {
-      if (id >= isNamedLater.size() || !isNamedLater[id]) return names.name(static_cast<unsigned>(id));
+      const ATOM* fact = factNamedLaterAs(id);
+      if (fact == nullptr) return names.name(static_cast<unsigned>(id));
       factName.clear();
-      appendAtomText(factName, nextNamedLater());
+      appendAtomText(factName, *fact);
       return factName;
     };
     unsigned fake = 0;
@@ -615,12 +694,21 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     // Names table.
     out.text("-1 Names Table").line();
     std::size_t n = nameCount();
+    ASCENDING_NUMBER ids;
     if (!aggregateAtomsExist) {
       out.text("-2\n0\t\t#false\n");
       for (std::size_t id = 1; id < n; ++id) {
-        std::string_view name = nameOf(id);
+        // A fact's text goes straight into the output.
+        if (const ATOM* fact = factNamedLaterAs(id)) {
+          if (textStartsHidden(*fact)) continue;
+          out.text(ids.of(id)).text("\t\t");
+          appendAtomText(out, *fact);
+          out.line();
+          continue;
+        }
+        std::string_view name = names.name(static_cast<unsigned>(id));
         if (!name.empty() && name[0] == '#') continue;
-        out.num(static_cast<long long>(id)).text("\t\t").text(name).line();
+        out.text(ids.of(id)).text("\t\t").text(name).line();
       }
     } else {
       out.text("-5\n0 0\t\t#false\n");
@@ -688,7 +776,7 @@ void PrinterOutputBuilder::stopBuilding(bool) {
         if (later) {
           while (!isNamedLater[++id]) {
           }
-          out.ch(' ').num(static_cast<long long>(id));
+          out.ch(' ').text(ids.of(id));
         } else {
           out.ch(' ').num(factIds[listed++]);
         }

@@ -226,9 +226,14 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   std::size_t keyCount = 0;
   // The id of an atom with arguments, by its key.
   unsigned argumentAtomId(const ATOM& atom, const TERMS& args);
-  // The output text of an atom or term appended to out.
-  static void appendAtomText(std::string& out, const ATOM& atom);
-  static void appendTermText(std::string& out, const TERM& term);
+  // The output text of an atom or term appended to out: a std::string, or the block writer
+  // of the program text (push_back of a character, append of a text and its length).
+  template <class SINK>
+  static void appendAtomText(SINK& out, const ATOM& atom);
+  template <class SINK>
+  static void appendTermText(SINK& out, const TERM& term);
+  // Whether the atom's output text begins with '#', which hides it in the names table.
+  static bool textStartsHidden(const ATOM& atom);
   // The ids of atoms without arguments, by predicate index (0: none yet).
   std::vector<unsigned> propositionalIds;
   // Ids of the fact line other than those of facts named later (see stopBuilding).

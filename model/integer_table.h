@@ -42,6 +42,8 @@ class INTEGER_TABLE {
 
   // The value of index i (i < size()).
   int getItem(unsigned i) const { return values[i]; }
+  // Fetches the value of index i (i < size()) into the cache ahead of getItem.
+  void prefetchItem(unsigned i) const { __builtin_prefetch(values.data() + i); }
   unsigned size() const { return static_cast<unsigned>(values.size()); }
 
  private:

@@ -1,8 +1,10 @@
 // Tests of the rule-language grammar through in-memory rule text: what statements store,
-// the arithmetic that belongs to one statement, recovery, stack overflow and nested parses.
+// the arithmetic that belongs to one statement, recovery, stack overflow, nested parses, and
+// the plain facts that the scanner stores itself.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -12,6 +14,8 @@
 #include "driver/grammar_seams.h"
 #include "driver/listings.h"
 #include "driver/odbc.h"
+#include "driver/plain_fact.h"
+#include "driver/rule_construction.h"
 #include "driver/ost.tab.h"
 #include "driver/scanner.h"
 #include "model/constraint.h"
@@ -51,6 +55,9 @@ class GrammarTest : public ProgramFixture {
     printListingsBeforeGrounding(mask, out);
     return out.str();
   }
+
+  // A plain fact stored the scanner's way.
+  static bool storePlain(const char* text) { return storePlainFact(text, std::strlen(text)); }
 
   std::string errors;
 };
@@ -220,6 +227,78 @@ TEST_F(GrammarTest, NestedParseRestoresTheOuterParse) {
   std::free(yylval.string);
   EXPECT_EQ(yylex(), 0);
   scannerPopString();
+}
+
+// Plain facts, which the scanner stores itself at the start of a statement. What the grammar
+// must read itself: keywords where a name stands, numbers above the bound
+// (also behind a minus), and any fact while arithmetic waits for a body. Nothing is stored.
+TEST_F(GrammarTest, PlainFactsLeftToTheGrammar) {
+  struct Case {
+    const char* text;
+    int maxInteger;
+  } cases[] = {
+      {"not.", -1},           {"non(1).", -1},        {"pf_k(not).", -1},
+      {"pf_k(a,non).", -1},   {"pf_k(f(not)).", -1},  {"pf_b(6).", 5},
+      {"pf_b(g(6)).", 5},     {"pf_b(-6).", 5},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    MaxInteger = c.maxInteger;
+    EXPECT_FALSE(storePlain(c.text)) << c.text;
+    EXPECT_EQ(listing(ListEDB), "{}\n") << c.text;
+  }
+
+  SetUp();
+  MaxInteger = 5;
+  EXPECT_TRUE(storePlain("pf_b(5,-5,nota,\"s6\")."));
+  EXPECT_EQ(listing(ListEDB), "{pf_b(5,-5,nota,\"s6\") }\n");
+
+  SetUp();
+  std::vector<TERM> args{TERM(1, 0), TERM(2, 0), TERM(TERM::KIND::VARIABLE, 0)};
+  std::unique_ptr<ATOM> sum(newBuiltinATOM(new ADD_BUILTIN, &args));
+  auxLiteralsForExpressions.emplace_back(*sum, false);
+  EXPECT_FALSE(storePlain("pf_p(1)."));
+  EXPECT_EQ(listing(ListEDB), "{}\n");
+}
+
+// Arguments as the grammar builds them: named constants replaced (not inside strings), the
+// negated number, function terms; the bound seen so far is raised by every number.
+TEST_F(GrammarTest, PlainFactAtomsAsTheGrammarBuildsThem) {
+  NamedConstants.emplace(NAMES_ITEM("c"), TERM(7, 0));
+  struct Case {
+    const char* text;
+    const char* atom;
+  } cases[] = {
+      {"pf_t.", "pf_t"},
+      {"pf_t(c,\"c\",d).", "pf_t(7,\"c\",d)"},
+      {"pf_t(f(c,-2),-0,g(h)).", "pf_t(f(7,-2),0,g(h))"},
+      {"v(v,1).", "v(v,1)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(text(readPlainFact(c.text)), c.atom) << c.text;
+  EXPECT_EQ(ATOM::Predicates.getArity(readPlainFact("pf_t(1,2).").getIndex()), 2u);
+
+  MaxIntegerSeen = 0;
+  readPlainFact("pf_m(12,f(-4711)).");
+  EXPECT_EQ(MaxIntegerSeen, 4711);
+}
+
+// Stored like a fact statement: once in the fact set while the predicate has facts only,
+// as a rule without body once it has rules.
+TEST_F(GrammarTest, PlainFactsPlacedLikeFactStatements) {
+  EXPECT_TRUE(storePlain("pf_s(1)."));
+  EXPECT_TRUE(storePlain("pf_s(1)."));
+  EXPECT_EQ(listing(ListEDB), "{pf_s(1) }\n");
+  EXPECT_EQ(ATOM::Predicates.getType(readPlainFact("pf_s(1).").getIndex()),
+            PREDICATE_NAMES::typeEDB);
+
+  HEAD head = headOf({atom("pf_r", {num(1)})});
+  BODY body = bodyOf({LIT(atom("pf_q", {num(1)}), false)});
+  RULE rule(&head, &body);
+  newRule(rule);
+  EXPECT_TRUE(storePlain("pf_r(2)."));
+  ASSERT_EQ(IDB.size(), 2u);
+  EXPECT_FALSE(IDB[1].hasBody());
+  EXPECT_EQ(text((*IDB[1].getHead())[0]), "pf_r(2)");
 }
 
 }  // namespace
