@@ -75,17 +75,22 @@ namespace {
 // nothing is recorded. -1 on a contradiction, else the number of variables set.
 template <bool Lookahead>
 int propagateUnits() {
+  const signed char* clauseState = Sat.clause_state.data();
+  signed char* varState = Sat.var_state.data();
+  signed char* value = Sat.var_current_value.data();
+  const int variables = Sat.NB_VAR;
   int assigned = 0;
   for (std::size_t i = 0; i < Sat.UNITCLAUSE_STACK.size(); ++i) {
     int clause = Sat.UNITCLAUSE_STACK[i];
-    if (Sat.clause_state[clause] != SAT_ACTIVE) continue;
+    if (clauseState[clause] != SAT_ACTIVE) continue;
     int literal = firstFreeLiteral(clause);
     if (literal == -1) continue;
-    int v = Sat.varOf(literal);
-    Sat.var_current_value[v] = Sat.isPositive(literal) ? 1 : 0;
+    bool positive = literal < variables;
+    int v = positive ? literal : literal - variables;
+    value[v] = positive ? 1 : 0;
     if (!Lookahead) Sat.var_rest_value[v] = -1;
     if (shorten<!Lookahead, true>(Sat.clausesOfComplement(literal)) == 0) return -1;
-    Sat.var_state[v] = SAT_ASSIGNED;
+    varState[v] = SAT_ASSIGNED;
     Sat.VARIABLE_STACK.push_back(v);
     if (!Lookahead) remove_clauses(Sat.clausesOf(literal));
     ++assigned;
