@@ -88,12 +88,26 @@ bool reducedProgramCheck(const GINTERPRET& I, const GRULES& rules, const GATOMSE
   return reducedComponentsCheck(reducedGraph, I, chosenTrue, left);
 }
 
+// The whole-program check's candidate set, kept from check to check (made anew only when
+// the number of ground atoms changes) and emptied at the start of each.
+GATOMSET& wholeProgramSet() {
+  static std::unique_ptr<GATOMSET> set;
+  static unsigned sizedFor = 0;
+  if (!set || sizedFor != GATOMSET::SIZE) {
+    set = std::make_unique<GATOMSET>();
+    sizedFor = GATOMSET::SIZE;
+  } else {
+    set->reset();
+  }
+  return *set;
+}
+
 }  // namespace
 
 bool IsUnfoundedFree_Monolithic(const GDEPGRAPH* graph, const GRULES& rules,
                                 const GINTERPRET& I, const GATOMSET& chosenTrue, bool fixpoint,
                                 unsigned inner) {
-  GATOMSET X;
+  GATOMSET& X = wholeProgramSet();
   unsigned count = candidateSetOfAll(I, X);
   if (fixpoint) {
     foundedAtomFixpoint(rules, I, X, count);

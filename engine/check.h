@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/generate.h"
+#include "engine/sat.h"
 #include "model/depgraph.h"
 #include "model/gatomset.h"
 #include "model/ginterpret.h"
@@ -92,6 +93,12 @@ unsigned innerGeneratorModels(GRULES& rules, GCONSTRAINTS& constraints);
 template <class P>
 unsigned TransformAllRules(const P& program, const GINTERPRET& I, const GATOMSET& chosenTrue,
                            const GATOMSET& X, GRULES& outRules, GCONSTRAINTS& outConstraints);
+// The same encoding as the SAT procedure's clauses: the non-emptiness rule's clause first,
+// then the rules' clauses, then the constraints'; the number of the program's rules
+// transformed.
+template <class P>
+unsigned encodeForSat(const P& program, const GINTERPRET& I, const GATOMSET& chosenTrue,
+                      const GATOMSET& X, SAT_CLAUSES& clauses);
 // Transforms one rule (flipped for the encoding, reduced otherwise); false when skipped.
 bool addTransformedRule(const GRULE& rule, const GINTERPRET& I, const GATOMSET& X,
                         RULE_FACTORY& factory, bool flipped);

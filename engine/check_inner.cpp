@@ -49,20 +49,20 @@ void reportFlag() {
 template <class P>
 bool isUNSAT_SAT(const P& program, const GINTERPRET& I, const GATOMSET& chosenTrue,
                  const GATOMSET& X) {
-  GRULES outRules;
-  GCONSTRAINTS outConstraints;
-  if (TransformAllRules(program, I, chosenTrue, X, outRules, outConstraints) > 0) {
-    if (!run_sat(outRules, outConstraints, X, global_ufset)) return true;
+  // Reused from check to check, so that a check allocates nothing once it has grown.
+  static SAT_CLAUSES clauses;
+  if (encodeForSat(program, I, chosenTrue, X, clauses) > 0) {
+    if (!run_sat(clauses, X, global_ufset)) return true;
     // The model (an unfounded set) is in *global_ufset; the flag is only raised over a set
     // that really holds it.
     if (global_ufset) reportFlag();
     return false;
   }
-  // No rule supports any atom of X: every non-empty subset is unfounded.
-  const TDISJUNCTION<GATOM>& nonEmpty = *outRules.front().getHead();
-  if (!nonEmpty.empty() && global_ufset) {
+  // No rule supports any atom of X: every non-empty subset is unfounded. The non-emptiness
+  // clause comes first and holds only positive literals.
+  if (clauses.ends.front() > 0 && global_ufset) {
     global_ufset->reset();
-    global_ufset->membership[nonEmpty[0].getIndex()] = 1;
+    global_ufset->membership[clauses.literals.front() / 2] = 1;
     reportFlag();
   }
   return false;

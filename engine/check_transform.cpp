@@ -49,11 +49,34 @@ bool headExcludesRule(const GRULE& rule, const GINTERPRET& I, const GATOMSET& X)
   return !anyTrue;
 }
 
+bool transformable(const GRULE& rule, const GINTERPRET& I, const GATOMSET& X) {
+  return !bodyExcludesRule(rule, I) && !headExcludesRule(rule, I, X);
+}
+
+// The flipped rule as a clause, the positive body atoms in X first and then the true head
+// atoms negated; into constraints when no body atom is in X, nothing when neither has any.
+void addFlippedClause(const GRULE& rule, const GINTERPRET& I, const GATOMSET& X,
+                      SAT_CLAUSES& rules, SAT_CLAUSES& constraints) {
+  std::size_t before = rules.literals.size();
+  if (rule.hasBody()) {
+    const TCONJUNCTION<GLITERAL>& body = *rule.getBody();
+    for (auto l = body.posBegin(); l != body.posEnd(); ++l)
+      if (X.membership[l->getAtom().getIndex()]) rules.addPositive(l->getAtom().getIndex());
+  }
+  bool headEmpty = rules.literals.size() == before;
+  SAT_CLAUSES& target = headEmpty ? constraints : rules;
+  std::size_t bodyStart = target.literals.size();
+  for (const GATOM& h : *rule.getHead())
+    if (isTrueAtom(I, h.getIndex())) target.addNegative(h.getIndex());
+  if (headEmpty && target.literals.size() == bodyStart) return;
+  target.endClause();
+}
+
 }  // namespace
 
 bool addTransformedRule(const GRULE& rule, const GINTERPRET& I, const GATOMSET& X,
                         RULE_FACTORY& factory, bool flipped) {
-  if (bodyExcludesRule(rule, I) || headExcludesRule(rule, I, X)) return false;
+  if (!transformable(rule, I, X)) return false;
   if (rule.hasBody()) {
     const TCONJUNCTION<GLITERAL>& body = *rule.getBody();
     for (auto l = body.posBegin(); l != body.posEnd(); ++l) {
@@ -71,13 +94,44 @@ bool addTransformedRule(const GRULE& rule, const GINTERPRET& I, const GATOMSET& 
   return true;
 }
 
+namespace {
+
+// The head of the non-emptiness rule: the atoms of X chosen true or must-be-true.
+template <class Add>
+void nonEmptyAtoms(const GINTERPRET& I, const GATOMSET& chosenTrue, const GATOMSET& X,
+                   Add add) {
+  for (unsigned atom = 0; atom < GATOMSET::SIZE; ++atom)
+    if (X.membership[atom] && (chosenTrue.membership[atom] || I.values[atom] == MUST_BE_TRUE))
+      add(atom);
+}
+
+}  // namespace
+
+template <class P>
+unsigned encodeForSat(const P& program, const GINTERPRET& I, const GATOMSET& chosenTrue,
+                      const GATOMSET& X, SAT_CLAUSES& clauses) {
+  // The constraints' clauses follow all rules' clauses; they wait here meanwhile.
+  static SAT_CLAUSES constraints;
+  clauses.clear();
+  constraints.clear();
+  nonEmptyAtoms(I, chosenTrue, X, [&](unsigned atom) { clauses.addPositive(atom); });
+  clauses.endClause();
+  unsigned transformed = 0;
+  for (const auto& entry : program) {
+    const GRULE& rule = ruleOf(entry);
+    if (!transformable(rule, I, X)) continue;
+    addFlippedClause(rule, I, X, clauses, constraints);
+    ++transformed;
+  }
+  clauses.append(constraints);
+  return transformed;
+}
+
 template <class P>
 unsigned TransformAllRules(const P& program, const GINTERPRET& I, const GATOMSET& chosenTrue,
                            const GATOMSET& X, GRULES& outRules, GCONSTRAINTS& outConstraints) {
   TDISJUNCTION<GATOM> nonEmpty;
-  for (unsigned atom = 0; atom < GATOMSET::SIZE; ++atom)
-    if (X.membership[atom] && (chosenTrue.membership[atom] || I.values[atom] == MUST_BE_TRUE))
-      nonEmpty.add(GATOM(atom));
+  nonEmptyAtoms(I, chosenTrue, X, [&](unsigned atom) { nonEmpty.add(GATOM(atom)); });
   outRules.emplace_back(&nonEmpty, nullptr);
 
   unsigned transformed = 0;
@@ -92,3 +146,7 @@ template unsigned TransformAllRules(const GRULES&, const GINTERPRET&, const GATO
                                     const GATOMSET&, GRULES&, GCONSTRAINTS&);
 template unsigned TransformAllRules(const GPROGRAM&, const GINTERPRET&, const GATOMSET&,
                                     const GATOMSET&, GRULES&, GCONSTRAINTS&);
+template unsigned encodeForSat(const GRULES&, const GINTERPRET&, const GATOMSET&,
+                               const GATOMSET&, SAT_CLAUSES&);
+template unsigned encodeForSat(const GPROGRAM&, const GINTERPRET&, const GATOMSET&,
+                               const GATOMSET&, SAT_CLAUSES&);

@@ -14,6 +14,33 @@
 using SAT_RULES = std::vector<TRULE<GATOM, TLITERAL<GATOM> > >;
 using SAT_CONSTRAINTS = std::vector<TCONSTRAINT<TLITERAL<GATOM> > >;
 
+// A clause set over ground atoms in flat arrays, built and cleared again without freeing
+// memory: a literal is an atom index times two, plus one when negative; clause c holds the
+// literals from ends[c - 1] (0 for the first) up to ends[c].
+struct SAT_CLAUSES {
+  std::vector<unsigned> literals;
+  std::vector<std::size_t> ends;
+
+  void clear() {
+    literals.clear();
+    ends.clear();
+  }
+  void addPositive(unsigned atom) { literals.push_back(atom * 2); }
+  void addNegative(unsigned atom) { literals.push_back(atom * 2 + 1); }
+  void endClause() { ends.push_back(literals.size()); }
+  // Appends every clause of other after the clauses already held.
+  void append(const SAT_CLAUSES& other);
+  std::size_t size() const { return ends.size(); }
+};
+
+// The clause set of ground rules (head atoms, then the body atoms negated) followed by that
+// of the constraints (their atoms negated).
+void satClausesOf(const SAT_RULES& rules, const SAT_CONSTRAINTS& constraints,
+                  SAT_CLAUSES& clauses);
+
+// Decides whether the clauses over the members of X have a model; as run_sat below.
+bool run_sat(const SAT_CLAUSES& clauses, const GATOMSET& X, GATOMSET* model);
+
 // Decides whether the clauses of the rules (head atoms ∨ ¬body atoms) and constraints
 // (¬body atoms) over the members of X have a model. When they do and model is not null,
 // every byte of *model is overwritten: 1 for a member of X that the model makes true, 0 for
@@ -25,6 +52,8 @@ bool run_sat(const SAT_RULES& rules, const SAT_CONSTRAINTS& constraints, const G
 // its 1-based variable number (0 outside X). 1, or -1 on a contradiction.
 int build_simple_sat_instance(const SAT_RULES& rules, const SAT_CONSTRAINTS& constraints,
                               const GATOMSET& X, std::vector<unsigned>& map);
+int build_simple_sat_instance(const SAT_CLAUSES& clauses, const GATOMSET& X,
+                              std::vector<unsigned>& map);
 
 // The search over the built instance.
 void dpl();

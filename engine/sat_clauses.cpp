@@ -21,20 +21,25 @@ namespace {
 // clause on MANAGEDCLAUSE_STACK, a look-ahead one only those not turned unit (its unit
 // clauses are undone from UNITCLAUSE_STACK). With the test, a clause of length 1 stops the
 // walk with 0.
+// The arrays are read through local pointers: a store through a byte pointer could alias
+// the vectors' own members, which would make every access load them again.
 template <bool Recorded, bool Tested>
 int shorten(const int* list) {
+  const signed char* state = Sat.clause_state.data();
+  int* length = Sat.clause_length.data();
   for (; *list != -1; ++list) {
     int c = *list;
-    if (Sat.clause_state[c] != SAT_ACTIVE) continue;
-    if (Tested && Sat.clause_length[c] == 1) return 0;
-    if (Sat.clause_length[c] == 2) {
+    if (state[c] != SAT_ACTIVE) continue;
+    int& remaining = length[c];
+    if (Tested && remaining == 1) return 0;
+    if (remaining == 2) {
       Sat.UNITCLAUSE_STACK.push_back(c);
       if (!Recorded) {
-        Sat.clause_length[c] = 1;
+        remaining = 1;
         continue;
       }
     }
-    --Sat.clause_length[c];
+    --remaining;
     Sat.MANAGEDCLAUSE_STACK.push_back(c);
   }
   return 1;
@@ -51,8 +56,12 @@ namespace {
 
 // The first literal of an active clause whose variable is free; -1 when none is.
 int firstFreeLiteral(int clause) {
-  for (const int* literal = Sat.sat(clause); *literal != -1; ++literal)
-    if (Sat.var_state[Sat.varOf(*literal)] == SAT_FREE) return *literal;
+  const signed char* varState = Sat.var_state.data();
+  const int variables = Sat.NB_VAR;
+  for (const int* literal = Sat.sat(clause); *literal != -1; ++literal) {
+    int v = *literal < variables ? *literal : *literal - variables;
+    if (varState[v] == SAT_FREE) return *literal;
+  }
   return -1;
 }
 
@@ -66,17 +75,22 @@ namespace {
 // nothing is recorded. -1 on a contradiction, else the number of variables set.
 template <bool Lookahead>
 int propagateUnits() {
+  const signed char* clauseState = Sat.clause_state.data();
+  signed char* varState = Sat.var_state.data();
+  signed char* value = Sat.var_current_value.data();
+  const int variables = Sat.NB_VAR;
   int assigned = 0;
   for (std::size_t i = 0; i < Sat.UNITCLAUSE_STACK.size(); ++i) {
     int clause = Sat.UNITCLAUSE_STACK[i];
-    if (Sat.clause_state[clause] != SAT_ACTIVE) continue;
+    if (clauseState[clause] != SAT_ACTIVE) continue;
     int literal = firstFreeLiteral(clause);
     if (literal == -1) continue;
-    int v = Sat.varOf(literal);
-    Sat.var_current_value[v] = Sat.isPositive(literal) ? 1 : 0;
+    bool positive = literal < variables;
+    int v = positive ? literal : literal - variables;
+    value[v] = positive ? 1 : 0;
     if (!Lookahead) Sat.var_rest_value[v] = -1;
     if (shorten<!Lookahead, true>(Sat.clausesOfComplement(literal)) == 0) return -1;
-    Sat.var_state[v] = SAT_ASSIGNED;
+    varState[v] = SAT_ASSIGNED;
     Sat.VARIABLE_STACK.push_back(v);
     if (!Lookahead) remove_clauses(Sat.clausesOf(literal));
     ++assigned;
@@ -99,12 +113,16 @@ int branch() {
 }
 
 void reset_context(std::size_t variableFill, std::size_t managedFill) {
-  for (int clause : Sat.UNITCLAUSE_STACK) ++Sat.clause_length[clause];
+  int* length = Sat.clause_length.data();
+  signed char* varState = Sat.var_state.data();
+  for (int clause : Sat.UNITCLAUSE_STACK) ++length[clause];
   Sat.UNITCLAUSE_STACK.clear();
-  for (std::size_t i = variableFill; i < Sat.VARIABLE_STACK.size(); ++i)
-    Sat.var_state[Sat.VARIABLE_STACK[i]] = SAT_FREE;
+  const int* variables = Sat.VARIABLE_STACK.data();
+  for (std::size_t i = variableFill, end = Sat.VARIABLE_STACK.size(); i < end; ++i)
+    varState[variables[i]] = SAT_FREE;
   Sat.VARIABLE_STACK.resize(variableFill);
-  for (std::size_t i = managedFill; i < Sat.MANAGEDCLAUSE_STACK.size(); ++i)
-    ++Sat.clause_length[Sat.MANAGEDCLAUSE_STACK[i]];
+  const int* managed = Sat.MANAGEDCLAUSE_STACK.data();
+  for (std::size_t i = managedFill, end = Sat.MANAGEDCLAUSE_STACK.size(); i < end; ++i)
+    ++length[managed[i]];
   Sat.MANAGEDCLAUSE_STACK.resize(managedFill);
 }

@@ -10,20 +10,10 @@
 namespace {
 
 // The variable of an atom, which must be a member of X.
-int variableOf(const GATOM& atom, const std::vector<unsigned>& map) {
-  unsigned index = atom.getIndex();
+int variableOf(unsigned index, const std::vector<unsigned>& map) {
   if (index >= map.size() || map[index] == 0)
     InternalError("SAT instance over an atom outside its variables");
   return static_cast<int>(map[index] - 1);
-}
-
-std::size_t literalCount(const SAT_RULES& rules, const SAT_CONSTRAINTS& constraints) {
-  std::size_t count = 0;
-  for (const auto& rule : rules)
-    count += (rule.hasHead() ? rule.getHead()->size() : 0) +
-             (rule.hasBody() ? rule.getBody()->size() : 0);
-  for (const auto& constraint : constraints) count += constraint.size();
-  return count;
 }
 
 // Sizes every per-variable array and every stack for the instance; the stacks may still
@@ -92,7 +82,9 @@ void buildOccurrences() {
     offset += static_cast<std::size_t>(Sat.reduce_if_negative_nb[v]) + 1;
   }
   Sat.occurrences.assign(offset, -1);
-  std::vector<std::size_t> posFill(Sat.pos_in_start), negFill(Sat.neg_in_start);
+  static std::vector<std::size_t> posFill, negFill;
+  posFill = Sat.pos_in_start;
+  negFill = Sat.neg_in_start;
   for (int c = 0; c < Sat.INIT_NB_CLAUSE; ++c) {
     for (const int* literal = Sat.sat(c); *literal != -1; ++literal) {
       int v = Sat.varOf(*literal);
@@ -112,45 +104,59 @@ void addLiteral(int literal, int clause, std::vector<int>& lastClause) {
   Sat.sat_literals.push_back(literal);
 }
 
-template <class T>
-void release(std::vector<T>& vector) {
-  std::vector<T>().swap(vector);
-}
-
 }  // namespace
 
-int build_simple_sat_instance(const SAT_RULES& rules, const SAT_CONSTRAINTS& constraints,
-                              const GATOMSET& X, std::vector<unsigned>& map) {
-  map.assign(GATOMSET::SIZE, 0);
+void SAT_CLAUSES::append(const SAT_CLAUSES& other) {
+  std::size_t offset = literals.size();
+  literals.insert(literals.end(), other.literals.begin(), other.literals.end());
+  for (std::size_t end : other.ends) ends.push_back(offset + end);
+}
+
+void satClausesOf(const SAT_RULES& rules, const SAT_CONSTRAINTS& constraints,
+                  SAT_CLAUSES& clauses) {
+  clauses.clear();
+  for (const auto& rule : rules) {
+    if (rule.hasHead())
+      for (const GATOM& atom : *rule.getHead()) clauses.addPositive(atom.getIndex());
+    if (rule.hasBody())
+      for (const auto& literal : *rule.getBody()) clauses.addNegative(literal.getAtom().getIndex());
+    clauses.endClause();
+  }
+  for (const auto& constraint : constraints) {
+    for (const auto& literal : constraint) clauses.addNegative(literal.getAtom().getIndex());
+    clauses.endClause();
+  }
+}
+
+int build_simple_sat_instance(const SAT_CLAUSES& clauses, const GATOMSET& X,
+                              std::vector<unsigned>& map) {
+  map.resize(GATOMSET::SIZE);
   unsigned variables = 0;
   for (unsigned atom = 0; atom < GATOMSET::SIZE; ++atom)
-    if (X.membership[atom]) map[atom] = ++variables;
+    map[atom] = X.membership[atom] ? ++variables : 0;
   // Literals of the negative sign go up to twice the variable count.
   if (variables > static_cast<unsigned>(INT_MAX / 2) ||
-      rules.size() + constraints.size() > static_cast<std::size_t>(INT_MAX))
+      clauses.size() > static_cast<std::size_t>(INT_MAX))
     InternalError("SAT instance too large");
 
   Sat.NB_VAR = static_cast<int>(variables);
-  Sat.INIT_NB_CLAUSE = static_cast<int>(rules.size() + constraints.size());
+  Sat.INIT_NB_CLAUSE = static_cast<int>(clauses.size());
   Sat.NB_CLAUSE = Sat.INIT_NB_CLAUSE;
-  sizeFor(Sat.NB_VAR, Sat.INIT_NB_CLAUSE, literalCount(rules, constraints));
+  sizeFor(Sat.NB_VAR, Sat.INIT_NB_CLAUSE, clauses.literals.size());
 
-  std::vector<int> lastClause(2 * static_cast<std::size_t>(Sat.NB_VAR), -1);
-  int c = 0;
-  for (const auto& rule : rules) {
+  static std::vector<int> lastClause;
+  lastClause.assign(2 * static_cast<std::size_t>(Sat.NB_VAR), -1);
+  std::size_t from = 0;
+  for (int c = 0; c < Sat.INIT_NB_CLAUSE; ++c) {
+    std::size_t to = clauses.ends[static_cast<std::size_t>(c)];
     Sat.sat_start[static_cast<std::size_t>(c)] = Sat.sat_literals.size();
-    if (rule.hasHead())
-      for (const GATOM& atom : *rule.getHead()) addLiteral(variableOf(atom, map), c, lastClause);
-    if (rule.hasBody())
-      for (const auto& literal : *rule.getBody())
-        addLiteral(variableOf(literal.getAtom(), map) + Sat.NB_VAR, c, lastClause);
-    finishClause(c++);
-  }
-  for (const auto& constraint : constraints) {
-    Sat.sat_start[static_cast<std::size_t>(c)] = Sat.sat_literals.size();
-    for (const auto& literal : constraint)
-      addLiteral(variableOf(literal.getAtom(), map) + Sat.NB_VAR, c, lastClause);
-    finishClause(c++);
+    for (std::size_t i = from; i < to; ++i) {
+      unsigned literal = clauses.literals[i];
+      int variable = variableOf(literal / 2, map);
+      addLiteral((literal & 1) ? variable + Sat.NB_VAR : variable, c, lastClause);
+    }
+    finishClause(c);
+    from = to;
   }
 
   buildOccurrences();
@@ -163,11 +169,19 @@ int build_simple_sat_instance(const SAT_RULES& rules, const SAT_CONSTRAINTS& con
   return 1;
 }
 
-bool run_sat(const SAT_RULES& rules, const SAT_CONSTRAINTS& constraints, const GATOMSET& X,
-             GATOMSET* model) {
-  std::vector<unsigned> map;
+int build_simple_sat_instance(const SAT_RULES& rules, const SAT_CONSTRAINTS& constraints,
+                              const GATOMSET& X, std::vector<unsigned>& map) {
+  static SAT_CLAUSES clauses;
+  satClausesOf(rules, constraints, clauses);
+  return build_simple_sat_instance(clauses, X, map);
+}
+
+bool run_sat(const SAT_CLAUSES& clauses, const GATOMSET& X, GATOMSET* model) {
+  // Kept from call to call, like every array of the instance: a call allocates only when
+  // an instance outgrows all before it.
+  static std::vector<unsigned> map;
   bool satisfiable = false;
-  if (build_simple_sat_instance(rules, constraints, X, map) == 1) {
+  if (build_simple_sat_instance(clauses, X, map) == 1) {
     bool emptyClause = false;
     for (int c = 0; c < Sat.INIT_NB_CLAUSE && !emptyClause; ++c) emptyClause = *Sat.sat(c) == -1;
     if (!emptyClause) {
@@ -189,11 +203,13 @@ bool run_sat(const SAT_RULES& rules, const SAT_CONSTRAINTS& constraints, const G
           var != 0 && Sat.var_state[var - 1] == SAT_ASSIGNED && Sat.var_current_value[var - 1] == 1;
     }
   }
-  release(Sat.sat_literals);
-  release(Sat.sat_start);
-  release(Sat.occurrences);
-  release(Sat.pos_in_start);
-  release(Sat.neg_in_start);
   free_ressources();
   return satisfiable;
+}
+
+bool run_sat(const SAT_RULES& rules, const SAT_CONSTRAINTS& constraints, const GATOMSET& X,
+             GATOMSET* model) {
+  static SAT_CLAUSES clauses;
+  satClausesOf(rules, constraints, clauses);
+  return run_sat(clauses, X, model);
 }

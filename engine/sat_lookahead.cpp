@@ -75,19 +75,25 @@ int examineBothSides(int v, Score score) {
 // The weight of the binary clauses among the shortenings from start: per free literal, the
 // binary (factor2) and other (factor3) occurrences of its complement.
 long long binaryWeight(std::size_t start, long long factor2, long long factor3) {
+  const int* length = Sat.clause_length.data();
+  const signed char* varState = Sat.var_state.data();
+  const int* pos2 = Sat.nb_pos_clause_of_length2.data();
+  const int* neg2 = Sat.nb_neg_clause_of_length2.data();
+  const int* pos3 = Sat.nb_pos_clause_of_length3.data();
+  const int* neg3 = Sat.nb_neg_clause_of_length3.data();
+  const int variables = Sat.NB_VAR;
   long long weight = 0;
-  for (std::size_t i = start; i < Sat.MANAGEDCLAUSE_STACK.size(); ++i) {
+  for (std::size_t i = start, end = Sat.MANAGEDCLAUSE_STACK.size(); i < end; ++i) {
     int clause = Sat.MANAGEDCLAUSE_STACK[i];
-    if (Sat.clause_length[clause] != 2) continue;
+    if (length[clause] != 2) continue;
     for (const int* literal = Sat.sat(clause); *literal != -1; ++literal) {
-      int w = Sat.varOf(*literal);
-      if (Sat.var_state[w] != SAT_FREE) continue;
-      if (Sat.isPositive(*literal))
-        weight += factor3 * Sat.nb_neg_clause_of_length3[w] +
-                  factor2 * Sat.nb_neg_clause_of_length2[w];
+      bool positive = *literal < variables;
+      int w = positive ? *literal : *literal - variables;
+      if (varState[w] != SAT_FREE) continue;
+      if (positive)
+        weight += factor3 * neg3[w] + factor2 * neg2[w];
       else
-        weight += factor3 * Sat.nb_pos_clause_of_length3[w] +
-                  factor2 * Sat.nb_pos_clause_of_length2[w];
+        weight += factor3 * pos3[w] + factor2 * pos2[w];
     }
   }
   return weight;

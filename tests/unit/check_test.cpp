@@ -474,6 +474,40 @@ TEST_F(StabilityChecker, ModesAgreeWithExhaustiveSearch) {
   EXPECT_GT(answerSets, 100u);
 }
 
+TEST_F(StabilityChecker, SatEncodingHoldsTheClausesOfTheTransformedRules) {
+  // The SAT check encodes straight into clauses; they must be those of the transformed
+  // rules and constraints, in order, on partial candidates too.
+  const TruthValue values[] = {UNDEFINED, FALSE, MUST_BE_TRUE, TRUE_FROM_UNDEFINED};
+  std::mt19937 rng(71);
+  SAT_CLAUSES direct, viaRules;
+  unsigned withConstraints = 0;
+  for (unsigned round = 0; round < 400; ++round) {
+    TearDown();
+    SetUp();
+    const unsigned n = 3 + rng() % 6;
+    for (unsigned i = 0; i < n; ++i) groundAtom(name(i));
+    std::string text = randomProgram(rng, n);
+    program_(text);
+    GATOMSET X;
+    for (unsigned i = 0; i < n; ++i) {
+      candidate->values[i] = values[rng() % 4];
+      bool isTrue = isTrueOrMustBeTrue(candidate->values[i]);
+      chosen->membership[i] = isTrue && rng() % 2;
+      X.membership[i] = isTrue && rng() % 4 != 0;
+    }
+    GRULES rules;
+    GCONSTRAINTS constraints;
+    unsigned transformed =
+        TransformAllRules(program.rules, *candidate, *chosen, X, rules, constraints);
+    satClausesOf(rules, constraints, viaRules);
+    ASSERT_EQ(encodeForSat(program.rules, *candidate, *chosen, X, direct), transformed) << text;
+    EXPECT_EQ(direct.literals, viaRules.literals) << text;
+    EXPECT_EQ(direct.ends, viaRules.ends) << text;
+    withConstraints += constraints.empty() ? 0 : 1;
+  }
+  EXPECT_GT(withConstraints, 20u);
+}
+
 TEST_F(StabilityChecker, StatisticsLines) {
   global_worst_time = 0.5;
   global_worst_inner_time = 0.25;
