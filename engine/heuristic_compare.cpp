@@ -122,26 +122,67 @@ int GreaterEqualHeuristic::combinedDegreeOfSupport(unsigned kind,
 
 HeuristicCounters GreaterEqualHeuristic::CombineHeuristics(unsigned kind,
                                                            const HeuristicItem& item) const {
+  HeuristicCounters result(0);
+  CombineHeuristics(kind, item, result);
+  return result;
+}
+
+void GreaterEqualHeuristic::CombineHeuristics(unsigned kind, const HeuristicItem& item,
+                                              HeuristicCounters& result) const {
   const HeuristicCounters& own = item.counters;
   const HeuristicCounters& other = complementOf(item);
   // The worse of the two under the index sequence; the own record on a tie.
   auto worse = [&]() -> const HeuristicCounters& {
     return compare(other, own) < 0 ? other : own;
   };
+  // own·factor + other·factor + worse, operand by operand from the left.
+  auto weightedWithWorse = [&](int factor) {
+    result = own;
+    result *= factor;
+    operand = other;
+    operand *= factor;
+    result += operand;
+    result += worse();
+  };
   switch (kind) {
-    case 0: return own + other;
-    case 1: return own * other;
-    case 2: return (own * other) * 1024 + own + other;
-    case 3: return (own + 1) * (other + 1);
-    case 4: return own * 2 + other;
-    case 5: return worse();
-    case 6: return compare(other, own) >= 0 ? other : own;
-    case 7: return own * 2 + other * 2 + worse();
-    case 8: return own * 3 + other * 3 + worse();
-    default: {
-      unsigned levels = own.cost ? own.cost->levelCount : 0;
-      return HeuristicCounters(levels);
-    }
+    case 0:
+      result = own;
+      result += other;
+      return;
+    case 1:
+      result = own;
+      result *= other;
+      return;
+    case 2:
+      // (own·other)·1024 + own + other
+      result = own;
+      result *= other;
+      result *= 1024;
+      result += own;
+      result += other;
+      return;
+    case 3:
+      // (own + 1)·(other + 1)
+      result = own;
+      result += 1;
+      operand = other;
+      operand += 1;
+      result *= operand;
+      return;
+    case 4:
+      result = own;
+      result *= 2;
+      result += other;
+      return;
+    case 5: result = worse(); return;
+    case 6: result = compare(other, own) >= 0 ? other : own; return;
+    case 7: weightedWithWorse(2); return;
+    case 8: weightedWithWorse(3); return;
+    default:
+      // All zero, with the own record's cost levels.
+      result = own;
+      result.reset();
+      return;
   }
 }
 
@@ -176,8 +217,9 @@ int GreaterEqualHeuristic::compareHardWired(const HeuristicCounters& a,
 
 bool GreaterEqualHeuristic::exactlyOneHCHasNoMBTEliminated(unsigned kind, const HeuristicItem& p,
                                                            const HeuristicItem& q) const {
-  return (CombineHeuristics(kind, p).mbtEliminated == 0) !=
-         (CombineHeuristics(kind, q).mbtEliminated == 0);
+  CombineHeuristics(kind, p, combinedP);
+  CombineHeuristics(kind, q, combinedQ);
+  return (combinedP.mbtEliminated == 0) != (combinedQ.mbtEliminated == 0);
 }
 
 int GreaterEqualHeuristic::compareByIndex(unsigned index, const HeuristicCounters& a,
@@ -237,7 +279,9 @@ int GreaterEqualHeuristic::compareByIndex(unsigned index, unsigned kind, const H
   auto sum = [&](Weights w, const HeuristicItem& x) { return weighted(w, d1(x), d2(x), d3(x)); };
   // The criteria on the combined records.
   auto onCombined = [&](auto criterion) {
-    return criterion(CombineHeuristics(kind, p), CombineHeuristics(kind, q));
+    CombineHeuristics(kind, p, combinedP);
+    CombineHeuristics(kind, q, combinedQ);
+    return criterion(combinedP, combinedQ);
   };
   auto field = [&](std::int32_t HeuristicCounters::* member) {
     return onCombined([member](const HeuristicCounters& cp, const HeuristicCounters& cq) {
