@@ -131,10 +131,6 @@ void GreaterEqualHeuristic::CombineHeuristics(unsigned kind, const HeuristicItem
                                               HeuristicCounters& result) const {
   const HeuristicCounters& own = item.counters;
   const HeuristicCounters& other = complementOf(item);
-  // The worse of the two under the index sequence; the own record on a tie.
-  auto worse = [&]() -> const HeuristicCounters& {
-    return compare(other, own) < 0 ? other : own;
-  };
   // own·factor + other·factor + worse, operand by operand from the left.
   auto weightedWithWorse = [&](int factor) {
     result = own;
@@ -142,7 +138,7 @@ void GreaterEqualHeuristic::CombineHeuristics(unsigned kind, const HeuristicItem
     operand = other;
     operand *= factor;
     result += operand;
-    result += worse();
+    result += worseOf(item);
   };
   switch (kind) {
     case 0:
@@ -174,8 +170,8 @@ void GreaterEqualHeuristic::CombineHeuristics(unsigned kind, const HeuristicItem
       result *= 2;
       result += other;
       return;
-    case 5: result = worse(); return;
-    case 6: result = compare(other, own) >= 0 ? other : own; return;
+    case 5: result = worseOf(item); return;
+    case 6: result = betterOf(item); return;
     case 7: weightedWithWorse(2); return;
     case 8: weightedWithWorse(3); return;
     default:
@@ -183,6 +179,38 @@ void GreaterEqualHeuristic::CombineHeuristics(unsigned kind, const HeuristicItem
       result = own;
       result.reset();
       return;
+  }
+}
+
+const HeuristicCounters& GreaterEqualHeuristic::worseOf(const HeuristicItem& item) const {
+  const HeuristicCounters& other = complementOf(item);
+  return compare(other, item.counters) < 0 ? other : item.counters;
+}
+
+const HeuristicCounters& GreaterEqualHeuristic::betterOf(const HeuristicItem& item) const {
+  const HeuristicCounters& other = complementOf(item);
+  return compare(other, item.counters) >= 0 ? other : item.counters;
+}
+
+int GreaterEqualHeuristic::combinedCounter(unsigned kind, const HeuristicItem& item,
+                                           std::int32_t HeuristicCounters::* member) const {
+  W o = item.counters.*member;
+  W c = complementOf(item).*member;
+  auto weightedWithWorse = [&](W factor) {
+    return wrappingAdd(wrappingAdd(wrappingMultiply(o, factor), wrappingMultiply(c, factor)),
+                       worseOf(item).*member);
+  };
+  switch (kind) {
+    case 0: return wrappingAdd(o, c);
+    case 1: return wrappingMultiply(o, c);
+    case 2: return wrappingAdd(wrappingAdd(wrappingMultiply(wrappingMultiply(o, c), 1024), o), c);
+    case 3: return wrappingMultiply(wrappingAdd(o, 1), wrappingAdd(c, 1));
+    case 4: return wrappingAdd(wrappingMultiply(o, 2), c);
+    case 5: return worseOf(item).*member;
+    case 6: return betterOf(item).*member;
+    case 7: return weightedWithWorse(2);
+    case 8: return weightedWithWorse(3);
+    default: return 0;
   }
 }
 
@@ -217,9 +245,8 @@ int GreaterEqualHeuristic::compareHardWired(const HeuristicCounters& a,
 
 bool GreaterEqualHeuristic::exactlyOneHCHasNoMBTEliminated(unsigned kind, const HeuristicItem& p,
                                                            const HeuristicItem& q) const {
-  CombineHeuristics(kind, p, combinedP);
-  CombineHeuristics(kind, q, combinedQ);
-  return (combinedP.mbtEliminated == 0) != (combinedQ.mbtEliminated == 0);
+  return (combinedCounter(kind, p, &HeuristicCounters::mbtEliminated) == 0) !=
+         (combinedCounter(kind, q, &HeuristicCounters::mbtEliminated) == 0);
 }
 
 int GreaterEqualHeuristic::compareByIndex(unsigned index, const HeuristicCounters& a,
@@ -284,9 +311,7 @@ int GreaterEqualHeuristic::compareByIndex(unsigned index, unsigned kind, const H
     return criterion(combinedP, combinedQ);
   };
   auto field = [&](std::int32_t HeuristicCounters::* member) {
-    return onCombined([member](const HeuristicCounters& cp, const HeuristicCounters& cq) {
-      return difference(cp.*member, cq.*member);
-    });
+    return difference(combinedCounter(kind, p, member), combinedCounter(kind, q, member));
   };
   auto openConstraining = [&](const HeuristicItem& x) {
     const HeuristicCounters& k = complementOf(x);
@@ -329,11 +354,13 @@ int GreaterEqualHeuristic::compareByIndex(unsigned index, unsigned kind, const H
         return compareHardWired(cp, cq);
       });
       break;
-    case 13:
-      result = onCombined([](const HeuristicCounters& cp, const HeuristicCounters& cq) {
-        return (cp.mbtEliminated != 0) - (cq.mbtEliminated != 0);
-      });
+    case 13: {
+      auto eliminated = [&](const HeuristicItem& x) {
+        return combinedCounter(kind, x, &HeuristicCounters::mbtEliminated) != 0;
+      };
+      result = eliminated(p) - eliminated(q);
       break;
+    }
     case 14: result = difference(sum({1, 2, 1}, p), sum({1, 2, 1}, q)); break;
     case 15: result = field(&HeuristicCounters::satisfiedConstrainingRules); break;
     case 16: result = difference(openConstraining(p), openConstraining(q)); break;

@@ -116,6 +116,9 @@ class GreaterEqualHeuristic {
   HeuristicCounters CombineHeuristics(unsigned kind, const HeuristicItem& item) const;
   void CombineHeuristics(unsigned kind, const HeuristicItem& item,
                          HeuristicCounters& result) const;
+  // One counter of that combination, computed alone.
+  int combinedCounter(unsigned kind, const HeuristicItem& item,
+                      std::int32_t HeuristicCounters::* member) const;
 
   // One criterion on two records, and on two items each combined with its complement. An
   // index outside the criteria ends the process with status 1.
@@ -139,6 +142,11 @@ class GreaterEqualHeuristic {
   unsigned combinationKind(std::size_t position) const;
 
  private:
+  // The worse and the better of an item's own and complement record under the index
+  // sequence; on a tie the own record is the worse, the complement the better.
+  const HeuristicCounters& worseOf(const HeuristicItem& item) const;
+  const HeuristicCounters& betterOf(const HeuristicItem& item) const;
+
   const std::vector<unsigned>& heuristicSequence;
   const std::vector<unsigned>& combinationSequence;
   // The two items' combined records of an item criterion, and the second operand that

@@ -224,6 +224,22 @@ TEST(HeuristicComparison, CombinationsIntoAReusedRecord) {
   }
 }
 
+TEST(HeuristicComparison, OneCounterAloneAsInTheCombinedRecord) {
+  // Ties under the sequence and a worse complement, with counters that wrap.
+  const std::vector<unsigned> sequence = {9, 6};
+  GreaterEqualHeuristic h(sequence, NoSequence);
+  HeuristicCounters a = record({3, -2, INT_MAX, 0, 5, INT_MIN, 7, 1, -1, 2, 4, 6});
+  HeuristicCounters b = record({1, 4, 2, -3, INT_MAX, 1, 7, 0, 9, -5, 8, 1});
+  HeuristicCounters tie = record({3, 0, 0, 0, 0, 0, 7});
+  const HeuristicItem items[] = {item(a, b), item(b, a), item(a, tie), item(tie, a)};
+  for (const HeuristicItem& x : items)
+    for (unsigned kind = 0; kind <= 9; ++kind) {
+      HeuristicCounters combined = h.CombineHeuristics(kind, x);
+      for (auto member : HeuristicCounters::Fields)
+        EXPECT_EQ(h.combinedCounter(kind, x, member), combined.*member) << "kind " << kind;
+    }
+}
+
 TEST(HeuristicComparison, ItemsUnderSequencesPadTheCombinations) {
   // P: own 3 satisfied rules, complement 0; Q: 1 and 1. Summed (kind 0) P is better, as
   // products (kind 1) Q is.
