@@ -122,26 +122,95 @@ int GreaterEqualHeuristic::combinedDegreeOfSupport(unsigned kind,
 
 HeuristicCounters GreaterEqualHeuristic::CombineHeuristics(unsigned kind,
                                                            const HeuristicItem& item) const {
+  HeuristicCounters result(0);
+  CombineHeuristics(kind, item, result);
+  return result;
+}
+
+void GreaterEqualHeuristic::CombineHeuristics(unsigned kind, const HeuristicItem& item,
+                                              HeuristicCounters& result) const {
   const HeuristicCounters& own = item.counters;
   const HeuristicCounters& other = complementOf(item);
-  // The worse of the two under the index sequence; the own record on a tie.
-  auto worse = [&]() -> const HeuristicCounters& {
-    return compare(other, own) < 0 ? other : own;
+  // own·factor + other·factor + worse, operand by operand from the left.
+  auto weightedWithWorse = [&](int factor) {
+    result = own;
+    result *= factor;
+    operand = other;
+    operand *= factor;
+    result += operand;
+    result += worseOf(item);
   };
   switch (kind) {
-    case 0: return own + other;
-    case 1: return own * other;
-    case 2: return (own * other) * 1024 + own + other;
-    case 3: return (own + 1) * (other + 1);
-    case 4: return own * 2 + other;
-    case 5: return worse();
-    case 6: return compare(other, own) >= 0 ? other : own;
-    case 7: return own * 2 + other * 2 + worse();
-    case 8: return own * 3 + other * 3 + worse();
-    default: {
-      unsigned levels = own.cost ? own.cost->levelCount : 0;
-      return HeuristicCounters(levels);
-    }
+    case 0:
+      result = own;
+      result += other;
+      return;
+    case 1:
+      result = own;
+      result *= other;
+      return;
+    case 2:
+      // (own·other)·1024 + own + other
+      result = own;
+      result *= other;
+      result *= 1024;
+      result += own;
+      result += other;
+      return;
+    case 3:
+      // (own + 1)·(other + 1)
+      result = own;
+      result += 1;
+      operand = other;
+      operand += 1;
+      result *= operand;
+      return;
+    case 4:
+      result = own;
+      result *= 2;
+      result += other;
+      return;
+    case 5: result = worseOf(item); return;
+    case 6: result = betterOf(item); return;
+    case 7: weightedWithWorse(2); return;
+    case 8: weightedWithWorse(3); return;
+    default:
+      // All zero, with the own record's cost levels.
+      result = own;
+      result.reset();
+      return;
+  }
+}
+
+const HeuristicCounters& GreaterEqualHeuristic::worseOf(const HeuristicItem& item) const {
+  const HeuristicCounters& other = complementOf(item);
+  return compare(other, item.counters) < 0 ? other : item.counters;
+}
+
+const HeuristicCounters& GreaterEqualHeuristic::betterOf(const HeuristicItem& item) const {
+  const HeuristicCounters& other = complementOf(item);
+  return compare(other, item.counters) >= 0 ? other : item.counters;
+}
+
+int GreaterEqualHeuristic::combinedCounter(unsigned kind, const HeuristicItem& item,
+                                           std::int32_t HeuristicCounters::* member) const {
+  W o = item.counters.*member;
+  W c = complementOf(item).*member;
+  auto weightedWithWorse = [&](W factor) {
+    return wrappingAdd(wrappingAdd(wrappingMultiply(o, factor), wrappingMultiply(c, factor)),
+                       worseOf(item).*member);
+  };
+  switch (kind) {
+    case 0: return wrappingAdd(o, c);
+    case 1: return wrappingMultiply(o, c);
+    case 2: return wrappingAdd(wrappingAdd(wrappingMultiply(wrappingMultiply(o, c), 1024), o), c);
+    case 3: return wrappingMultiply(wrappingAdd(o, 1), wrappingAdd(c, 1));
+    case 4: return wrappingAdd(wrappingMultiply(o, 2), c);
+    case 5: return worseOf(item).*member;
+    case 6: return betterOf(item).*member;
+    case 7: return weightedWithWorse(2);
+    case 8: return weightedWithWorse(3);
+    default: return 0;
   }
 }
 
@@ -176,8 +245,8 @@ int GreaterEqualHeuristic::compareHardWired(const HeuristicCounters& a,
 
 bool GreaterEqualHeuristic::exactlyOneHCHasNoMBTEliminated(unsigned kind, const HeuristicItem& p,
                                                            const HeuristicItem& q) const {
-  return (CombineHeuristics(kind, p).mbtEliminated == 0) !=
-         (CombineHeuristics(kind, q).mbtEliminated == 0);
+  return (combinedCounter(kind, p, &HeuristicCounters::mbtEliminated) == 0) !=
+         (combinedCounter(kind, q, &HeuristicCounters::mbtEliminated) == 0);
 }
 
 int GreaterEqualHeuristic::compareByIndex(unsigned index, const HeuristicCounters& a,
@@ -237,12 +306,12 @@ int GreaterEqualHeuristic::compareByIndex(unsigned index, unsigned kind, const H
   auto sum = [&](Weights w, const HeuristicItem& x) { return weighted(w, d1(x), d2(x), d3(x)); };
   // The criteria on the combined records.
   auto onCombined = [&](auto criterion) {
-    return criterion(CombineHeuristics(kind, p), CombineHeuristics(kind, q));
+    CombineHeuristics(kind, p, combinedP);
+    CombineHeuristics(kind, q, combinedQ);
+    return criterion(combinedP, combinedQ);
   };
   auto field = [&](std::int32_t HeuristicCounters::* member) {
-    return onCombined([member](const HeuristicCounters& cp, const HeuristicCounters& cq) {
-      return difference(cp.*member, cq.*member);
-    });
+    return difference(combinedCounter(kind, p, member), combinedCounter(kind, q, member));
   };
   auto openConstraining = [&](const HeuristicItem& x) {
     const HeuristicCounters& k = complementOf(x);
@@ -285,11 +354,13 @@ int GreaterEqualHeuristic::compareByIndex(unsigned index, unsigned kind, const H
         return compareHardWired(cp, cq);
       });
       break;
-    case 13:
-      result = onCombined([](const HeuristicCounters& cp, const HeuristicCounters& cq) {
-        return (cp.mbtEliminated != 0) - (cq.mbtEliminated != 0);
-      });
+    case 13: {
+      auto eliminated = [&](const HeuristicItem& x) {
+        return combinedCounter(kind, x, &HeuristicCounters::mbtEliminated) != 0;
+      };
+      result = eliminated(p) - eliminated(q);
       break;
+    }
     case 14: result = difference(sum({1, 2, 1}, p), sum({1, 2, 1}, q)); break;
     case 15: result = field(&HeuristicCounters::satisfiedConstrainingRules); break;
     case 16: result = difference(openConstraining(p), openConstraining(q)); break;

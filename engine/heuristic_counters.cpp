@@ -51,18 +51,17 @@ void applyToLevels(COST* target, COST::Sum k, Op op) {
 }
 
 template <class Op>
-HeuristicCounters fieldwise(const HeuristicCounters& a, const HeuristicCounters& b, Op op) {
-  HeuristicCounters result(a);
-  for (auto field : HeuristicCounters::Fields) result.*field = op(a.*field, b.*field);
-  return result;
+void fieldwise(HeuristicCounters& target, const HeuristicCounters& other, Op op) {
+  for (auto field : HeuristicCounters::Fields) target.*field = op(target.*field, other.*field);
 }
 
 template <class Op>
-HeuristicCounters scalar(const HeuristicCounters& a, int k, Op op) {
-  HeuristicCounters result(a);
-  for (auto field : HeuristicCounters::Fields) result.*field = op(a.*field, k);
-  return result;
+void scalar(HeuristicCounters& target, int k, Op op) {
+  for (auto field : HeuristicCounters::Fields) target.*field = op(target.*field, k);
 }
+
+COST::Sum addSums(COST::Sum x, COST::Sum y) { return x + y; }
+COST::Sum multiplySums(COST::Sum x, COST::Sum y) { return x * y; }
 
 // An int as a 64-bit sum, wrapping as the sums do.
 COST::Sum asSum(int k) { return static_cast<COST::Sum>(static_cast<std::int64_t>(k)); }
@@ -107,35 +106,55 @@ HeuristicCounters& HeuristicCounters::operator=(const HeuristicCounters& other) 
   return *this;
 }
 
+HeuristicCounters& HeuristicCounters::operator+=(const HeuristicCounters& other) {
+  fieldwise(*this, other, wrappingAdd);
+  combineLevels(cost.get(), other.cost.get(), addSums);
+  combineLevels(eliminatedCost.get(), other.eliminatedCost.get(), addSums);
+  return *this;
+}
+
+HeuristicCounters& HeuristicCounters::operator*=(const HeuristicCounters& other) {
+  fieldwise(*this, other, wrappingMultiply);
+  combineLevels(cost.get(), other.cost.get(), multiplySums);
+  combineLevels(eliminatedCost.get(), other.eliminatedCost.get(), multiplySums);
+  return *this;
+}
+
+HeuristicCounters& HeuristicCounters::operator+=(int k) {
+  scalar(*this, k, wrappingAdd);
+  applyToLevels(cost.get(), asSum(k), addSums);
+  applyToLevels(eliminatedCost.get(), asSum(k), addSums);
+  return *this;
+}
+
+HeuristicCounters& HeuristicCounters::operator*=(int k) {
+  scalar(*this, k, wrappingMultiply);
+  applyToLevels(cost.get(), asSum(k), multiplySums);
+  applyToLevels(eliminatedCost.get(), asSum(k), multiplySums);
+  return *this;
+}
+
 HeuristicCounters HeuristicCounters::operator+(const HeuristicCounters& other) const {
-  HeuristicCounters result = fieldwise(*this, other, wrappingAdd);
-  combineLevels(result.cost.get(), other.cost.get(), [](COST::Sum x, COST::Sum y) { return x + y; });
-  combineLevels(result.eliminatedCost.get(), other.eliminatedCost.get(),
-                [](COST::Sum x, COST::Sum y) { return x + y; });
+  HeuristicCounters result(*this);
+  result += other;
   return result;
 }
 
 HeuristicCounters HeuristicCounters::operator*(const HeuristicCounters& other) const {
-  HeuristicCounters result = fieldwise(*this, other, wrappingMultiply);
-  combineLevels(result.cost.get(), other.cost.get(), [](COST::Sum x, COST::Sum y) { return x * y; });
-  combineLevels(result.eliminatedCost.get(), other.eliminatedCost.get(),
-                [](COST::Sum x, COST::Sum y) { return x * y; });
+  HeuristicCounters result(*this);
+  result *= other;
   return result;
 }
 
 HeuristicCounters HeuristicCounters::operator+(int k) const {
-  HeuristicCounters result = scalar(*this, k, wrappingAdd);
-  auto add = [](COST::Sum x, COST::Sum y) { return x + y; };
-  applyToLevels(result.cost.get(), asSum(k), add);
-  applyToLevels(result.eliminatedCost.get(), asSum(k), add);
+  HeuristicCounters result(*this);
+  result += k;
   return result;
 }
 
 HeuristicCounters HeuristicCounters::operator*(int k) const {
-  HeuristicCounters result = scalar(*this, k, wrappingMultiply);
-  auto multiply = [](COST::Sum x, COST::Sum y) { return x * y; };
-  applyToLevels(result.cost.get(), asSum(k), multiply);
-  applyToLevels(result.eliminatedCost.get(), asSum(k), multiply);
+  HeuristicCounters result(*this);
+  result *= k;
   return result;
 }
 

@@ -24,10 +24,15 @@ class HeuristicCounters {
   void reset();
 
   // Counter by counter; each cost vector of the left operand level by level with the right
-  // operand's. Signed 32-bit counters wrap; so do the unsigned 64-bit sums.
+  // operand's. Signed 32-bit counters wrap; so do the unsigned 64-bit sums. The compound
+  // forms work in the left operand's storage and allocate nothing.
+  HeuristicCounters& operator+=(const HeuristicCounters& other);
+  HeuristicCounters& operator*=(const HeuristicCounters& other);
   HeuristicCounters operator+(const HeuristicCounters& other) const;
   HeuristicCounters operator*(const HeuristicCounters& other) const;
   // Every counter and every level plus (times) k.
+  HeuristicCounters& operator+=(int k);
+  HeuristicCounters& operator*=(int k);
   HeuristicCounters operator+(int k) const;
   HeuristicCounters operator*(int k) const;
 
@@ -90,7 +95,9 @@ void copyCost(COST& to, const COST& from);
 std::vector<unsigned> heuristicSequenceOrDefault(const std::vector<unsigned>& given);
 
 // Orders candidates: every comparison is three-way, positive when the first operand is the
-// better candidate. Holds references to the index and combination sequences only.
+// better candidate. Holds references to the index and combination sequences, and the
+// records the item criteria combine into, so that a comparator kept for many comparisons
+// allocates only on its first ones.
 class GreaterEqualHeuristic {
  public:
   GreaterEqualHeuristic(const std::vector<unsigned>& heuristicSequence,
@@ -104,8 +111,14 @@ class GreaterEqualHeuristic {
   int combinedMBT3Difference(unsigned kind, const HeuristicItem& item) const;
   int combinedDegreeOfSupport(unsigned kind, const HeuristicItem& item) const;
   // The combination of an item's own and complement record into one (an all-zero record
-  // for kinds above 8).
+  // for kinds above 8). The second form writes it into result, which must be neither of
+  // the item's records, reusing result's cost vectors.
   HeuristicCounters CombineHeuristics(unsigned kind, const HeuristicItem& item) const;
+  void CombineHeuristics(unsigned kind, const HeuristicItem& item,
+                         HeuristicCounters& result) const;
+  // One counter of that combination, computed alone.
+  int combinedCounter(unsigned kind, const HeuristicItem& item,
+                      std::int32_t HeuristicCounters::* member) const;
 
   // One criterion on two records, and on two items each combined with its complement. An
   // index outside the criteria ends the process with status 1.
@@ -129,6 +142,16 @@ class GreaterEqualHeuristic {
   unsigned combinationKind(std::size_t position) const;
 
  private:
+  // The worse and the better of an item's own and complement record under the index
+  // sequence; on a tie the own record is the worse, the complement the better.
+  const HeuristicCounters& worseOf(const HeuristicItem& item) const;
+  const HeuristicCounters& betterOf(const HeuristicItem& item) const;
+
   const std::vector<unsigned>& heuristicSequence;
   const std::vector<unsigned>& combinationSequence;
+  // The two items' combined records of an item criterion, and the second operand that
+  // some combination kinds build before adding it.
+  mutable HeuristicCounters combinedP{0};
+  mutable HeuristicCounters combinedQ{0};
+  mutable HeuristicCounters operand{0};
 };

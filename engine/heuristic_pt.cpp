@@ -7,7 +7,10 @@
 
 MODEL_GENERATOR::HeuristicPT::HeuristicPT(MODEL_GENERATOR& generator_, GINTERPRET& I,
                                           unsigned capacity_)
-    : generator(&generator_), interpretation(&I), capacity(std::max(capacity_, 1u)) {
+    : generator(&generator_),
+      interpretation(&I),
+      capacity(std::max(capacity_, 1u)),
+      comparator(generator_.heuristicSequence, generator_.combinationSequence) {
   cache.reserve(capacity + 1);
 }
 
@@ -206,10 +209,9 @@ bool MODEL_GENERATOR::HeuristicPT::handleOtherHeadAtom(GATOM atom, unsigned& con
 }
 
 int MODEL_GENERATOR::HeuristicPT::compare(const HeuristicItem& p, const HeuristicItem& q) const {
-  GreaterEqualHeuristic h(generator->heuristicSequence, generator->combinationSequence);
   // Items carry complement records exactly when complement lookahead is on.
-  if (p.complement && q.complement) return h.compare(p, q);
-  return h.compare(p.counters, q.counters);
+  if (p.complement && q.complement) return comparator.compare(p, q);
+  return comparator.compare(p.counters, q.counters);
 }
 
 void MODEL_GENERATOR::HeuristicPT::insertIntoCache(GATOM atom, bool negative,

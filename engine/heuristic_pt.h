@@ -67,4 +67,6 @@ class MODEL_GENERATOR::HeuristicPT {
   // no positive candidate was left while must-be-true atoms remained.
   bool negativesToo = false;
   std::optional<HeuristicItem> candidate;  // reused for every insertion
+  // Kept for the node so that its combined records are reused by every comparison.
+  GreaterEqualHeuristic comparator;
 };

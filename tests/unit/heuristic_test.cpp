@@ -176,6 +176,70 @@ TEST(HeuristicComparison, RecordCombinations) {
   EXPECT_EQ((c1 * 3).cost->sums[1], 3u);
 }
 
+TEST(HeuristicComparison, CombinationsIntoAReusedRecord) {
+  // Index 7 (lower cost wins) makes the complement, whose cost is higher, the worse record.
+  const std::vector<unsigned> sequence = {7};
+  GreaterEqualHeuristic h(sequence, NoSequence);
+  HeuristicCounters own = costed({1, 2}, {3, 4}), complement = costed({5, 6}, {7, 8});
+  own.satisfiedRules = 4;
+  complement.satisfiedRules = 9;
+  HeuristicItem p = item(own, complement);
+  // Whatever the reused record held before must not show in the next combination.
+  HeuristicCounters result = costed({77, 77}, {77, 77});
+  result.mbtEliminated = 77;
+  struct Case {
+    unsigned kind;
+    std::int32_t satisfiedRules;
+    COST::Sum costLevel1, eliminatedLevel2;
+  } cases[] = {
+      {2, 36 * 1024 + 13, 5 * 1024 + 6, 32 * 1024 + 12},  // (O×K)×1024 + O + K
+      {9, 0, 0, 0},                                        // all zero, levels kept
+      {3, 5 * 10, 2 * 6, 5 * 9},                           // (O + 1)·(K + 1)
+      {8, 12 + 27 + 9, 3 + 15 + 5, 12 + 24 + 8},           // 3·O + 3·K + worse
+      {5, 9, 5, 8},                                        // the worse record
+      {7, 8 + 18 + 9, 2 + 10 + 5, 8 + 16 + 8},             // 2·O + 2·K + worse
+      {0, 13, 6, 12},
+  };
+  for (const Case& c : cases) {
+    h.CombineHeuristics(c.kind, p, result);
+    EXPECT_EQ(result.satisfiedRules, c.satisfiedRules) << "kind " << c.kind;
+    EXPECT_EQ(result.mbtEliminated, c.kind == 3 ? 1 : 0) << "kind " << c.kind;  // (0+1)·(0+1)
+    ASSERT_NE(result.cost, nullptr);
+    ASSERT_EQ(result.cost->levelCount, 2u);
+    EXPECT_EQ(result.cost->sums[0], c.costLevel1) << "kind " << c.kind;
+    EXPECT_EQ(result.eliminatedCost->sums[1], c.eliminatedLevel2) << "kind " << c.kind;
+  }
+  // The record operands are left as they were.
+  EXPECT_EQ(own.cost->sums[0], 1u);
+  EXPECT_EQ(complement.eliminatedCost->sums[1], 8u);
+
+  // Item criteria on combined costs, from one comparator kept over many comparisons: kind 1
+  // multiplies, so the cheap own record of q makes its product the lower one.
+  HeuristicCounters cheap = costed({0, 1}, {0, 0});
+  HeuristicItem q = item(cheap, complement);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(h.compareByIndex(7, 1, p, q), -1);
+    EXPECT_EQ(h.compareByIndex(7, 1, q, p), 1);
+    EXPECT_EQ(h.compareByIndex(7, 0, p, p), 0);
+  }
+}
+
+TEST(HeuristicComparison, OneCounterAloneAsInTheCombinedRecord) {
+  // Ties under the sequence and a worse complement, with counters that wrap.
+  const std::vector<unsigned> sequence = {9, 6};
+  GreaterEqualHeuristic h(sequence, NoSequence);
+  HeuristicCounters a = record({3, -2, INT_MAX, 0, 5, INT_MIN, 7, 1, -1, 2, 4, 6});
+  HeuristicCounters b = record({1, 4, 2, -3, INT_MAX, 1, 7, 0, 9, -5, 8, 1});
+  HeuristicCounters tie = record({3, 0, 0, 0, 0, 0, 7});
+  const HeuristicItem items[] = {item(a, b), item(b, a), item(a, tie), item(tie, a)};
+  for (const HeuristicItem& x : items)
+    for (unsigned kind = 0; kind <= 9; ++kind) {
+      HeuristicCounters combined = h.CombineHeuristics(kind, x);
+      for (auto member : HeuristicCounters::Fields)
+        EXPECT_EQ(h.combinedCounter(kind, x, member), combined.*member) << "kind " << kind;
+    }
+}
+
 TEST(HeuristicComparison, ItemsUnderSequencesPadTheCombinations) {
   // P: own 3 satisfied rules, complement 0; Q: 1 and 1. Summed (kind 0) P is better, as
   // products (kind 1) Q is.
