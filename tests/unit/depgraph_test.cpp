@@ -300,6 +300,26 @@ TEST(Depgraph, PropertiesAndCaches) {
   EXPECT_FALSE(g2.isSelfDependent(0));
 }
 
+// Constraints are grouped by component, each group keeping the input order.
+TEST(Depgraph, ComponentConstraintsGroupedInInputOrder) {
+  Builder b("dg_consorder");
+  std::vector<RULE> rules = b.rules({"p", "q :- p"});
+  std::vector<CONSTRAINT> constraints = b.constraints({"q", "p", "q, p", "not p"});
+  DG g(rules, constraints, PL);
+  ASSERT_EQ(g.getComponentCount(), 2u);
+  std::vector<std::string> seen;
+  for (unsigned c = 0; c < 2; ++c)
+    for (const CONSTRAINT& constraint : g.getComponentConstraints(c)) {
+      std::ostringstream out;
+      out << constraint;
+      std::string text = out.str();
+      for (std::size_t at; (at = text.find("dg_consorder_")) != std::string::npos;)
+        text.erase(at, 13);
+      seen.push_back(std::to_string(c) + " " + text);
+    }
+  EXPECT_EQ(join(seen, " | "), "0 :- p. | 0 :- not p. | 1 :- q. | 1 :- q, p.");
+}
+
 TEST(Depgraph, NoComponentConstraints) {
   Builder b("dg_nocons");
   std::vector<RULE> rules = b.rules({"p"});
