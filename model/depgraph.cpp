@@ -258,7 +258,6 @@ void DEPGRAPH<A>::specialOrdering(const COMPONENT_FACTORY& factory,
 template <class A>
 void DEPGRAPH<A>::computeAllComponentSubprograms(const std::vector<RULE>& rules) {
   unsigned n = getComponentCount();
-  componentPrograms.assign(n, PROGRAM());
   selfDependent.assign(n, 0);
 
   struct ENTRY {
@@ -293,10 +292,21 @@ void DEPGRAPH<A>::computeAllComponentSubprograms(const std::vector<RULE>& rules)
     for (std::size_t k = firstEntry; k < entries.size(); ++k)
       entries[k].recursive = bodyStamp[entries[k].component] == stamp;
   }
+  // Counting sort by component: per component the exit rules in entry order, then the
+  // recursive ones.
+  programStart.assign(std::size_t(n) + 1, 0);
+  programExits.assign(n, 0);
+  for (const ENTRY& entry : entries) {
+    ++programStart[entry.component + 1];
+    if (!entry.recursive) ++programExits[entry.component];
+  }
+  for (unsigned c = 0; c < n; ++c) programStart[c + 1] += programStart[c];
+  programRules.resize(entries.size());
+  std::vector<unsigned> fill(programStart.begin(), programStart.end() - 1);
   for (const ENTRY& entry : entries)
-    if (!entry.recursive) componentPrograms[entry.component].addExit(entry.rule);
+    if (!entry.recursive) programRules[fill[entry.component]++] = entry.rule;
   for (const ENTRY& entry : entries)
-    if (entry.recursive) componentPrograms[entry.component].addRecursive(entry.rule);
+    if (entry.recursive) programRules[fill[entry.component]++] = entry.rule;
 }
 
 // A constraint goes to the highest component among its literals' nodes. It is dropped when
@@ -473,7 +483,7 @@ void DEPGRAPH<A>::debug(std::ostream& out) const {
       printMember(out, listed[k]);
     }
     out << " }\n";
-    for (const RULE* rule : componentPrograms[c]) out << "   " << *rule << '\n';
+    for (const RULE* rule : getComponentProgram(c)) out << "   " << *rule << '\n';
     if (componentConstraintsBuilt)
       for (const CONSTRAINT& constraint : getComponentConstraints(c))
         out << "   " << constraint << '\n';

@@ -88,7 +88,11 @@ class DEPGRAPH {
     return {members.data() + memberStart[c], memberStart[c + 1] - memberStart[c]};
   }
   // The rules with a head atom in component c: exit rules first, then recursive ones.
-  const PROGRAM& getComponentProgram(unsigned c) const { return componentPrograms[c]; }
+  // (A view into the graph, valid while the graph lives.)
+  PROGRAM getComponentProgram(unsigned c) const {
+    return PROGRAM(programRules.data() + programStart[c], programStart[c + 1] - programStart[c],
+                   programExits[c]);
+  }
   // False with DG_NO_COMPONENT_CONSTRAINTS.
   bool hasComponentConstraints() const { return componentConstraintsBuilt; }
   // The constraints whose highest node component is c (copies).
@@ -158,7 +162,11 @@ class DEPGRAPH {
   std::vector<unsigned> members;
   std::vector<unsigned> memberStart;
   std::vector<unsigned> componentOf;
-  std::vector<PROGRAM> componentPrograms;
+  // The programs of all components in one array, laid out like the members; programExits
+  // holds the number of exit rules of each.
+  std::vector<const RULE*> programRules;
+  std::vector<unsigned> programStart;
+  std::vector<unsigned> programExits;
   bool componentConstraintsBuilt = false;
   // The constraint copies grouped by component, laid out like the members; constraintStart
   // stays empty while no component has a constraint.
