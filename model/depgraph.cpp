@@ -96,18 +96,20 @@ DEPGRAPH<A>::DEPGRAPH(const std::vector<RULE>& rules, const std::vector<CONSTRAI
     if (const auto* body = rule.getBody())
       for (const LITERAL& literal : *body) registerAtom(literal.getAtom());
   }
-  adjacency.resize(nodeAtoms.size());
-
-  buildGraph(rules);
+  // Built as one list per slot, kept as one array once complete.
+  ADJACENCY_LIST lists(nodeAtoms.size());
+  buildGraph(rules, lists);
   specialEdges.shrink_to_fit();
-  if (flags & DG_LINK_CONSTRAINTS) linkConstraints(constraints);
+  if (flags & DG_LINK_CONSTRAINTS) linkConstraints(constraints, lists);
 
   unsigned slots = static_cast<unsigned>(nodeAtoms.size());
   std::vector<bool> nodes(slots);
   for (unsigned i = 0; i < slots; ++i) nodes[i] = nodeAtoms[i] != nullptr;
 
   COMPONENT_FACTORY factory(slots, nodes);
-  { DEPGRAPH_SCC<> search(adjacency, factory); }
+  { DEPGRAPH_SCC<> search(lists, factory); }
+  adjacency = SUCCESSOR_LISTS(lists);
+  ADJACENCY_LIST().swap(lists);
   componentOf = factory.makeNodeComponents();
   if (flags & DG_SPECIAL_ORDERING) specialOrdering(factory, nodes);
 
@@ -136,7 +138,7 @@ void DEPGRAPH<A>::groupMembers(const std::vector<bool>& nodes) {
 // edges only with DG_NEGATIVE_AND_DISJUNCTIVE_EDGES. A ground aggregate literal is reached
 // from every atom of its element set.
 template <class A>
-void DEPGRAPH<A>::buildGraph(const std::vector<RULE>& rules) {
+void DEPGRAPH<A>::buildGraph(const std::vector<RULE>& rules, ADJACENCY_LIST& adjacency) {
   constexpr bool nonGround = std::is_same_v<A, ATOM>;
   ruleSelfDependent.assign(rules.size(), 0);
   for (std::size_t i = 0; i < rules.size(); ++i) {
@@ -188,7 +190,8 @@ void DEPGRAPH<A>::buildGraph(const std::vector<RULE>& rules) {
 }
 
 template <class A>
-void DEPGRAPH<A>::linkConstraints(const std::vector<CONSTRAINT>& constraints) {
+void DEPGRAPH<A>::linkConstraints(const std::vector<CONSTRAINT>& constraints,
+                                  ADJACENCY_LIST& adjacency) {
   for (const CONSTRAINT& constraint : constraints) {
     unsigned first = NO_NODE;
     for (const LITERAL& literal : constraint) {

@@ -124,7 +124,7 @@ class DEPGRAPH {
   // it themselves when needed.
   void computeSpecialEdges() const;
 
-  const ADJACENCY_LIST& getAdjacency() const { return adjacency; }
+  const SUCCESSOR_LISTS& getAdjacency() const { return adjacency; }
   const std::vector<EDGE>& getSpecialEdges() const { return specialEdges; }
 
   // The listing: header, properties, node atoms, adjacency matrix, then every component
@@ -134,15 +134,15 @@ class DEPGRAPH {
  private:
   // Stores the atom as the node's first atom when the slot is still empty.
   void registerNode(unsigned node, const A* atom);
-  void buildGraph(const std::vector<RULE>& rules);
+  void buildGraph(const std::vector<RULE>& rules, ADJACENCY_LIST& adjacency);
   void groupMembers(const std::vector<bool>& nodes);
-  void linkConstraints(const std::vector<CONSTRAINT>& constraints);
+  void linkConstraints(const std::vector<CONSTRAINT>& constraints, ADJACENCY_LIST& adjacency);
   void specialOrdering(const COMPONENT_FACTORY& factory, const std::vector<bool>& nodes);
   void computeAllComponentSubprograms(const std::vector<RULE>& rules);
   void computeAllComponentConstraints(const std::vector<CONSTRAINT>& constraints);
   void printMember(std::ostream& out, unsigned node) const;
 
-  ADJACENCY_LIST adjacency;
+  SUCCESSOR_LISTS adjacency;
   bool predicateLevel;
   std::vector<const A*> nodeAtoms;
   bool negativeAndDisjunctiveEdges;
