@@ -22,7 +22,7 @@ const GDEPGRAPH& graphOf(const GDEPGRAPH* graph, const GRULES& rules,
 }
 
 // Empties X again over the members of one component.
-void clearMembers(const std::vector<unsigned>& members, GATOMSET& X) {
+void clearMembers(std::span<const unsigned> members, GATOMSET& X) {
   for (unsigned atom : members) X.membership[atom] = 0;
 }
 
@@ -54,7 +54,7 @@ bool reducedComponentsCheck(const GDEPGRAPH& reducedGraph, const GINTERPRET& I,
   unsigned covered = 0;
   GATOMSET X;
   for (unsigned j = 0; j < reducedGraph.getComponentCount(); ++j) {
-    const std::vector<unsigned>& members = reducedGraph.getComponentMembers(j);
+    std::span<const unsigned> members = reducedGraph.getComponentMembers(j);
     for (unsigned atom : members) X.membership[atom] = 1;
     unsigned k = static_cast<unsigned>(members.size());
     covered += k;

@@ -47,7 +47,7 @@ void MODEL_GENERATOR::setUpGus() {
   gusRuleInCycle.assign(rules.size(), 0);
   for (unsigned c = 0; c < components; ++c) {
     if (!cyclicHcfComponent(c)) continue;
-    const std::vector<unsigned>& members = graph->getComponentMembers(c);
+    std::span<const unsigned> members = graph->getComponentMembers(c);
     GusComponent& g = gusComponents[c];
     for (std::uint32_t k = 0; k < members.size(); ++k) {
       unsigned a = members[k];

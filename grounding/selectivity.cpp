@@ -41,8 +41,8 @@ void DBDICTIONARY::computeSelectivity(const ATOM& atom, bool considerDelta,
     for (std::size_t i = 0; i < width; ++i) {
       const TERM& t = (*pattern)[i];
       if (!t.isVar() && !(t.isComplex() && !t.getComplex().isGround())) continue;
-      if (p >= counts.size() || i >= counts[p].size()) continue;
-      const VALUE_COUNTS& c = counts[p][i];
+      if (counts.empty()) continue;
+      const VALUE_COUNTS& c = counts[offsets[p] + i];
       entries[i] += with < 0 ? c.distinctI : c.distinctWith[with];
     }
     return;
@@ -93,14 +93,14 @@ void DBDICTIONARY::computeSelectivity(const ATOM& atom, ATOMSET::FIND_RESULT enu
 void DBDICTIONARY::stopTracking() {
   tracking = false;
   tracked[0] = tracked[1] = nullptr;
-  std::vector<std::vector<VALUE_COUNTS> >().swap(counts);
+  std::vector<VALUE_COUNTS>().swap(counts);
 }
 
 void DBDICTIONARY::releaseTrackedCounts(const std::vector<unsigned>& predicates) {
+  if (counts.empty()) return;
   for (unsigned p : predicates) {
-    if (p >= counts.size()) continue;
-    for (VALUE_COUNTS& c : counts[p])
-      c.inSlot.reset();
+    if (p >= predicateCount) continue;
+    for (unsigned i = 0; i < arities[p]; ++i) counts[offsets[p] + i].inSlot.reset();
   }
 }
 
@@ -167,9 +167,9 @@ void DBDICTIONARY::count(int where, const ATOM& atom, bool insert) {
   unsigned p = atom.getIndex();
   if (!values || p >= predicateCount) return;
   std::size_t width = std::min<std::size_t>(values->size(), arities[p]);
-  if (p >= counts.size()) counts.resize(p + 1);
-  std::vector<VALUE_COUNTS>& positions = counts[p];
-  if (positions.size() < width) positions.resize(width);
+  if (width == 0) return;
+  if (counts.empty()) counts.resize(selectivity.size());
+  VALUE_COUNTS* positions = counts.data() + offsets[p];
   for (std::size_t i = 0; i < width; ++i) {
     VALUE_COUNTS& c = positions[i];
     // Only the table index counts, not the kind of the value, as in the enumeration.
@@ -179,7 +179,7 @@ void DBDICTIONARY::count(int where, const ATOM& atom, bool insert) {
     if (where < 0) {
       unsigned& n = slot(c.inI, v);
       if (insert ? n++ == 0 : --n == 0) {
-        double step = insert ? 1.0 : -1.0;
+        unsigned step = insert ? 1u : ~0u;  // adding ~0u takes one away
         c.distinctI += step;
         for (int s = 0; s < 2; ++s)
           if (c.slotCount(s, v, emptiedCount[s]) == 0) c.distinctWith[s] += step;
@@ -187,7 +187,7 @@ void DBDICTIONARY::count(int where, const ATOM& atom, bool insert) {
     } else {
       unsigned& n = c.slots(where).ref(v, emptiedCount[where]);
       if ((insert ? n++ == 0 : --n == 0) && at(c.inI, v) == 0)
-        c.distinctWith[where] += insert ? 1.0 : -1.0;
+        c.distinctWith[where] += insert ? 1u : ~0u;
     }
   }
 }

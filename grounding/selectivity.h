@@ -97,8 +97,9 @@ class DBDICTIONARY {
       if (!inSlot) inSlot.reset(new SLOT_COUNTS[2]);
       return inSlot[where];
     }
-    double distinctI = 0.0;
-    double distinctWith[2] = {0.0, 0.0};
+    // Whole numbers kept as such: read as doubles they give exactly the enumerated counts.
+    unsigned distinctI = 0;
+    unsigned distinctWith[2] = {0, 0};
   };
   void count(int where, const ATOM& atom, bool insert);
   static unsigned at(const std::vector<unsigned>& v, unsigned value) {
@@ -118,7 +119,9 @@ class DBDICTIONARY {
   // How often each tracked interpretation was emptied: SLOT_COUNTS of an older number are
   // empty.
   unsigned emptiedCount[2] = {1, 1};
-  std::vector<std::vector<VALUE_COUNTS> > counts;  // by predicate, then position
+  // By position (entry offsets[p] + i, as the selectivity entries); empty until the first
+  // atom is counted.
+  std::vector<VALUE_COUNTS> counts;
 
   unsigned predicateCount;
   std::vector<bool> computed;

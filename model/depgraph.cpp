@@ -2,8 +2,10 @@
 // negative dependencies on request), per-component programs and constraints, the listing.
 #include "model/depgraph.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 #include <unordered_set>
 
 #include "model/aggregate.h"
@@ -94,26 +96,41 @@ DEPGRAPH<A>::DEPGRAPH(const std::vector<RULE>& rules, const std::vector<CONSTRAI
     if (const auto* body = rule.getBody())
       for (const LITERAL& literal : *body) registerAtom(literal.getAtom());
   }
-  adjacency.resize(nodeAtoms.size());
-
-  buildGraph(rules);
-  if (flags & DG_LINK_CONSTRAINTS) linkConstraints(constraints);
+  // Built as one list per slot, kept as one array once complete.
+  ADJACENCY_LIST lists(nodeAtoms.size());
+  buildGraph(rules, lists);
+  specialEdges.shrink_to_fit();
+  if (flags & DG_LINK_CONSTRAINTS) linkConstraints(constraints, lists);
 
   unsigned slots = static_cast<unsigned>(nodeAtoms.size());
   std::vector<bool> nodes(slots);
   for (unsigned i = 0; i < slots; ++i) nodes[i] = nodeAtoms[i] != nullptr;
 
   COMPONENT_FACTORY factory(slots, nodes);
-  { DEPGRAPH_SCC<> search(adjacency, factory); }
+  { DEPGRAPH_SCC<> search(lists, factory); }
+  adjacency = SUCCESSOR_LISTS(lists);
+  ADJACENCY_LIST().swap(lists);
   componentOf = factory.makeNodeComponents();
   if (flags & DG_SPECIAL_ORDERING) specialOrdering(factory, nodes);
 
-  componentMembers.resize(factory.componentCount);
-  for (unsigned i = 0; i < slots; ++i)
-    if (nodes[i]) componentMembers[componentOf[i]].push_back(i);
+  componentCount = factory.componentCount;
+  groupMembers(nodes);
 
   computeAllComponentSubprograms(rules);
   if (!(flags & DG_NO_COMPONENT_CONSTRAINTS)) computeAllComponentConstraints(constraints);
+}
+
+// Counting sort of the nodes by component; ascending slots keep the members ascending.
+template <class A>
+void DEPGRAPH<A>::groupMembers(const std::vector<bool>& nodes) {
+  memberStart.assign(std::size_t(componentCount) + 1, 0);
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i]) ++memberStart[componentOf[i] + 1];
+  for (unsigned c = 0; c < componentCount; ++c) memberStart[c + 1] += memberStart[c];
+  members.resize(memberStart[componentCount]);
+  std::vector<unsigned> fill(memberStart.begin(), memberStart.end() - 1);
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i]) members[fill[componentOf[i]]++] = static_cast<unsigned>(i);
 }
 
 // Positive body literals (and, non-ground, aggregate literals) lead to every head atom;
@@ -121,7 +138,7 @@ DEPGRAPH<A>::DEPGRAPH(const std::vector<RULE>& rules, const std::vector<CONSTRAI
 // edges only with DG_NEGATIVE_AND_DISJUNCTIVE_EDGES. A ground aggregate literal is reached
 // from every atom of its element set.
 template <class A>
-void DEPGRAPH<A>::buildGraph(const std::vector<RULE>& rules) {
+void DEPGRAPH<A>::buildGraph(const std::vector<RULE>& rules, ADJACENCY_LIST& adjacency) {
   constexpr bool nonGround = std::is_same_v<A, ATOM>;
   ruleSelfDependent.assign(rules.size(), 0);
   for (std::size_t i = 0; i < rules.size(); ++i) {
@@ -173,7 +190,8 @@ void DEPGRAPH<A>::buildGraph(const std::vector<RULE>& rules) {
 }
 
 template <class A>
-void DEPGRAPH<A>::linkConstraints(const std::vector<CONSTRAINT>& constraints) {
+void DEPGRAPH<A>::linkConstraints(const std::vector<CONSTRAINT>& constraints,
+                                  ADJACENCY_LIST& adjacency) {
   for (const CONSTRAINT& constraint : constraints) {
     unsigned first = NO_NODE;
     for (const LITERAL& literal : constraint) {
@@ -243,7 +261,6 @@ void DEPGRAPH<A>::specialOrdering(const COMPONENT_FACTORY& factory,
 template <class A>
 void DEPGRAPH<A>::computeAllComponentSubprograms(const std::vector<RULE>& rules) {
   unsigned n = getComponentCount();
-  componentPrograms.assign(n, PROGRAM());
   selfDependent.assign(n, 0);
 
   struct ENTRY {
@@ -278,20 +295,32 @@ void DEPGRAPH<A>::computeAllComponentSubprograms(const std::vector<RULE>& rules)
     for (std::size_t k = firstEntry; k < entries.size(); ++k)
       entries[k].recursive = bodyStamp[entries[k].component] == stamp;
   }
+  // Counting sort by component: per component the exit rules in entry order, then the
+  // recursive ones.
+  programStart.assign(std::size_t(n) + 1, 0);
+  programExits.assign(n, 0);
+  for (const ENTRY& entry : entries) {
+    ++programStart[entry.component + 1];
+    if (!entry.recursive) ++programExits[entry.component];
+  }
+  for (unsigned c = 0; c < n; ++c) programStart[c + 1] += programStart[c];
+  programRules.resize(entries.size());
+  std::vector<unsigned> fill(programStart.begin(), programStart.end() - 1);
   for (const ENTRY& entry : entries)
-    if (!entry.recursive) componentPrograms[entry.component].addExit(entry.rule);
+    if (!entry.recursive) programRules[fill[entry.component]++] = entry.rule;
   for (const ENTRY& entry : entries)
-    if (entry.recursive) componentPrograms[entry.component].addRecursive(entry.rule);
+    if (entry.recursive) programRules[fill[entry.component]++] = entry.rule;
 }
 
 // A constraint goes to the highest component among its literals' nodes. It is dropped when
 // its body is empty, when a positive literal is no node (it can never hold), or when no
 // literal is a node at all.
 template <class A>
-void DEPGRAPH<A>::computeAllComponentConstraints(const std::vector<CONSTRAINT>& constraints) {
-  componentConstraints.assign(getComponentCount(), std::vector<CONSTRAINT>());
+void DEPGRAPH<A>::computeAllComponentConstraints(const std::vector<CONSTRAINT>& given) {
   componentConstraintsBuilt = true;
-  for (const CONSTRAINT& constraint : constraints) {
+  // First the target component of every kept constraint, then the copies grouped by it.
+  std::vector<std::pair<unsigned, const CONSTRAINT*>> kept;
+  for (const CONSTRAINT& constraint : given) {
     if (constraint.empty()) continue;
     bool anyNode = false, dropped = false;
     unsigned highest = 0;
@@ -305,8 +334,17 @@ void DEPGRAPH<A>::computeAllComponentConstraints(const std::vector<CONSTRAINT>& 
         break;
       }
     }
-    if (anyNode && !dropped) componentConstraints[highest].push_back(constraint);
+    if (anyNode && !dropped) kept.emplace_back(highest, &constraint);
   }
+  if (kept.empty()) return;
+  unsigned n = getComponentCount();
+  constraintStart.assign(std::size_t(n) + 1, 0);
+  for (const auto& entry : kept) ++constraintStart[entry.first + 1];
+  for (unsigned c = 0; c < n; ++c) constraintStart[c + 1] += constraintStart[c];
+  std::stable_sort(kept.begin(), kept.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  constraintCopies.reserve(kept.size());
+  for (const auto& entry : kept) constraintCopies.push_back(*entry.second);
 }
 
 template <class A>
@@ -339,7 +377,7 @@ bool DEPGRAPH<A>::isDisjunctive(unsigned c) const {
 
 template <class A>
 bool DEPGRAPH<A>::isCyclic(unsigned c) const {
-  return selfDependent[c] || componentMembers[c].size() >= 2;
+  return selfDependent[c] || (memberStart[c + 1] - memberStart[c]) >= 2;
 }
 
 template <class A>
@@ -349,7 +387,7 @@ bool DEPGRAPH<A>::isHCF(unsigned c) const {
 
 template <class A>
 bool DEPGRAPH<A>::isStronglyHCF(unsigned c) const {
-  return !selfDependent[c] && (componentMembers[c].size() <= 1 || !isDisjunctive(c));
+  return !selfDependent[c] && ((memberStart[c + 1] - memberStart[c]) <= 1 || !isDisjunctive(c));
 }
 
 template <class A>
@@ -442,15 +480,15 @@ void DEPGRAPH<A>::debug(std::ostream& out) const {
     }
     out << '\n';
     out << "   { ";
-    const std::vector<unsigned>& members = componentMembers[c];
-    for (std::size_t k = 0; k < members.size(); ++k) {
+    std::span<const unsigned> listed = getComponentMembers(c);
+    for (std::size_t k = 0; k < listed.size(); ++k) {
       if (k) out << " , ";
-      printMember(out, members[k]);
+      printMember(out, listed[k]);
     }
     out << " }\n";
-    for (const RULE* rule : componentPrograms[c]) out << "   " << *rule << '\n';
+    for (const RULE* rule : getComponentProgram(c)) out << "   " << *rule << '\n';
     if (componentConstraintsBuilt)
-      for (const CONSTRAINT& constraint : componentConstraints[c])
+      for (const CONSTRAINT& constraint : getComponentConstraints(c))
         out << "   " << constraint << '\n';
   }
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <ostream>
+#include <span>
 #include <vector>
 
 #include "model/atom.h"
@@ -81,18 +82,23 @@ class DEPGRAPH {
   // The flag does not change the result.
   unsigned getAtomComponent(const A& atom, bool = false) const;
 
-  unsigned getComponentCount() const { return static_cast<unsigned>(componentMembers.size()); }
+  unsigned getComponentCount() const { return componentCount; }
   // The nodes of component c in ascending order.
-  const std::vector<unsigned>& getComponentMembers(unsigned c) const {
-    return componentMembers[c];
+  std::span<const unsigned> getComponentMembers(unsigned c) const {
+    return {members.data() + memberStart[c], memberStart[c + 1] - memberStart[c]};
   }
   // The rules with a head atom in component c: exit rules first, then recursive ones.
-  const PROGRAM& getComponentProgram(unsigned c) const { return componentPrograms[c]; }
+  // (A view into the graph, valid while the graph lives.)
+  PROGRAM getComponentProgram(unsigned c) const {
+    return PROGRAM(programRules.data() + programStart[c], programStart[c + 1] - programStart[c],
+                   programExits[c]);
+  }
   // False with DG_NO_COMPONENT_CONSTRAINTS.
   bool hasComponentConstraints() const { return componentConstraintsBuilt; }
   // The constraints whose highest node component is c (copies).
-  const std::vector<CONSTRAINT>& getComponentConstraints(unsigned c) const {
-    return componentConstraints[c];
+  std::span<const CONSTRAINT> getComponentConstraints(unsigned c) const {
+    if (constraintStart.empty()) return {};
+    return {constraintCopies.data() + constraintStart[c], constraintStart[c + 1] - constraintStart[c]};
   }
 
   // Some rule with a head atom in c has a body literal matching one of its head atoms.
@@ -118,7 +124,7 @@ class DEPGRAPH {
   // it themselves when needed.
   void computeSpecialEdges() const;
 
-  const ADJACENCY_LIST& getAdjacency() const { return adjacency; }
+  const SUCCESSOR_LISTS& getAdjacency() const { return adjacency; }
   const std::vector<EDGE>& getSpecialEdges() const { return specialEdges; }
 
   // The listing: header, properties, node atoms, adjacency matrix, then every component
@@ -128,14 +134,15 @@ class DEPGRAPH {
  private:
   // Stores the atom as the node's first atom when the slot is still empty.
   void registerNode(unsigned node, const A* atom);
-  void buildGraph(const std::vector<RULE>& rules);
-  void linkConstraints(const std::vector<CONSTRAINT>& constraints);
+  void buildGraph(const std::vector<RULE>& rules, ADJACENCY_LIST& adjacency);
+  void groupMembers(const std::vector<bool>& nodes);
+  void linkConstraints(const std::vector<CONSTRAINT>& constraints, ADJACENCY_LIST& adjacency);
   void specialOrdering(const COMPONENT_FACTORY& factory, const std::vector<bool>& nodes);
   void computeAllComponentSubprograms(const std::vector<RULE>& rules);
   void computeAllComponentConstraints(const std::vector<CONSTRAINT>& constraints);
   void printMember(std::ostream& out, unsigned node) const;
 
-  ADJACENCY_LIST adjacency;
+  SUCCESSOR_LISTS adjacency;
   bool predicateLevel;
   std::vector<const A*> nodeAtoms;
   bool negativeAndDisjunctiveEdges;
@@ -149,11 +156,22 @@ class DEPGRAPH {
   mutable int hcfCache = -1;
   mutable int stronglyHcfCache = -1;
   std::vector<EDGE> specialEdges;
-  std::vector<std::vector<unsigned>> componentMembers;
+  unsigned componentCount = 0;
+  // The members of every component in one array: those of c are
+  // [memberStart[c], memberStart[c + 1]).
+  std::vector<unsigned> members;
+  std::vector<unsigned> memberStart;
   std::vector<unsigned> componentOf;
-  std::vector<PROGRAM> componentPrograms;
+  // The programs of all components in one array, laid out like the members; programExits
+  // holds the number of exit rules of each.
+  std::vector<const RULE*> programRules;
+  std::vector<unsigned> programStart;
+  std::vector<unsigned> programExits;
   bool componentConstraintsBuilt = false;
-  std::vector<std::vector<CONSTRAINT>> componentConstraints;
+  // The constraint copies grouped by component, laid out like the members; constraintStart
+  // stays empty while no component has a constraint.
+  std::vector<CONSTRAINT> constraintCopies;
+  std::vector<unsigned> constraintStart;
 };
 
 extern template class DEPGRAPH<ATOM>;

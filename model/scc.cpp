@@ -12,6 +12,14 @@ COMPONENT_FACTORY::COMPONENT_FACTORY(unsigned slots, std::vector<bool> nodes)
 COMPONENT_FACTORY::COMPONENT_FACTORY(unsigned slots)
     : COMPONENT_FACTORY(slots, std::vector<bool>(slots, true)) {}
 
+SUCCESSOR_LISTS::SUCCESSOR_LISTS(const ADJACENCY_LIST& lists) : start(lists.size() + 1, 0) {
+    for (std::size_t v = 0; v < lists.size(); ++v)
+        start[v + 1] = start[v] + static_cast<unsigned>(lists[v].size());
+    successors.reserve(start.back());
+    for (const std::vector<unsigned>& list : lists)
+        successors.insert(successors.end(), list.begin(), list.end());
+}
+
 std::vector<unsigned> COMPONENT_FACTORY::handOver() {
     std::vector<unsigned> result = std::move(componentOf);
     componentOf.clear();

@@ -2,12 +2,31 @@
 // the factory that collects the components and renumbers them into dependency order.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <vector>
 
 #include "driver/exit.h"
 
 // One list of successor slots per slot; duplicates allowed, insertion order kept.
 using ADJACENCY_LIST = std::vector<std::vector<unsigned>>;
+
+// The same lists in one array, for a graph that is complete: the successors of slot v are
+// entries [start[v], start[v + 1]).
+class SUCCESSOR_LISTS {
+public:
+    SUCCESSOR_LISTS() = default;
+    explicit SUCCESSOR_LISTS(const ADJACENCY_LIST& lists);
+
+    std::size_t size() const { return start.empty() ? 0 : start.size() - 1; }
+    std::span<const unsigned> operator[](std::size_t v) const {
+        return {successors.data() + start[v], start[v + 1] - start[v]};
+    }
+
+private:
+    std::vector<unsigned> start;
+    std::vector<unsigned> successors;
+};
 
 // Receives the components and the edges between different components (weak edges)
 // that the search finds, and turns the closing order into the final numbering.

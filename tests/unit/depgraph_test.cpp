@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -148,6 +149,12 @@ std::string summary(const DG& g, const std::vector<RULE>& rules, const Builder& 
 }
 
 template <class G>
+std::vector<unsigned> successors(const G& g, unsigned node) {
+  std::span<const unsigned> listed = g.getAdjacency()[node];
+  return std::vector<unsigned>(listed.begin(), listed.end());
+}
+
+template <class G>
 std::string listing(const G& g) {
   std::ostringstream out;
   g.debug(out);
@@ -271,8 +278,8 @@ TEST(Depgraph, DisjunctiveFactSpecialEdges) {
     EXPECT_EQ(g.isStronglyHCF(), flags == PL);
     // Head pairs as ordinary edges: first to the earlier atom, then to the later one.
     if (flags & NEG) {
-      EXPECT_EQ(g.getAdjacency()[q], std::vector<unsigned>{p});
-      EXPECT_EQ(g.getAdjacency()[p], std::vector<unsigned>{q});
+      EXPECT_EQ(successors(g, q), std::vector<unsigned>{p});
+      EXPECT_EQ(successors(g, p), std::vector<unsigned>{q});
     } else {
       EXPECT_TRUE(g.getAdjacency()[p].empty());
     }
@@ -298,6 +305,26 @@ TEST(Depgraph, PropertiesAndCaches) {
   EXPECT_FALSE(g2.isStronglyHCF());
   EXPECT_FALSE(g2.isNotStratified(0));
   EXPECT_FALSE(g2.isSelfDependent(0));
+}
+
+// Constraints are grouped by component, each group keeping the input order.
+TEST(Depgraph, ComponentConstraintsGroupedInInputOrder) {
+  Builder b("dg_consorder");
+  std::vector<RULE> rules = b.rules({"p", "q :- p"});
+  std::vector<CONSTRAINT> constraints = b.constraints({"q", "p", "q, p", "not p"});
+  DG g(rules, constraints, PL);
+  ASSERT_EQ(g.getComponentCount(), 2u);
+  std::vector<std::string> seen;
+  for (unsigned c = 0; c < 2; ++c)
+    for (const CONSTRAINT& constraint : g.getComponentConstraints(c)) {
+      std::ostringstream out;
+      out << constraint;
+      std::string text = out.str();
+      for (std::size_t at; (at = text.find("dg_consorder_")) != std::string::npos;)
+        text.erase(at, 13);
+      seen.push_back(std::to_string(c) + " " + text);
+    }
+  EXPECT_EQ(join(seen, " | "), "0 :- p. | 0 :- not p. | 1 :- q. | 1 :- q, p.");
 }
 
 TEST(Depgraph, NoComponentConstraints) {
@@ -424,7 +451,7 @@ TEST_F(DepgraphAggregates, SetLiteralIsTheNode) {
     EXPECT_FALSE(g.isNode(t));  // later set literals play no part
     EXPECT_EQ(g.getAtomComponent(both), g.getAtomComponent(b.atom("s(X)")));
     // A negative aggregate literal gives an ordinary edge as well as a negative one.
-    EXPECT_EQ(g.getAdjacency()[s], (std::vector<unsigned>{h, k, s}));
+    EXPECT_EQ(successors(g, s), (std::vector<unsigned>{h, k, s}));
     ASSERT_EQ(g.getSpecialEdges().size(), 1u);
     EXPECT_EQ(g.getSpecialEdges()[0].from, s);
     EXPECT_EQ(g.getSpecialEdges()[0].to, k);
@@ -524,8 +551,8 @@ TEST(GroundDepgraph, AggregateElements) {
 
   unsigned ia = agg.getIndex();
   EXPECT_TRUE(g.isNode(e.getIndex()));
-  EXPECT_EQ(g.getAdjacency()[e.getIndex()], (std::vector<unsigned>{ia, ia, ia}));
-  EXPECT_EQ(g.getAdjacency()[ia], (std::vector<unsigned>{h1.getIndex(), h2.getIndex()}));
+  EXPECT_EQ(successors(g, e.getIndex()), (std::vector<unsigned>{ia, ia, ia}));
+  EXPECT_EQ(successors(g, ia), (std::vector<unsigned>{h1.getIndex(), h2.getIndex()}));
   unsigned c = g.getAtomComponent(agg);
   EXPECT_EQ(c, g.getAtomComponent(h1));
   EXPECT_LT(g.getAtomComponent(e), c);
@@ -642,7 +669,7 @@ TEST(Depgraph, RandomProgramsKeepInvariants) {
     for (unsigned long flags : {PL, SPECIAL, PL | NEG, SPECIAL | NEG, SPECIAL | DG_LINK_CONSTRAINTS}) {
       SCOPED_TRACE(testing::Message() << "round " << round << " flags " << flags);
       DG g(rules, constraints, flags);
-      const ADJACENCY_LIST& adj = g.getAdjacency();
+      const SUCCESSOR_LISTS& adj = g.getAdjacency();
       unsigned slots = static_cast<unsigned>(g.getSlotCount());
       std::vector<std::vector<bool>> reach(slots, std::vector<bool>(slots, false));
       for (unsigned s = 0; s < slots; ++s) {

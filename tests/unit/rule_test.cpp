@@ -430,4 +430,24 @@ TEST(Program, ExitRulesBeforeRecursiveOnes) {
   EXPECT_EQ(copy.exitEnd(), copy.recursiveBegin());
 }
 
+// A view of rules kept elsewhere reads like a built program; adding a rule to it copies
+// the rules first and leaves the viewed array as it was.
+TEST(Program, ViewOfRulesKeptElsewhere) {
+  HEAD a = head({"a"}), b = head({"b"}), c = head({"c"});
+  RULE ra(&a, nullptr), rb(&b, nullptr), rc(&c, nullptr);
+  const RULE* kept[] = {&ra, &rb};
+  TPROGRAM<RULE> view(kept, 2, 1);
+  EXPECT_EQ(view.exitCount(), 1u);
+  EXPECT_EQ(view.recursiveCount(), 1u);
+  EXPECT_EQ(*view.recursiveBegin(), &rb);
+  TPROGRAM<RULE> grown(view);
+  grown.addExit(&rc);
+  EXPECT_EQ(std::vector<const RULE*>(grown.begin(), grown.end()),
+            (std::vector<const RULE*>{&ra, &rc, &rb}));
+  EXPECT_EQ(grown.exitCount(), 2u);
+  EXPECT_EQ(kept[1], &rb);
+  EXPECT_EQ(std::vector<const RULE*>(view.begin(), view.end()),
+            (std::vector<const RULE*>{&ra, &rb}));
+}
+
 }  // namespace
