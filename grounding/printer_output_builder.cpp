@@ -54,7 +54,7 @@ class BlockWriter {
         return *this;
       }
     }
-    std::memcpy(buffer + used, s.data(), s.size());
+    copy(buffer + used, s.data(), s.size());
     used += s.size();
     return *this;
   }
@@ -82,6 +82,25 @@ class BlockWriter {
  private:
   static constexpr std::size_t Capacity = 1 << 16;
   static constexpr std::size_t MaxDigits = 24;
+  // Most texts are a few bytes (numbers, names, separators): those are copied by two
+  // fixed-size moves that may overlap, not by a call.
+  static void copy(char* to, const char* from, std::size_t n) {
+    if (n >= 4 && n <= 16) {
+      if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+      } else {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+      }
+    } else if (n > 0 && n < 4) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    } else if (n > 16) {
+      std::memcpy(to, from, n);
+    }
+  }
   void spill() {
     if (used != 0) std::fwrite(buffer, 1, used, stdout);
     used = 0;
@@ -296,6 +315,17 @@ bool PrinterOutputBuilder::printsAlone(unsigned predicate) {
   printsAloneByPredicate.swap(alone);
   if (lost && namesOutsideTable) slotAllNames();
   return predicate < count && printsAloneByPredicate[predicate];
+}
+
+bool PrinterOutputBuilder::allNamedLater(unsigned p, const ATOMSET& set, bool fresh,
+                                         const std::vector<bool>& inBothParts) {
+  if (!fresh || ATOM::Predicates.getArity(p) == 0 ||
+      ATOM::Predicates.getType(p) == PREDICATE_NAMES::typeAggregate)
+    return false;
+  const TERMS* args = set.begin()->getParams();
+  if (args == nullptr || args->empty() || !printsAlone(p)) return false;
+  return !(p < predicateHasIds.size() && predicateHasIds[p]) &&
+         !(p < inBothParts.size() && inBothParts[p]);
 }
 
 void PrinterOutputBuilder::growSlots(std::vector<NameSlot>& slots) {
@@ -637,8 +667,32 @@ void PrinterOutputBuilder::stopBuilding(bool) {
       }
       factNamedLater.push_back(later);
     };
-    forEachFetchingAhead(EDB, addFact);
-    forEachFetchingAhead(I.positive, addFact);
+    // A set whose facts are all new and named later takes their ids in one go, without a
+    // walk through its atoms; the other sets go fact by fact.
+    auto addFacts = [&](const VATOMSET& part) {
+      FETCH_AHEAD ahead;
+      unsigned predicate = 0;
+      for (const ATOMSET& set : part) {
+        const unsigned p = predicate++;
+        if (set.empty()) continue;
+        if (allNamedLater(p, set, idCache != nullptr || nothingNamedBefore, inBothParts)) {
+          const std::size_t k = set.size();
+          for (std::size_t i = 0; i < k; ++i) isNamedLater[nextAtomId + i] = true;
+          names.addEmpty(k);
+          nextAtomId += static_cast<unsigned>(k);
+          namedLaterCount += k;
+          factNamedLater.insert(factNamedLater.end(), k, true);
+          continue;
+        }
+        ahead.start(set);
+        for (const ATOM& atom : set) {
+          ahead.step(set);
+          addFact(atom);
+        }
+      }
+    };
+    addFacts(EDB);
+    addFacts(I.positive);
     // Every atom has its id now: the grounder's status entries are not read again.
     if (idCache) idCache->clear();
 
