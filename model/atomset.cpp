@@ -201,8 +201,17 @@ void ATOMSET::placePendingAtoms() const {
   ATOM_NODE_STORE& store = ATOM_NODE_STORE::instance();
   std::uint32_t first = 0, last = 0;
   std::size_t chained = 0;
+  // Whether an atom equals the one chained last, from their heads: atoms whose predicates
+  // or keys differ differ; only those alike in both are compared.
+  HEAD lastHead{};
+  auto sameAsLast = [&lastHead](const HEAD& h) {
+    if (h.predicate != lastHead.predicate || h.arity != lastHead.arity) return false;
+    if (h.arity != ~0u && (h.first != lastHead.first || h.second != lastHead.second)) return false;
+    return orderAtoms(ATOM_NODE_STORE::node(lastHead.node).atom, ATOM_NODE_STORE::node(h.node).atom) == 0;
+  };
   while (size > 0) {
-    std::uint32_t x = heap[0].node;
+    const HEAD popped = heap[0];
+    std::uint32_t x = popped.node;
     ATOM_NODE& node = ATOM_NODE_STORE::node(x);
     std::uint32_t next = node.child[1];
     if (next) {
@@ -219,7 +228,7 @@ void ATOMSET::placePendingAtoms() const {
     if (!fresh) {
       atoms.insert(std::move(node.atom));
       store.give(x);
-    } else if (last != 0 && orderAtoms(ATOM_NODE_STORE::node(last).atom, node.atom) == 0) {
+    } else if (last != 0 && sameAsLast(popped)) {
       store.give(x);
     } else {
       if (last)
@@ -227,6 +236,7 @@ void ATOMSET::placePendingAtoms() const {
       else
         first = x;
       last = x;
+      lastHead = popped;
       ++chained;
     }
   }
