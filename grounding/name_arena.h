@@ -45,6 +45,12 @@ class NAME_ARENA {
     ends.push_back(static_cast<std::uint32_t>(used));
   }
 
+  // Adds count empty texts as the next ids.
+  void addEmpty(std::size_t count) {
+    const std::uint32_t end = static_cast<std::uint32_t>(used);
+    for (std::size_t i = 0; i < count; ++i) ends.push_back(end);
+  }
+
   std::string_view name(unsigned id) const {
     std::uint64_t last = end(id);
     std::uint64_t first = id == 0 ? 0 : end(id - 1);

@@ -46,7 +46,7 @@ class BlockWriter {
   }
 
   BlockWriter& text(const char* s) { return text(std::string_view(s)); }
-  BlockWriter& text(std::string_view s) {
+  [[gnu::always_inline]] BlockWriter& text(std::string_view s) {
     if (s.size() > Capacity - used) {
       spill();
       if (s.size() > Capacity) {
@@ -54,7 +54,7 @@ class BlockWriter {
         return *this;
       }
     }
-    std::memcpy(buffer + used, s.data(), s.size());
+    copy(buffer + used, s.data(), s.size());
     used += s.size();
     return *this;
   }
@@ -82,6 +82,25 @@ class BlockWriter {
  private:
   static constexpr std::size_t Capacity = 1 << 16;
   static constexpr std::size_t MaxDigits = 24;
+  // Most texts are a few bytes (numbers, names, separators): those are copied by two
+  // fixed-size moves that may overlap, not by a call.
+  [[gnu::always_inline]] static void copy(char* to, const char* from, std::size_t n) {
+    if (n >= 4 && n <= 16) {
+      if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+      } else {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+      }
+    } else if (n > 0 && n < 4) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    } else if (n > 16) {
+      std::memcpy(to, from, n);
+    }
+  }
   void spill() {
     if (used != 0) std::fwrite(buffer, 1, used, stdout);
     used = 0;
@@ -137,23 +156,28 @@ void writeIdLine(BlockWriter& out, const char* kind, const std::vector<unsigned>
   out.line();
 }
 
-// An iterator some atoms ahead of a walk through a set, which fetches their argument lists
-// into the cache before the walk reads them, and then, half way, when a list has arrived,
-// the values of its integer arguments: the atoms of a large set lie far apart, and so do the
-// integers.
+// A walk through a set that reaches some atoms ahead of the atom it yields, fetching their
+// argument lists into the cache, and then, half way, when a list has arrived, the values of
+// its integer arguments: the atoms of a large set lie far apart, and so do the integers.
+// The atoms ahead are kept, so the set is stepped through once.
 class FETCH_AHEAD {
  public:
   void start(const ATOMSET& set) {
     at = set.begin();
-    fetched = 0;
-    for (unsigned i = 0; i < Distance && at != set.end(); ++i) advance();
+    end = set.end();
+    fetched = taken = 0;
+    for (unsigned i = 0; i < Distance && at != end; ++i) advance();
     // The walk reads the first atoms at once: values are fetched from half way on.
     valuesFetched = fetched < Distance / 2 ? fetched : Distance / 2;
   }
-  void step(const ATOMSET& set) {
-    if (at != set.end()) advance();
-    if (valuesFetched + Distance / 2 < fetched || (at == set.end() && valuesFetched < fetched))
+  // The next atom of the set, or null after the last.
+  const ATOM* next() {
+    if (taken == fetched) return nullptr;
+    const ATOM* atom = recent[taken++ % Distance];
+    if (at != end) advance();
+    if (valuesFetched + Distance / 2 < fetched || (at == end && valuesFetched < fetched))
       fetchValues(*recent[valuesFetched++ % Distance]);
+    return atom;
   }
 
  private:
@@ -169,26 +193,14 @@ class FETCH_AHEAD {
       for (const TERM& arg : *args)
         if (arg.isInt()) TERM::Integers.prefetchItem(arg.getIndex());
   }
-  ATOMSET::const_iterator at;
-  // The atoms fetched last, fetched % Distance the next place; valuesFetched of them have
-  // had their values fetched.
+  ATOMSET::const_iterator at, end;
+  // The atoms reached, fetched % Distance the next place; taken of them have been yielded,
+  // and valuesFetched have had their values fetched.
   const ATOM* recent[Distance] = {};
   std::size_t fetched = 0;
+  std::size_t taken = 0;
   std::size_t valuesFetched = 0;
 };
-
-// VATOMSET::foreach, fetching ahead.
-template <class F>
-void forEachFetchingAhead(const VATOMSET& sets, F f) {
-  FETCH_AHEAD ahead;
-  for (const ATOMSET& set : sets) {
-    ahead.start(set);
-    for (const ATOM& atom : set) {
-      ahead.step(set);
-      f(atom);
-    }
-  }
-}
 
 bool hasAtoms(const VATOMSET& set) {
   for (const ATOMSET& s : set)
@@ -296,6 +308,17 @@ bool PrinterOutputBuilder::printsAlone(unsigned predicate) {
   printsAloneByPredicate.swap(alone);
   if (lost && namesOutsideTable) slotAllNames();
   return predicate < count && printsAloneByPredicate[predicate];
+}
+
+bool PrinterOutputBuilder::allNamedLater(unsigned p, const ATOMSET& set, bool fresh,
+                                         const std::vector<bool>& inBothParts) {
+  if (!fresh || ATOM::Predicates.getArity(p) == 0 ||
+      ATOM::Predicates.getType(p) == PREDICATE_NAMES::typeAggregate)
+    return false;
+  const TERMS* args = set.begin()->getParams();
+  if (args == nullptr || args->empty() || !printsAlone(p)) return false;
+  return !(p < predicateHasIds.size() && predicateHasIds[p]) &&
+         !(p < inBothParts.size() && inBothParts[p]);
 }
 
 void PrinterOutputBuilder::growSlots(std::vector<NameSlot>& slots) {
@@ -637,8 +660,29 @@ void PrinterOutputBuilder::stopBuilding(bool) {
       }
       factNamedLater.push_back(later);
     };
-    forEachFetchingAhead(EDB, addFact);
-    forEachFetchingAhead(I.positive, addFact);
+    // A set whose facts are all new and named later takes their ids in one go, without a
+    // walk through its atoms; the other sets go fact by fact.
+    auto addFacts = [&](const VATOMSET& part) {
+      FETCH_AHEAD ahead;
+      unsigned predicate = 0;
+      for (const ATOMSET& set : part) {
+        const unsigned p = predicate++;
+        if (set.empty()) continue;
+        if (allNamedLater(p, set, idCache != nullptr || nothingNamedBefore, inBothParts)) {
+          const std::size_t k = set.size();
+          for (std::size_t i = 0; i < k; ++i) isNamedLater[nextAtomId + i] = true;
+          names.addEmpty(k);
+          nextAtomId += static_cast<unsigned>(k);
+          namedLaterCount += k;
+          factNamedLater.insert(factNamedLater.end(), k, true);
+          continue;
+        }
+        ahead.start(set);
+        while (const ATOM* atom = ahead.next()) addFact(*atom);
+      }
+    };
+    addFacts(EDB);
+    addFacts(I.positive);
     // Every atom has its id now: the grounder's status entries are not read again.
     if (idCache) idCache->clear();
 
@@ -646,7 +690,6 @@ void PrinterOutputBuilder::stopBuilding(bool) {
     const VATOMSET* parts[2] = {&EDB, &I.positive};
     std::size_t part = 0;
     auto set = EDB.begin();
-    ATOMSET::const_iterator atom;
     FETCH_AHEAD ahead;
     bool inSet = false;
     std::size_t position = 0;
@@ -657,18 +700,16 @@ void PrinterOutputBuilder::stopBuilding(bool) {
             if (part == 1) InternalError("a fact of the names table is missing");
             set = parts[++part]->begin();
           }
-          atom = set->begin();
           ahead.start(*set);
           inSet = true;
         }
-        if (atom == set->end()) {
+        const ATOM* current = ahead.next();
+        if (current == nullptr) {
           ++set;
           inSet = false;
           continue;
         }
-        ahead.step(*set);
-        const ATOM& current = *atom++;
-        if (factNamedLater[position++]) return current;
+        if (factNamedLater[position++]) return *current;
       }
     };
     // The fact of id when it is named later, else null (its name is stored).

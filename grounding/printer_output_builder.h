@@ -19,6 +19,7 @@
 #include "grounding/output_builder.h"
 #include "grounding/rule_spool.h"
 #include "model/atom.h"
+#include "model/atomset.h"
 #include "model/literal.h"
 #include "model/term.h"
 
@@ -210,6 +211,11 @@ class PrinterOutputBuilder : public GroundingOutputBuilder {
   // names stored outside the name table enter it.
   bool printsAlone(unsigned predicate);
   std::vector<bool> printsAloneByPredicate;
+  // Whether every fact of the set of predicate p (not empty) is new and named later when
+  // the facts are listed: fresh when no name can match a fact's (status entries at hand, or
+  // nothing named before), the predicate has arguments and prints alone, none of its atoms
+  // has an id yet, and its facts lie in one part only.
+  bool allNamedLater(unsigned p, const ATOMSET& set, bool fresh, const std::vector<bool>& inBothParts);
   // Per predicate, whether an atom of it took an id from its status entry.
   std::vector<bool> predicateHasIds;
   // Doubles an open-addressing slot table (1024 slots at first) and reinserts its entries.

@@ -34,14 +34,28 @@ void sortAtoms(std::vector<ATOM>& atoms) {
     return orderAtoms(atoms[a], atoms[b]) < 0;
   };
   std::size_t sorted = 1;
-  while (sorted < atoms.size() && !before(static_cast<std::uint32_t>(sorted),
-                                          static_cast<std::uint32_t>(sorted - 1)))
-    ++sorted;
+  bool repeats = false;
+  for (; sorted < atoms.size(); ++sorted) {
+    const int c = orderAtoms(atoms[sorted - 1], atoms[sorted]);
+    if (c > 0) break;
+    repeats = repeats || c == 0;
+  }
+  if (sorted >= atoms.size()) {
+    // In order already: only repeats to drop, in place.
+    if (repeats) {
+      std::size_t kept = 1;
+      for (std::size_t i = 1; i < atoms.size(); ++i)
+        if (orderAtoms(atoms[kept - 1], atoms[i]) != 0) {
+          if (kept != i) atoms[kept] = std::move(atoms[i]);
+          ++kept;
+        }
+      atoms.erase(atoms.begin() + static_cast<std::ptrdiff_t>(kept), atoms.end());
+    }
+    return;
+  }
   static std::vector<std::uint32_t> order;
   order.clear();
-  if (sorted >= atoms.size()) {
-    // Only repeats to drop.
-  } else if (keyable(atoms)) {
+  if (keyable(atoms)) {
     // The keys of the first two arguments settle nearly every comparison without reading
     // the atoms; only ties on both, with more arguments, compare the atoms.
     struct KEYED {
@@ -74,14 +88,9 @@ void sortAtoms(std::vector<ATOM>& atoms) {
   }
   std::vector<ATOM> result;
   result.reserve(atoms.size());
-  auto keep = [&result](ATOM& atom) {
-    if (result.empty() || orderAtoms(result.back(), atom) != 0) result.push_back(std::move(atom));
-  };
-  if (order.empty()) {
-    for (ATOM& atom : atoms) keep(atom);
-  } else {
-    for (std::uint32_t i : order) keep(atoms[i]);
-  }
+  for (std::uint32_t i : order)
+    if (result.empty() || orderAtoms(result.back(), atoms[i]) != 0)
+      result.push_back(std::move(atoms[i]));
   atoms.swap(result);
 }
 
@@ -92,8 +101,13 @@ void ATOMSET::closeRun() const {
   if (pending.empty()) return;
   sortAtoms(pending);
   // Nodes taken one after the other mostly lie side by side, so a run is read in order.
+  // A run that orders wholly after the one before joins it: facts read in ascending order
+  // make a single run, which needs no merge.
   ATOM_NODE_STORE& store = ATOM_NODE_STORE::instance();
-  std::uint32_t first = 0, last = 0;
+  std::vector<std::uint32_t>& runs = later->runs;
+  const bool joins =
+      !runs.empty() && orderAtoms(ATOM_NODE_STORE::node(later->lastNode).atom, pending.front()) < 0;
+  std::uint32_t first = 0, last = joins ? later->lastNode : 0;
   for (ATOM& atom : pending) {
     std::uint32_t id = store.take(std::move(atom));
     if (last)
@@ -102,8 +116,14 @@ void ATOMSET::closeRun() const {
       first = id;
     last = id;
   }
+  if (joins) {
+    later->lastRunSize += pending.size();
+  } else {
+    runs.push_back(first);
+    later->lastRunSize = pending.size();
+  }
+  later->lastNode = last;
   pending.clear();
-  later->runs.push_back(first);
 }
 
 void ATOMSET::releaseRuns() const {
@@ -123,7 +143,13 @@ void ATOMSET::releaseRuns() const {
 void ATOMSET::placePendingAtoms() const {
   closeRun();
   std::vector<std::uint32_t> runs = std::move(later->runs);
+  const std::size_t lastRunSize = later->lastRunSize;
   later.reset();
+  // A single run, ascending and free of repeats, is the new tree as it stands.
+  if (runs.size() == 1 && atoms.empty()) {
+    atoms.adoptSortedChain(runs.front(), lastRunSize);
+    return;
+  }
   // The runs merged: a heap of their current nodes, the least atom on top. Each entry
   // carries its atom's predicate, arity and the keys of its first two arguments, which
   // settle nearly every comparison without reading the atoms.
@@ -175,8 +201,17 @@ void ATOMSET::placePendingAtoms() const {
   ATOM_NODE_STORE& store = ATOM_NODE_STORE::instance();
   std::uint32_t first = 0, last = 0;
   std::size_t chained = 0;
+  // Whether an atom equals the one chained last, from their heads: atoms whose predicates
+  // or keys differ differ; only those alike in both are compared.
+  HEAD lastHead{};
+  auto sameAsLast = [&lastHead](const HEAD& h) {
+    if (h.predicate != lastHead.predicate || h.arity != lastHead.arity) return false;
+    if (h.arity != ~0u && (h.first != lastHead.first || h.second != lastHead.second)) return false;
+    return orderAtoms(ATOM_NODE_STORE::node(lastHead.node).atom, ATOM_NODE_STORE::node(h.node).atom) == 0;
+  };
   while (size > 0) {
-    std::uint32_t x = heap[0].node;
+    const HEAD popped = heap[0];
+    std::uint32_t x = popped.node;
     ATOM_NODE& node = ATOM_NODE_STORE::node(x);
     std::uint32_t next = node.child[1];
     if (next) {
@@ -193,7 +228,7 @@ void ATOMSET::placePendingAtoms() const {
     if (!fresh) {
       atoms.insert(std::move(node.atom));
       store.give(x);
-    } else if (last != 0 && orderAtoms(ATOM_NODE_STORE::node(last).atom, node.atom) == 0) {
+    } else if (last != 0 && sameAsLast(popped)) {
       store.give(x);
     } else {
       if (last)
@@ -201,6 +236,7 @@ void ATOMSET::placePendingAtoms() const {
       else
         first = x;
       last = x;
+      lastHead = popped;
       ++chained;
     }
   }

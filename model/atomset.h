@@ -175,6 +175,8 @@ class ATOMSET {
   struct LATER {
     std::vector<ATOM> pending;
     std::vector<std::uint32_t> runs;  // the first node of each run
+    std::uint32_t lastNode = 0;       // the last node of the last run
+    std::size_t lastRunSize = 0;      // the number of nodes of the last run
   };
   mutable std::unique_ptr<LATER> later;
   bool waiting() const { return later && (!later->pending.empty() || !later->runs.empty()); }

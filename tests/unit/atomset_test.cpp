@@ -394,6 +394,50 @@ TEST(AtomSet, ManyAtomsPlacedLaterInSeveralRuns) {
   }
 }
 
+TEST(AtomSet, RunsInOrderPlacedLaterAsOneByOne) {
+  // Several runs' worth of atoms that mostly come in order: runs that follow on from the
+  // one before, one that repeats the last atom before it, one that starts below it, and a
+  // set that holds atoms already. Each ends as one-by-one insertion leaves it.
+  const int run = 16384;
+  struct CASE {
+    const char* what;
+    std::vector<int> values;
+    bool filled;
+    const char* firstAfterErase;  // the least atom once as_run(0) is gone
+  };
+  std::vector<int> ascending, repeatAtSeam, dropAtSeam;
+  for (int i = 0; i < 3 * run + 5; ++i) ascending.push_back(2 * i);
+  repeatAtSeam = ascending;
+  repeatAtSeam[run] = repeatAtSeam[run - 1];
+  dropAtSeam = ascending;
+  for (int i = 0; i < 10; ++i) dropAtSeam[2 * run + i] = 2 * i + 1;
+  const CASE cases[] = {{"ascending", ascending, false, "as_run(2)"},
+                        {"ascending into a filled set", ascending, true, "as_run(-1)"},
+                        {"repeat at a seam", repeatAtSeam, false, "as_run(2)"},
+                        {"drop at a seam", dropAtSeam, false, "as_run(1)"}};
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    ATOMSET direct, later;
+    if (c.filled)
+      for (int v : {-1, 5, 2 * run + 1}) {
+        direct.insert(atom("as_run/1", {num(v)}));
+        later.insert(atom("as_run/1", {num(v)}));
+      }
+    for (int v : c.values) {
+      direct.insert(atom("as_run/1", {num(v)}));
+      later.insertLater(atom("as_run/1", {num(v)}));
+    }
+    ASSERT_EQ(later.size(), direct.size());
+    auto a = direct.begin();
+    for (auto b = later.begin(); b != later.end(); ++a, ++b) ASSERT_EQ(show(*a), show(*b));
+    // The placed set is a working tree: finds, inserts and erases keep the order.
+    EXPECT_TRUE(later.contains(atom("as_run/1", {num(2 * run + 4)})));
+    EXPECT_TRUE(later.insert(atom("as_run/1", {num(2 * run + 3)})).second);
+    EXPECT_EQ(later.erase(atom("as_run/1", {num(0)})), 1u);
+    EXPECT_EQ(show(*later.begin()), c.firstAfterErase);
+  }
+}
+
 TEST(AtomSet, AtomsPlacedLaterKeepTheTermOrder) {
   // Negative and positive integers, strings and integers at one position, ties on the first
   // two arguments, and a set of two predicates and arities, which is sorted another way:
