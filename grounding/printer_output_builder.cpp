@@ -349,7 +349,7 @@ std::pair<bool, unsigned> PrinterOutputBuilder::internName(std::string_view name
 template <class SINK>
 void PrinterOutputBuilder::appendTermText(SINK& out, const TERM& term) {
   // The text of the term's printed form.
-  char digits[16];
+  char digits[24];
   switch (term.getKind()) {
     case TERM::KIND::VARIABLE: {
       out.push_back(TERM::varPrefix);
