@@ -124,60 +124,22 @@ inline void growHashSlots(std::vector<HASH_SLOT>& slots) {
   resizeSlots(slots, slots.empty() ? 1024 : 2 * slots.size());
 }
 
-// Text to dense index (in order of first insertion) and back, for the string constants and
-// functor names: the texts lie end to end, zero-terminated, in blocks that never move, and an
-// open-addressing table of (hash, index) pairs finds them. An entry costs its text, a pointer
-// and a slot or two, nothing per entry on the heap.
-class STRING_TABLE {
+// Zero-terminated copies of texts, end to end in blocks of 64 KiB that never move; a long
+// text takes a block of its own. Nothing is kept per text.
+class TEXT_STORE {
  public:
-  STRING_TABLE() = default;
-  STRING_TABLE(const STRING_TABLE&) = delete;
-  STRING_TABLE& operator=(const STRING_TABLE&) = delete;
-
-  // Interns the text: (its index, false) when known, (the next index, true) when new.
-  std::pair<unsigned, bool> add(std::string_view text) {
-    if (4 * (texts.size() + 1) > 3 * slots.size()) grow();
-    std::uint32_t hash = hashText(text.data(), text.size());
-    std::size_t i = probe(text, hash);
-    if (slots[i].id != 0) return {slots[i].id - 1, false};
-    unsigned index = static_cast<unsigned>(texts.size());
-    texts.push_back(store(text));
-    slots[i] = SLOT{hash, index + 1};
-    return {index, true};
+  TEXT_STORE() = default;
+  TEXT_STORE(const TEXT_STORE&) = delete;
+  TEXT_STORE& operator=(const TEXT_STORE&) = delete;
+  // Moving takes the blocks along (texts keep their addresses) and leaves an empty store.
+  TEXT_STORE(TEXT_STORE&& other) noexcept { *this = std::move(other); }
+  TEXT_STORE& operator=(TEXT_STORE&& other) noexcept {
+    blocks = std::move(other.blocks);
+    other.blocks.clear();
+    next = std::exchange(other.next, nullptr);
+    room = std::exchange(other.room, 0);
+    return *this;
   }
-
-  // Looks a text up without interning: (index, true), or (0, false) when absent.
-  std::pair<unsigned, bool> find(std::string_view text) const {
-    if (slots.empty()) return {0, false};
-    std::size_t i = probe(text, hashText(text.data(), text.size()));
-    if (slots[i].id == 0) return {0, false};
-    return {slots[i].id - 1, true};
-  }
-
-  // The text of index i (i < size()), zero-terminated.
-  const char* getName(unsigned i) const { return texts[i]; }
-  std::string_view getView(unsigned i) const { return std::string_view(texts[i]); }
-  unsigned size() const { return static_cast<unsigned>(texts.size()); }
-
- private:
-  using SLOT = HASH_SLOT;
-  static constexpr std::size_t BlockSize = std::size_t{1} << 16;
-
-  // The slot holding the text, or the free slot where it would go.
-  std::size_t probe(std::string_view text, std::uint32_t hash) const {
-    std::size_t mask = slots.size() - 1;
-    std::size_t i = hash & mask;
-    for (; slots[i].id != 0; i = (i + 1) & mask) {
-      const SLOT& slot = slots[i];
-      if (slot.hash != hash) continue;
-      const char* known = texts[slot.id - 1];
-      if (std::strncmp(known, text.data(), text.size()) == 0 && known[text.size()] == '\0')
-        return i;
-    }
-    return i;
-  }
-
-  void grow() { growHashSlots(slots); }
 
   // A zero-terminated copy of the text in the current block, or in a new one.
   const char* store(std::string_view text) {
@@ -202,9 +164,77 @@ class STRING_TABLE {
     return copy;
   }
 
-  std::vector<SLOT> slots;
-  std::vector<const char*> texts;
+ private:
+  static constexpr std::size_t BlockSize = std::size_t{1} << 16;
+
   std::vector<std::unique_ptr<char[]> > blocks;
   char* next = nullptr;
   std::size_t room = 0;
+};
+
+// Whether a table of slots must grow before it takes one more entry (at most 3/4 full).
+inline bool slotsFullFor(const std::vector<HASH_SLOT>& slots, std::size_t entries) {
+  return 4 * (entries + 1) > 3 * slots.size();
+}
+
+// The slot whose id names the text (textOf(id) gives the zero-terminated text of an id), or
+// the free slot where it would go. The table must have a free slot.
+template <class TEXT_OF>
+std::size_t probeTextSlots(const std::vector<HASH_SLOT>& slots, std::string_view text,
+                           std::uint32_t hash, TEXT_OF textOf) {
+  std::size_t mask = slots.size() - 1;
+  std::size_t i = hash & mask;
+  for (; slots[i].id != 0; i = (i + 1) & mask) {
+    const HASH_SLOT& slot = slots[i];
+    if (slot.hash != hash) continue;
+    const char* known = textOf(slot.id);
+    if (std::strncmp(known, text.data(), text.size()) == 0 && known[text.size()] == '\0')
+      return i;
+  }
+  return i;
+}
+
+// Text to dense index (in order of first insertion) and back, for the string constants and
+// functor names: the texts lie end to end in a TEXT_STORE, and an open-addressing table of
+// (hash, index) pairs finds them. An entry costs its text, a pointer and a slot or two,
+// nothing per entry on the heap.
+class STRING_TABLE {
+ public:
+  STRING_TABLE() = default;
+  STRING_TABLE(const STRING_TABLE&) = delete;
+  STRING_TABLE& operator=(const STRING_TABLE&) = delete;
+
+  // Interns the text: (its index, false) when known, (the next index, true) when new.
+  std::pair<unsigned, bool> add(std::string_view text) {
+    if (slotsFullFor(slots, texts.size())) growHashSlots(slots);
+    std::uint32_t hash = hashText(text.data(), text.size());
+    std::size_t i = probe(text, hash);
+    if (slots[i].id != 0) return {slots[i].id - 1, false};
+    unsigned index = static_cast<unsigned>(texts.size());
+    texts.push_back(store.store(text));
+    slots[i] = HASH_SLOT{hash, index + 1};
+    return {index, true};
+  }
+
+  // Looks a text up without interning: (index, true), or (0, false) when absent.
+  std::pair<unsigned, bool> find(std::string_view text) const {
+    if (slots.empty()) return {0, false};
+    std::size_t i = probe(text, hashText(text.data(), text.size()));
+    if (slots[i].id == 0) return {0, false};
+    return {slots[i].id - 1, true};
+  }
+
+  // The text of index i (i < size()), zero-terminated.
+  const char* getName(unsigned i) const { return texts[i]; }
+  std::string_view getView(unsigned i) const { return std::string_view(texts[i]); }
+  unsigned size() const { return static_cast<unsigned>(texts.size()); }
+
+ private:
+  std::size_t probe(std::string_view text, std::uint32_t hash) const {
+    return probeTextSlots(slots, text, hash, [this](std::uint32_t id) { return texts[id - 1]; });
+  }
+
+  std::vector<HASH_SLOT> slots;
+  std::vector<const char*> texts;
+  TEXT_STORE store;
 };

@@ -2,6 +2,7 @@
 // and the global table of the program's predicates.
 #include "model/predicates.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "driver/exit.h"
@@ -16,38 +17,76 @@ bool PREDICATE_NAMES::isHiddenName(const char* name, TYPE type) {
          std::strncmp(name, "magic#", 6) == 0;
 }
 
+std::size_t PREDICATE_NAMES::probe(std::string_view name, std::uint32_t hash) const {
+  return probeTextSlots(slots, name, hash, [this](std::uint32_t id) { return textOf(id); });
+}
+
+void PREDICATE_NAMES::reserveSlot() {
+  if (slotsFullFor(slots, records.size() + formerNames.size())) growHashSlots(slots);
+}
+
 std::pair<unsigned, bool> PREDICATE_NAMES::add(const char* name, unsigned arity, TYPE type) {
-  auto [index, isNew] = NAMESTABLE<NAMES_ITEM>::add(name);
-  if (isNew) {
-    // Atoms keep the predicate index in 31 bits.
-    if (index >= (1u << 31)) InternalError("too many predicates");
-    types.push_back(type);
-    arities.push_back(arity);
-    hidden.push_back(isHiddenName(name, type));
-    printLength.push_back(0);
-    nameHash.push_back(hashName(name));
-    setCurrentName(index, indexToEntry[index]);
+  reserveSlot();
+  std::string_view text(name);
+  std::uint32_t hash = hashText(text.data(), text.size());
+  std::size_t slot = probe(text, hash);
+  if (slots[slot].id == 0) {
+    // Atoms keep the predicate index in 31 bits; slot ids keep index + 1 below FormerBit.
+    if (records.size() >= FormerBit - 1) InternalError("too many predicates");
+    unsigned index = static_cast<unsigned>(records.size());
+    const char* copy = texts.store(text);
+    records.push_back(RECORD{copy, arity, hashName(copy), printedLength(copy),
+                             static_cast<std::uint8_t>(type), isHiddenName(copy, type)});
+    slots[slot] = HASH_SLOT{hash, index + 1};
     return {index, true};
   }
-  if (arities[index] != arity) return {index, false};
-  if (type != typeUndef && types[index] != type) {
-    if (types[index] != typeUndef) return {index, false};
-    types[index] = type;
+  unsigned index = predicateOf(slots[slot].id);
+  RECORD& record = records[index];
+  if (record.arity != arity) return {index, false};
+  if (type != typeUndef && getType(index) != type) {
+    if (getType(index) != typeUndef) return {index, false};
+    setType(index, type);
   }
   return {index, true};
 }
 
+std::pair<unsigned, bool> PREDICATE_NAMES::find(std::string_view name) const {
+  if (slots.empty()) return {0, false};
+  std::size_t slot = probe(name, hashText(name.data(), name.size()));
+  if (slots[slot].id == 0) return {0, false};
+  return {predicateOf(slots[slot].id), true};
+}
+
 bool PREDICATE_NAMES::rename(unsigned index, const char* newName) {
-  auto it = keyToIndex.lower_bound(newName);
-  if (it != keyToIndex.end() && !(newName < it->first)) return false;
-  it = keyToIndex.emplace_hint(it, NAMES_ITEM(newName), index);
-  setCurrentName(index, it);
+  reserveSlot();
+  std::string_view text(newName);
+  std::uint32_t hash = hashText(text.data(), text.size());
+  std::size_t slot = probe(text, hash);
+  if (slots[slot].id != 0) return false;
+  if (formerNames.size() >= FormerBit - 1) InternalError("too many predicate renamings");
+
+  // The current name stays findable as a former name of the index.
+  RECORD& record = records[index];
+  std::string_view current(record.name);
+  std::size_t currentSlot = probe(current, hashText(current.data(), current.size()));
+  formerNames.push_back(NAMED{record.name, index});
+  slots[currentSlot].id = FormerBit | static_cast<std::uint32_t>(formerNames.size());
+
+  record.name = texts.store(text);
+  record.printLength = printedLength(record.name);
+  slots[slot] = HASH_SLOT{hash, index + 1};
   return true;
 }
 
-void PREDICATE_NAMES::setCurrentName(unsigned index, const_iterator entry) {
-  indexToEntry[index] = entry;
-  printLength[index] = printedLength(entry->first.getName());
+std::vector<PREDICATE_NAMES::NAMED> PREDICATE_NAMES::sortedNames() const {
+  std::vector<NAMED> names;
+  names.reserve(records.size() + formerNames.size());
+  for (unsigned i = 0; i < records.size(); ++i) names.push_back(NAMED{records[i].name, i});
+  names.insert(names.end(), formerNames.begin(), formerNames.end());
+  // Names are unique, so byte-wise order is total.
+  std::sort(names.begin(), names.end(),
+            [](const NAMED& a, const NAMED& b) { return std::strcmp(a.name, b.name) < 0; });
+  return names;
 }
 
 unsigned PREDICATE_NAMES::printedLength(const char* name) {

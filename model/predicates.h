@@ -3,12 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "model/hash_slots.h"
 #include "model/names_table.h"
 
-class PREDICATE_NAMES : public NAMESTABLE<NAMES_ITEM> {
+// The names lie in a TEXT_STORE and an open-addressing table finds them; a predicate costs
+// one record, its name's text and a slot or two. A slot's id is the predicate index + 1 for
+// a predicate's current name, or FormerBit | (k + 1) for the k-th name given up by a
+// renaming (still findable, never printed).
+class PREDICATE_NAMES {
  public:
   enum TYPE : std::int32_t {
     typeUndef = 0,      // no kind implied yet (bodies, queries)
@@ -19,6 +26,13 @@ class PREDICATE_NAMES : public NAMESTABLE<NAMES_ITEM> {
     typeQuery = 5,      // "#query"
   };
 
+  PREDICATE_NAMES() = default;
+  PREDICATE_NAMES(const PREDICATE_NAMES&) = delete;
+  PREDICATE_NAMES& operator=(const PREDICATE_NAMES&) = delete;
+  // Moving keeps the names where they are.
+  PREDICATE_NAMES(PREDICATE_NAMES&&) = default;
+  PREDICATE_NAMES& operator=(PREDICATE_NAMES&&) = default;
+
   // Interns a predicate. New: (next index, true). Known: (index, false) when the arity
   // differs or when both types are non-zero and differ; otherwise a stored type 0 takes a
   // non-zero type and the result is (index, true). Reports nothing.
@@ -27,30 +41,43 @@ class PREDICATE_NAMES : public NAMESTABLE<NAMES_ITEM> {
     return add(name.getName(), arity, type);
   }
 
+  // Looks a name (current or given up) up without interning: (index, true), or (0, false)
+  // when absent.
+  std::pair<unsigned, bool> find(std::string_view name) const;
+  std::pair<unsigned, bool> find(const char* name) const { return find(std::string_view(name)); }
+  std::pair<unsigned, bool> find(const std::string& name) const {
+    return find(std::string_view(name));
+  }
+  std::pair<unsigned, bool> find(const NAMES_ITEM& name) const {
+    return find(std::string_view(name.getString()));
+  }
+
   // Adds newName as a further name of the predicate index and makes it the index's current
   // name; the old names stay findable. False, and nothing changes, when newName is taken.
   bool rename(unsigned index, const char* newName);
 
+  unsigned size() const { return static_cast<unsigned>(records.size()); }
+
   // The current name (a stable pointer into the table).
-  const char* getName(unsigned index) const { return getItem(index).getName(); }
+  const char* getName(unsigned index) const { return records[index].name; }
   // Characters of the current name before its arity suffix (the printed part).
-  unsigned getPrintLength(unsigned index) const { return printLength[index]; }
+  unsigned getPrintLength(unsigned index) const { return records[index].printLength; }
   // The printed part's length of a name: up to its first '/' after the first character.
   static unsigned printedLength(const char* name);
   // The hash of the name the index was created with; fixed for the index's lifetime.
-  unsigned getNameHash(unsigned index) const { return nameHash[index]; }
+  unsigned getNameHash(unsigned index) const { return records[index].nameHash; }
 
-  unsigned getArity(unsigned index) const { return arities[index]; }
-  void setArity(unsigned index, unsigned arity) { arities[index] = arity; }
-  TYPE getType(unsigned index) const { return types[index]; }
-  void setType(unsigned index, TYPE type) { types[index] = type; }
-  bool isHidden(unsigned index) const { return hidden[index]; }
+  unsigned getArity(unsigned index) const { return records[index].arity; }
+  void setArity(unsigned index, unsigned arity) { records[index].arity = arity; }
+  TYPE getType(unsigned index) const { return static_cast<TYPE>(records[index].type); }
+  void setType(unsigned index, TYPE type) { records[index].type = static_cast<std::uint8_t>(type); }
+  bool isHidden(unsigned index) const { return records[index].hidden; }
 
   // Walks every name of the table (renamed ones included) in byte-wise name order, calling
   // f(index, name, arity).
   template <class F>
   void forEachByName(F f) const {
-    for (const auto& [name, index] : keyToIndex) f(index, name.getName(), arities[index]);
+    for (const NAMED& named : sortedNames()) f(named.predicate, named.name, getArity(named.predicate));
   }
 
   // Whether a new name of this type is hidden: never for built-ins; otherwise names that
@@ -58,11 +85,35 @@ class PREDICATE_NAMES : public NAMESTABLE<NAMES_ITEM> {
   static bool isHiddenName(const char* name, TYPE type);
 
  private:
-  void setCurrentName(unsigned index, const_iterator entry);
+  struct RECORD {
+    const char* name;  // the current name
+    unsigned arity;
+    unsigned nameHash;
+    unsigned printLength;
+    std::uint8_t type;  // a TYPE code
+    bool hidden;
+  };
+  // A name and the predicate it belongs to.
+  struct NAMED {
+    const char* name;
+    unsigned predicate;
+  };
+  static constexpr std::uint32_t FormerBit = std::uint32_t{1} << 31;
 
-  std::vector<TYPE> types;
-  std::vector<unsigned> arities;
-  std::vector<bool> hidden;
-  std::vector<unsigned> printLength;
-  std::vector<unsigned> nameHash;
+  const char* textOf(std::uint32_t id) const {
+    return (id & FormerBit) ? formerNames[(id & ~FormerBit) - 1].name : records[id - 1].name;
+  }
+  unsigned predicateOf(std::uint32_t id) const {
+    return (id & FormerBit) ? formerNames[(id & ~FormerBit) - 1].predicate : id - 1;
+  }
+  // The slot holding the name, or the free slot where it would go.
+  std::size_t probe(std::string_view name, std::uint32_t hash) const;
+  // Makes room for one more name.
+  void reserveSlot();
+  std::vector<NAMED> sortedNames() const;
+
+  std::vector<RECORD> records;
+  std::vector<NAMED> formerNames;
+  std::vector<HASH_SLOT> slots;
+  TEXT_STORE texts;
 };

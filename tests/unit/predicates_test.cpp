@@ -132,3 +132,53 @@ TEST(PredicateNames, WalkInNameOrder) {
       {2, "p/2", 2},  {0, "q/1", 1}, {3, "\xC3\xA9/0", 0}};
   EXPECT_EQ(seen, expected);
 }
+
+TEST(PredicateNames, ManyNamesAndRenamesStayFindable) {
+  // Renamings interleaved with growth: every name, current or given up, keeps finding its
+  // predicate after the table has grown several times, and name texts never move.
+  P table;
+  const unsigned count = 5000;
+  std::vector<const char*> firstTexts;
+  for (unsigned i = 0; i < count; ++i) {
+    std::string name = "p" + std::to_string(i) + "/1";
+    ASSERT_EQ(table.add(name.c_str(), 1, P::typeEDB), std::make_pair(i, true));
+    firstTexts.push_back(table.getName(i));
+    if (i % 7 == 3) {
+      ASSERT_TRUE(table.rename(i, ("r" + std::to_string(i)).c_str()));
+    }
+  }
+  for (unsigned i = 0; i < count; ++i) {
+    std::string first = "p" + std::to_string(i) + "/1";
+    ASSERT_EQ(table.find(first), std::make_pair(i, true)) << first;
+    if (i % 7 == 3) {
+      ASSERT_EQ(table.find("r" + std::to_string(i)), std::make_pair(i, true));
+      ASSERT_STREQ(table.getName(i), ("r" + std::to_string(i)).c_str());
+      ASSERT_STREQ(firstTexts[i], first.c_str());
+    } else {
+      ASSERT_EQ(table.getName(i), firstTexts[i]);
+    }
+    ASSERT_EQ(table.getNameHash(i), hashName(first.c_str()));
+  }
+  EXPECT_EQ(table.find("r4"), std::make_pair(0u, false));
+  EXPECT_EQ(table.find(""), std::make_pair(0u, false));
+  // A given-up name cannot be taken again, neither by the same predicate nor by another.
+  EXPECT_FALSE(table.rename(3, "p3/1"));
+  EXPECT_FALSE(table.rename(4, "p3/1"));
+
+  unsigned walked = 0;
+  std::string previous;
+  table.forEachByName([&](unsigned, const char* name, unsigned) {
+    if (walked++ > 0) {
+      EXPECT_LT(previous, name);
+    }
+    previous = name;
+  });
+  EXPECT_EQ(walked, count + (count + 3) / 7);
+
+  // Moving a table keeps its names where they are.
+  P moved;
+  moved = std::move(table);
+  EXPECT_EQ(moved.find("r10"), std::make_pair(10u, true));
+  EXPECT_EQ(moved.getName(0), firstTexts[0]);
+  EXPECT_EQ(moved.add("new/0", 0, P::typeIDB), std::make_pair(count, true));
+}
