@@ -1,5 +1,5 @@
-// NAME_ARENA: the output builder's atom names by id, their texts end to end in large
-// blocks that never move (no doubling copy, no slack beyond the last block).
+// NAME_ARENA: the output builder's atom names by id, their texts end to end in blocks that
+// never move (no doubling copy, no slack beyond the last block).
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,8 @@
 #include "grounding/chunked_store.h"
 
 // Texts lie at positions of one virtual line cut into regions of 2^RegionBits bytes; a block
-// covers one or more whole regions, so a text never leaves its block. Id i ends at end(i)
+// covers one or more whole regions, so a text never leaves its block. Blocks double from one
+// region up to MaxBlockRegions, so a run with few names holds little. Id i ends at end(i)
 // and starts where id i - 1 ends, or, when it opened a new block, at that block's start.
 // Ends are kept in 32 bits; wraps lists, for every multiple of 2^32 the line has grown
 // past, the first id ending beyond it.
@@ -26,6 +27,7 @@ class NAME_ARENA {
     blocks.clear();
     regionBase.clear();
     regionBlockStart.clear();
+    nextBlockRegions = 1;
     ends.release();
     wraps.clear();
     used = 0;
@@ -62,8 +64,9 @@ class NAME_ARENA {
   }
 
  private:
-  static constexpr unsigned RegionBits = 20;
+  static constexpr unsigned RegionBits = 16;
   static constexpr std::uint64_t RegionSize = std::uint64_t{1} << RegionBits;
+  static constexpr std::uint64_t MaxBlockRegions = 16;
 
   std::uint64_t end(unsigned id) const {
     std::uint64_t high = 0;
@@ -76,6 +79,8 @@ class NAME_ARENA {
   // A new block for a text of size bytes, from the next region on.
   void openBlock(std::size_t size) {
     std::uint64_t regions = (size + RegionSize - 1) >> RegionBits;
+    if (regions < nextBlockRegions) regions = nextBlockRegions;
+    if (nextBlockRegions < MaxBlockRegions) nextBlockRegions *= 2;
     std::uint64_t first = regionBase.size();
     // Left uninitialised: pages are touched only as texts fill them.
     blocks.emplace_back(new char[regions << RegionBits]);
@@ -94,4 +99,5 @@ class NAME_ARENA {
   std::vector<unsigned> wraps;
   std::uint64_t used = 0;      // the line's length so far
   std::uint64_t blockEnd = 0;  // where the newest block ends
+  std::uint64_t nextBlockRegions = 1;  // the least size of the next block, in regions
 };

@@ -10,6 +10,7 @@
 
 #include "model/hash_slots.h"
 #include "model/names_table.h"
+#include "model/paged_store.h"
 
 // The names lie in a TEXT_STORE and an open-addressing table finds them; a predicate costs
 // one record, its name's text and a slot or two. A slot's id is the predicate index + 1 for
@@ -112,7 +113,7 @@ class PREDICATE_NAMES {
   void reserveSlot();
   std::vector<NAMED> sortedNames() const;
 
-  std::vector<RECORD> records;
+  PAGED_STORE<RECORD> records;
   std::vector<NAMED> formerNames;
   std::vector<HASH_SLOT> slots;
   TEXT_STORE texts;
