@@ -292,19 +292,31 @@ void PrinterOutputBuilder::slotAllNames() {
 bool PrinterOutputBuilder::printsAlone(unsigned predicate) {
   if (predicate < printsAloneByPredicate.size()) return printsAloneByPredicate[predicate];
   const std::size_t count = ATOM::Predicates.size();
-  auto keyOf = [](unsigned p) {
+  // A predicate prints alone when no other one has its printed name and arity: the
+  // predicates sorted by that key, each compared with its neighbours, with no copy of a name.
+  auto nameOf = [](unsigned p) {
     std::string_view name(ATOM::Predicates.getName(p), ATOM::Predicates.getPrintLength(p));
     while (!name.empty() && name.front() == '#') name.remove_prefix(1);
-    return std::string(name) + '/' + std::to_string(ATOM::Predicates.getArity(p));
+    return name;
   };
-  std::unordered_map<std::string, unsigned> uses;
-  for (unsigned p = 0; p < count; ++p) ++uses[keyOf(p)];
+  auto sameKey = [&](unsigned a, unsigned b) {
+    return ATOM::Predicates.getArity(a) == ATOM::Predicates.getArity(b) && nameOf(a) == nameOf(b);
+  };
+  std::vector<unsigned> order(count);
+  for (unsigned p = 0; p < count; ++p) order[p] = p;
+  std::sort(order.begin(), order.end(), [&](unsigned a, unsigned b) {
+    unsigned arityA = ATOM::Predicates.getArity(a), arityB = ATOM::Predicates.getArity(b);
+    if (arityA != arityB) return arityA < arityB;
+    return nameOf(a) < nameOf(b);
+  });
   std::vector<bool> alone(count);
-  bool lost = false;
-  for (unsigned p = 0; p < count; ++p) {
-    alone[p] = uses[keyOf(p)] == 1;
-    if (p < printsAloneByPredicate.size() && printsAloneByPredicate[p] && !alone[p]) lost = true;
+  for (std::size_t k = 0; k < count; ++k) {
+    const unsigned p = order[k];
+    alone[p] = !(k > 0 && sameKey(order[k - 1], p)) && !(k + 1 < count && sameKey(order[k + 1], p));
   }
+  bool lost = false;
+  for (unsigned p = 0; p < count && p < printsAloneByPredicate.size(); ++p)
+    if (printsAloneByPredicate[p] && !alone[p]) lost = true;
   printsAloneByPredicate.swap(alone);
   if (lost && namesOutsideTable) slotAllNames();
   return predicate < count && printsAloneByPredicate[predicate];
