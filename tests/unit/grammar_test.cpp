@@ -57,7 +57,7 @@ class GrammarTest : public ProgramFixture {
   }
 
   // A plain fact stored the scanner's way.
-  static bool storePlain(const char* text) { return storePlainFact(text, std::strlen(text)); }
+  static bool storePlain(const char* text) { return storePlainFact(text) != nullptr; }
 
   std::string errors;
 };
