@@ -3,6 +3,8 @@
 // the plain facts that the scanner stores itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -302,3 +304,54 @@ TEST_F(GrammarTest, PlainFactsPlacedLikeFactStatements) {
 }
 
 }  // namespace
+
+// What a file (read in blocks into a buffer of 16384 bytes) gives where the buffer's data
+// end inside, just before or just after an item: the same program, messages and line count
+// as the same text read from memory in one buffer.
+TEST_F(GrammarTest, PlainFactsReadAlikeWhereverTheBufferEnds) {
+  const char* items[] = {
+      "pf_i(123456789,\"s t\",f(4,-5),g).\n",
+      "pf_i(1).\r\npf_i(2).\n",
+      "% comment\r\npf_i(3).",
+      "  #import x\n",
+      "pf_i(8).%c\n  #import y\n",
+      " \tpf_i(4). pf_i(5).\n",
+      "pf_i(X) :- pf_j(X).\n",
+      "pf_i(1234567890).\n",
+      "pf_i(f(not)).\n",
+      "pf_i(6).\rpf_i(7).\n",
+  };
+  const std::size_t bufferSize = 16384;
+  for (const char* item : items) {
+    const std::size_t length = std::strlen(item);
+    for (std::size_t start = bufferSize - length - 4; start <= bufferSize + 4; ++start) {
+      // Facts up to the item's start, the last line a comment that fills the gap.
+      std::string text;
+      for (int i = 0; text.size() + 40 < start; ++i) text += "pf_f(" + std::to_string(i) + ").\n";
+      text += "%" + std::string(start - text.size() - 2, 'x') + "\n";
+      text += item;
+      text += "\npf_t(1).\n";
+
+      SetUp();
+      testing::internal::CaptureStderr();
+      FILE* file = std::tmpfile();
+      std::fputs(text.c_str(), file);
+      std::rewind(file);
+      yyin = file;
+      yyparse();
+      yyrestart(stdin);
+      std::fclose(file);
+      const std::string fileErrors = testing::internal::GetCapturedStderr();
+      const std::string fromFile = listing(ListEDB | ListIDB);
+      const int fileErrorCount = parser_errors;
+      // Every line feed ends a line (a carriage return before it is part of the break).
+      EXPECT_EQ(parser_line, 7 + std::count(text.begin(), text.end(), '\n')) << item;
+
+      SetUp();
+      parse(text);
+      EXPECT_EQ(fromFile, listing(ListEDB | ListIDB)) << item << " at " << start;
+      EXPECT_EQ(fileErrors, errors) << item << " at " << start;
+      EXPECT_EQ(fileErrorCount, parser_errors) << item << " at " << start;
+    }
+  }
+}
