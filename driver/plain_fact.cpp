@@ -73,6 +73,8 @@ const char* scanSimple(const char* p, std::vector<PIECE>& pieces) {
     while (isDigit(*q) && q - digits < 10) value = 10 * value + (*q++ - '0');
     std::ptrdiff_t count = q - digits;
     if (count == 0 || count > 9 || (MaxInteger != -1 && value > MaxInteger)) return nullptr;
+    // The number is interned once the whole fact has been scanned.
+    TERM::Integers.prefetchValue(value);
     pieces.push_back(PIECE{c == '-' ? PIECE::KIND::NEGATIVE : PIECE::KIND::NUMBER, value, 0,
                            nullptr, 0});
     return q;
