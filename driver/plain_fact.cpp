@@ -4,6 +4,7 @@
 #include "driver/plain_fact.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -62,17 +63,53 @@ struct SCANNED_FACT {
   std::vector<PIECE> pieces;
 };
 
+// The value of the digits from p on, at most nine of them, and p moved past them; false
+// when there are none or more than nine. Eight bytes from p are read at once when p + 8
+// lies within end.
+bool scanDigits(const char*& p, const char* end, int& value) {
+  if (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    // Per byte, a non-zero bit unless it is a digit (a carry out of a byte can only spoil
+    // the bytes after the first non-digit).
+    std::uint64_t nonDigit = ((word & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull) |
+                             (((word + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) ^
+                              0x3030303030303030ull);
+    if (nonDigit != 0) {
+      unsigned count = static_cast<unsigned>(__builtin_ctzll(nonDigit)) / 8;
+      if (count == 0) return false;
+      // The digits' values in the top bytes, the first one highest, zeros before them;
+      // then pairs, fours and the eight places combined by multiplication.
+      std::uint64_t places = (word - 0x3030303030303030ull) << (8 * (8 - count));
+      places = places * 10 + (places >> 8);
+      places = (((places & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+                (((places >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+               32;
+      value = static_cast<int>(places);
+      p += count;
+      return true;
+    }
+  }
+  int result = 0;
+  const char* q = p;
+  for (; isDigit(*q); ++q) {
+    // A tenth digit makes no plain fact.
+    if (q - p == 9) return false;
+    result = 10 * result + (*q - '0');
+  }
+  if (q == p) return false;
+  value = result;
+  p = q;
+  return true;
+}
+
 // Scans a simple argument at p into pieces: its end, or null when there is none that fits.
-const char* scanSimple(const char* p, std::vector<PIECE>& pieces) {
+const char* scanSimple(const char* p, const char* end, std::vector<PIECE>& pieces) {
   char c = *p;
   if (c == '-' || isDigit(c)) {
-    const char* digits = p + (c == '-');
-    const char* q = digits;
+    const char* q = p + (c == '-');
     int value = 0;
-    // A tenth digit makes no plain fact.
-    while (isDigit(*q) && q - digits < 10) value = 10 * value + (*q++ - '0');
-    std::ptrdiff_t count = q - digits;
-    if (count == 0 || count > 9 || (MaxInteger != -1 && value > MaxInteger)) return nullptr;
+    if (!scanDigits(q, end, value) || (MaxInteger != -1 && value > MaxInteger)) return nullptr;
     // The number is interned once the whole fact has been scanned.
     TERM::Integers.prefetchValue(value);
     pieces.push_back(PIECE{c == '-' ? PIECE::KIND::NEGATIVE : PIECE::KIND::NUMBER, value, 0,
@@ -96,16 +133,16 @@ const char* scanSimple(const char* p, std::vector<PIECE>& pieces) {
 }
 
 // Scans an argument at p (a simple one or a function term over simple ones) into pieces.
-const char* scanArgument(const char* p, std::vector<PIECE>& pieces) {
-  if (!isLower(*p)) return scanSimple(p, pieces);
+const char* scanArgument(const char* p, const char* end, std::vector<PIECE>& pieces) {
+  if (!isLower(*p)) return scanSimple(p, end, pieces);
   const char* q = nameEnd(p + 1);
-  if (*q != '(') return scanSimple(p, pieces);
+  if (*q != '(') return scanSimple(p, end, pieces);
   std::size_t length = static_cast<std::size_t>(q - p);
   if (isKeyword(p, length)) return nullptr;
   std::size_t at = pieces.size();
   pieces.push_back(PIECE{PIECE::KIND::FUNCTION, 0, 0, p, length});
   for (++q;; ++q) {
-    q = scanSimple(q, pieces);
+    q = scanSimple(q, end, pieces);
     if (q == nullptr) return nullptr;
     if (*q == ')') break;
     if (*q != ',') return nullptr;
@@ -115,7 +152,8 @@ const char* scanArgument(const char* p, std::vector<PIECE>& pieces) {
 }
 
 // Scans the plain fact at text into fact: its end, or null when there is none that fits.
-const char* scanFact(const char* text, SCANNED_FACT& fact) {
+// Bytes before end may be read in blocks.
+const char* scanFact(const char* text, const char* end, SCANNED_FACT& fact) {
   fact.pieces.clear();
   fact.arity = 0;
   if (!isLower(*text)) return nullptr;
@@ -125,7 +163,7 @@ const char* scanFact(const char* text, SCANNED_FACT& fact) {
   if (isKeyword(text, fact.nameLength)) return nullptr;
   if (*p == '(') {
     for (++p;; ++p) {
-      p = scanArgument(p, fact.pieces);
+      p = scanArgument(p, end, fact.pieces);
       if (p == nullptr) return nullptr;
       ++fact.arity;
       if (*p == ')') break;
@@ -222,18 +260,16 @@ SCANNED_FACT& scanned() {
 
 }  // namespace
 
-const char* plainFactEnd(const char* text) { return scanFact(text, scanned()); }
-
 ATOM readPlainFact(const char* text) {
   SCANNED_FACT& fact = scanned();
-  scanFact(text, fact);
+  scanFact(text, text + std::strlen(text), fact);
   return buildFact(fact);
 }
 
-const char* storePlainFact(const char* text) {
+const char* storePlainFact(const char* text, const char* end) {
   if (!auxLiteralsForExpressions.empty()) return nullptr;
   SCANNED_FACT& fact = scanned();
-  const char* end = scanFact(text, fact);
-  if (end != nullptr) newFact(buildFact(fact));
-  return end;
+  const char* factEnd = scanFact(text, end, fact);
+  if (factEnd != nullptr) newFact(buildFact(fact));
+  return factEnd;
 }

@@ -13,18 +13,16 @@
 // a message: no name is a keyword ("not", "non") and no number lies above the "#maxint"
 // bound when one is set. Such a keyword inside a string also says no.
 
-// The end of the plain fact that starts at text (just past its full stop) when one starts
-// there and fits, else null. The fact ends at the first byte that cannot go on with it; a
-// NUL byte (such as the end marker of a scanner buffer) cannot.
-const char* plainFactEnd(const char* text);
-
-// The atom of the plain fact at text, which fits, built as the grammar builds it: arguments
-// from left to right (named constants replaced, negative integers by negation of the
-// number), then the function terms' functors, then the predicate "name/arity". Raises
-// MaxIntegerSeen.
+// The atom of the zero-terminated plain fact text, which fits, built as the grammar builds
+// it: arguments from left to right (named constants replaced, negative integers by negation
+// of the number), then the function terms' functors, then the predicate "name/arity".
+// Raises MaxIntegerSeen.
 ATOM readPlainFact(const char* text);
 
-// Stores the plain fact at text as the grammar stores a fact statement and returns its end
-// (just past the full stop); null, with nothing done, when there is none that fits or
-// arithmetic of an earlier statement still waits for a body: then the grammar must read it.
-const char* storePlainFact(const char* text);
+// Stores the plain fact that starts at text as the grammar stores a fact statement and
+// returns its end (just past the full stop); null, with nothing done, when there is none
+// that fits or arithmetic of an earlier statement still waits for a body: then the grammar
+// must read it. The fact ends at the first byte that cannot go on with it; a NUL byte lies
+// at end or before it (such as the end marker of a scanner buffer), and every byte before
+// end may be read.
+const char* storePlainFact(const char* text, const char* end);

@@ -59,7 +59,9 @@ class GrammarTest : public ProgramFixture {
   }
 
   // A plain fact stored the scanner's way.
-  static bool storePlain(const char* text) { return storePlainFact(text) != nullptr; }
+  static bool storePlain(const char* text) {
+    return storePlainFact(text, text + std::strlen(text)) != nullptr;
+  }
 
   std::string errors;
 };
@@ -282,6 +284,30 @@ TEST_F(GrammarTest, PlainFactAtomsAsTheGrammarBuildsThem) {
   MaxIntegerSeen = 0;
   readPlainFact("pf_m(12,f(-4711)).");
   EXPECT_EQ(MaxIntegerSeen, 4711);
+}
+
+// Numbers of every length, with and without a minus and read in one block of eight bytes or
+// digit by digit (a short rest of the text): up to nine digits are a number, leading zeros
+// included; the value drops them.
+TEST_F(GrammarTest, PlainFactNumbersOfEveryLength) {
+  const std::string digits[] = {"0",       "7",        "42",        "907",       "1234",
+                                "98765",   "123456",   "1234567",   "12345678",  "123456789",
+                                "0000001", "00000000", "000000001", "1234567890"};
+  for (const std::string& d : digits) {
+    for (const char* sign : {"", "-"}) {
+      for (const char* rest : {").", ",xyzxyzxyz)."}) {
+        SetUp();
+        const std::string fact = "pf_d(" + std::string(sign) + d + rest;
+        const bool fits = d.size() <= 9;
+        EXPECT_EQ(storePlain(fact.c_str()), fits) << fact;
+        if (!fits) continue;
+        std::string value = std::to_string(std::stoi(d));
+        if (*sign != '\0' && value != "0") value = "-" + value;
+        const std::string atom = "pf_d(" + value + (*rest == ',' ? ",xyzxyzxyz)" : ")");
+        EXPECT_EQ(listing(ListEDB), "{" + atom + " }\n") << fact;
+      }
+    }
+  }
 }
 
 // Stored like a fact statement: once in the fact set while the predicate has facts only,
