@@ -211,11 +211,18 @@ struct LastPredicate {
   const char* tableName = nullptr;
 };
 
+// Whether the texts of length bytes are equal; predicate names are short, so byte by byte.
+bool sameText(const char* a, const char* b, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // The index of the predicate name/arity, interned as the grammar interns it.
 unsigned predicateIndex(const char* name, std::size_t length, std::size_t arity,
                         const std::vector<TERM>* args, LastPredicate& last) {
   if (last.tableName != nullptr && last.arity == arity && last.bareName.size() == length &&
-      std::memcmp(last.bareName.data(), name, length) == 0 &&
+      sameText(last.bareName.data(), name, length) &&
       ATOM::Predicates.getName(last.index) == last.tableName)
     return last.index;
   char digits[24];
