@@ -233,6 +233,18 @@ TEST_F(GrammarTest, NestedParseRestoresTheOuterParse) {
   scannerPopString();
 }
 
+// In-memory text that is the first input the scanner ever reads (as generated rule text
+// may be): its facts are stored once, here as rules without body of a predicate that has
+// rules. Run as a process of its own, as ctest runs each test, it is the first scan.
+TEST_F(GrammarTest, PlainFactsOfTheFirstInputStoredOnce) {
+  HEAD head = headOf({atom("pf_o", {var(0)})});
+  BODY body = bodyOf({LIT(atom("pf_p", {var(0)}), false)});
+  RULE rule(&head, &body);
+  newRule(rule);
+  ASSERT_TRUE(parse("pf_o(1). pf_o(2)."));
+  EXPECT_EQ(listing(ListIDB), "pf_o(_0) :- pf_p(_0).\npf_o(1).\npf_o(2).\n");
+}
+
 // Plain facts, which the scanner stores itself at the start of a statement. What the grammar
 // must read itself: keywords where a name stands, numbers above the bound
 // (also behind a minus), and any fact while arithmetic waits for a body. Nothing is stored.
