@@ -73,6 +73,10 @@ class BlockWriter {
   // The sink of appendAtomText and appendTermText.
   void push_back(char c) { ch(c); }
   void append(const char* s, std::size_t n) { text(std::string_view(s, n)); }
+  void appendNumber(int v) {
+    if (Capacity - used < MaxDigits) spill();
+    used = static_cast<std::size_t>(std::to_chars(buffer + used, buffer + Capacity, v).ptr - buffer);
+  }
 
   void flush() {
     spill();
@@ -130,7 +134,23 @@ class ASCENDING_NUMBER {
     begin = End - length;
     std::memmove(digits + begin, digits, length);
   }
+  // Counts up in the last eight places as one word, stored at once: a copy's wide loads of
+  // these bytes then take them from that store, where bytes stored one by one would make
+  // them wait. Carries past those places, or into a new leading digit, go digit by digit.
   void countUp() {
+    std::uint64_t word;
+    std::memcpy(&word, digits + End - 8, 8);
+    // The last digit in the lowest byte; a byte that was '9' becomes 0 here.
+    std::uint64_t places = __builtin_bswap64(word);
+    std::uint64_t notNine = places ^ 0x3939393939393939ull;
+    unsigned nines = notNine == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(notNine)) / 8;
+    if (nines < End - begin && nines < 8) {
+      std::uint64_t low = (std::uint64_t{1} << (8 * nines)) - 1;
+      places = ((places & ~low) | (0x3030303030303030ull & low)) + (std::uint64_t{1} << (8 * nines));
+      word = __builtin_bswap64(places);
+      std::memcpy(digits + End - 8, &word, 8);
+      return;
+    }
     std::size_t i = End;
     while (i > begin && digits[i - 1] == '9') digits[--i] = '0';
     if (i == begin)
@@ -138,7 +158,7 @@ class ASCENDING_NUMBER {
     else
       ++digits[i - 1];
   }
-  char digits[End];
+  char digits[End] = {};
   std::size_t begin = End;
   std::size_t value = 0;
 };
@@ -358,6 +378,18 @@ std::pair<bool, unsigned> PrinterOutputBuilder::internName(std::string_view name
   return {true, nextAtomId++};
 }
 
+namespace {
+
+// A number's text at the end of a sink: the output's block is written straight into, so
+// that no copy reads the digits back at once.
+void appendNumber(BlockWriter& out, int v) { out.appendNumber(v); }
+void appendNumber(std::string& out, int v) {
+  char digits[16];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+}
+
+}  // namespace
+
 template <class SINK>
 void PrinterOutputBuilder::appendTermText(SINK& out, const TERM& term) {
   // The text of the term's printed form.
@@ -374,11 +406,7 @@ void PrinterOutputBuilder::appendTermText(SINK& out, const TERM& term) {
       out.append(text.data(), text.size());
       return;
     }
-    case TERM::KIND::INTEGER: {
-      auto result = std::to_chars(digits, digits + sizeof digits, term.getInt());
-      out.append(digits, static_cast<std::size_t>(result.ptr - digits));
-      return;
-    }
+    case TERM::KIND::INTEGER: appendNumber(out, term.getInt()); return;
     case TERM::KIND::NULLCONST: out.append("NullConst", 9); return;
     case TERM::KIND::COMPLEX: break;
   }

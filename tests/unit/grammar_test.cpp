@@ -3,6 +3,8 @@
 // the plain facts that the scanner stores itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -57,7 +59,9 @@ class GrammarTest : public ProgramFixture {
   }
 
   // A plain fact stored the scanner's way.
-  static bool storePlain(const char* text) { return storePlainFact(text, std::strlen(text)); }
+  static bool storePlain(const char* text) {
+    return storePlainFact(text, text + std::strlen(text)) != nullptr;
+  }
 
   std::string errors;
 };
@@ -229,6 +233,18 @@ TEST_F(GrammarTest, NestedParseRestoresTheOuterParse) {
   scannerPopString();
 }
 
+// In-memory text that is the first input the scanner ever reads (as generated rule text
+// may be): its facts are stored once, here as rules without body of a predicate that has
+// rules. Run as a process of its own, as ctest runs each test, it is the first scan.
+TEST_F(GrammarTest, PlainFactsOfTheFirstInputStoredOnce) {
+  HEAD head = headOf({atom("pf_o", {var(0)})});
+  BODY body = bodyOf({LIT(atom("pf_p", {var(0)}), false)});
+  RULE rule(&head, &body);
+  newRule(rule);
+  ASSERT_TRUE(parse("pf_o(1). pf_o(2)."));
+  EXPECT_EQ(listing(ListIDB), "pf_o(_0) :- pf_p(_0).\npf_o(1).\npf_o(2).\n");
+}
+
 // Plain facts, which the scanner stores itself at the start of a statement. What the grammar
 // must read itself: keywords where a name stands, numbers above the bound
 // (also behind a minus), and any fact while arithmetic waits for a body. Nothing is stored.
@@ -282,6 +298,30 @@ TEST_F(GrammarTest, PlainFactAtomsAsTheGrammarBuildsThem) {
   EXPECT_EQ(MaxIntegerSeen, 4711);
 }
 
+// Numbers of every length, with and without a minus and read in one block of eight bytes or
+// digit by digit (a short rest of the text): up to nine digits are a number, leading zeros
+// included; the value drops them.
+TEST_F(GrammarTest, PlainFactNumbersOfEveryLength) {
+  const std::string digits[] = {"0",       "7",        "42",        "907",       "1234",
+                                "98765",   "123456",   "1234567",   "12345678",  "123456789",
+                                "0000001", "00000000", "000000001", "1234567890"};
+  for (const std::string& d : digits) {
+    for (const char* sign : {"", "-"}) {
+      for (const char* rest : {").", ",xyzxyzxyz)."}) {
+        SetUp();
+        const std::string fact = "pf_d(" + std::string(sign) + d + rest;
+        const bool fits = d.size() <= 9;
+        EXPECT_EQ(storePlain(fact.c_str()), fits) << fact;
+        if (!fits) continue;
+        std::string value = std::to_string(std::stoi(d));
+        if (*sign != '\0' && value != "0") value = "-" + value;
+        const std::string atom = "pf_d(" + value + (*rest == ',' ? ",xyzxyzxyz)" : ")");
+        EXPECT_EQ(listing(ListEDB), "{" + atom + " }\n") << fact;
+      }
+    }
+  }
+}
+
 // Stored like a fact statement: once in the fact set while the predicate has facts only,
 // as a rule without body once it has rules.
 TEST_F(GrammarTest, PlainFactsPlacedLikeFactStatements) {
@@ -302,3 +342,54 @@ TEST_F(GrammarTest, PlainFactsPlacedLikeFactStatements) {
 }
 
 }  // namespace
+
+// What a file (read in blocks into a buffer of 16384 bytes) gives where the buffer's data
+// end inside, just before or just after an item: the same program, messages and line count
+// as the same text read from memory in one buffer.
+TEST_F(GrammarTest, PlainFactsReadAlikeWhereverTheBufferEnds) {
+  const char* items[] = {
+      "pf_i(123456789,\"s t\",f(4,-5),g).\n",
+      "pf_i(1).\r\npf_i(2).\n",
+      "% comment\r\npf_i(3).",
+      "  #import x\n",
+      "pf_i(8).%c\n  #import y\n",
+      " \tpf_i(4). pf_i(5).\n",
+      "pf_i(X) :- pf_j(X).\n",
+      "pf_i(1234567890).\n",
+      "pf_i(f(not)).\n",
+      "pf_i(6).\rpf_i(7).\n",
+  };
+  const std::size_t bufferSize = 16384;
+  for (const char* item : items) {
+    const std::size_t length = std::strlen(item);
+    for (std::size_t start = bufferSize - length - 4; start <= bufferSize + 4; ++start) {
+      // Facts up to the item's start, the last line a comment that fills the gap.
+      std::string text;
+      for (int i = 0; text.size() + 40 < start; ++i) text += "pf_f(" + std::to_string(i) + ").\n";
+      text += "%" + std::string(start - text.size() - 2, 'x') + "\n";
+      text += item;
+      text += "\npf_t(1).\n";
+
+      SetUp();
+      testing::internal::CaptureStderr();
+      FILE* file = std::tmpfile();
+      std::fputs(text.c_str(), file);
+      std::rewind(file);
+      yyin = file;
+      yyparse();
+      yyrestart(stdin);
+      std::fclose(file);
+      const std::string fileErrors = testing::internal::GetCapturedStderr();
+      const std::string fromFile = listing(ListEDB | ListIDB);
+      const int fileErrorCount = parser_errors;
+      // Every line feed ends a line (a carriage return before it is part of the break).
+      EXPECT_EQ(parser_line, 7 + std::count(text.begin(), text.end(), '\n')) << item;
+
+      SetUp();
+      parse(text);
+      EXPECT_EQ(fromFile, listing(ListEDB | ListIDB)) << item << " at " << start;
+      EXPECT_EQ(fileErrors, errors) << item << " at " << start;
+      EXPECT_EQ(fileErrorCount, parser_errors) << item << " at " << start;
+    }
+  }
+}
