@@ -678,6 +678,8 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
   // match found; the instance's body then goes without it, with no look-up.
   std::vector<unsigned char>& matchedTrue = searchMatchedTrue;
   matchedTrue.assign(static_cast<std::size_t>(n), 0);
+  std::vector<const TERMS*>& matchedBodyArgs = searchMatchedBodyArgs;
+  matchedBodyArgs.assign(static_cast<std::size_t>(n), nullptr);
   std::vector<int>& headSources = searchHeadSources;
   std::vector<const TERMS*>& headArgs = searchHeadArgs;
   int current = 0;
@@ -736,8 +738,9 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
       ok = Match(literal, cells.back(), subst, current, binders);
       if (ok) {
         matchedArgs[static_cast<std::size_t>(current)] = lastMatchedArgs;
-        matchedTrue[ordering.getOldIdxFromNewIdx(static_cast<unsigned>(current))] =
-            lastMatchedTrue;
+        const unsigned written = ordering.getOldIdxFromNewIdx(static_cast<unsigned>(current));
+        matchedTrue[written] = lastMatchedTrue;
+        matchedBodyArgs[written] = lastMatchedArgs;
       } else if (filterSkipped)
         forward = false;
     }
@@ -755,8 +758,10 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
           headArgsFrom = headArgs.data();
         }
         matchedTrueFrom = matchedTrue.data();
+        matchedArgsFrom = matchedBodyArgs.data();
         (this->*add)(clause, newAtoms, d, nx, countsNext, component);
         matchedTrueFrom = nullptr;
+        matchedArgsFrom = nullptr;
         headArgsFrom = nullptr;
         backFromSolutionFound(ordering, current, bj, lastSolutionTarget, finished, cells);
         forward = false;
