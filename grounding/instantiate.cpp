@@ -176,8 +176,11 @@ bool GROUNDING::Match(const LITERAL& literal, cell& c, TERM* subst, int position
   const ARGUMENT_BITS& unbound = c.getUnboundArguments();
   const INDEX_TYPE* index = literal.getIndex() < indices.size() ? indices[literal.getIndex()]
                                                                  : nullptr;
+  // The status entry of a matched atom outside EDB is read when its instance is written.
+  const bool hasStatus = literal.getType() != PN::typeEDB;
   while (!c.atEnd()) {
-    const TERMS& values = *(*c.getSubstAtom())->getParams();
+    const ATOM& candidate = **c.getSubstAtom();
+    const TERMS& values = *candidate.getParams();
     std::size_t mark = trail.size();
     bool matched = true;
     for (std::size_t j = 0; j < args.size() && matched; ++j) {
@@ -203,6 +206,7 @@ bool GROUNDING::Match(const LITERAL& literal, cell& c, TERM* subst, int position
       continue;
     }
     if (matched) {
+      if (hasStatus) known.prefetch(candidate);
       // From here on the bindings are undone through the cell's bits.
       trail.resize(mark);
       lastMatchedArgs = &values;
