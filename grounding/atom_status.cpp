@@ -78,9 +78,9 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
       e.bits = 0;
       e.tag = tag;
       ++entryCount;
-      // At most three quarters full: entries are probed in a row, four to a cache line,
+      // At most seven eighths full: entries are probed in a row, four to a cache line,
       // and their tags turn away nearly every other atom met on the way.
-      if (4 * std::size_t{++table.count} > 3 * std::size_t{table.size})
+      if (8 * std::size_t{++table.count} > 7 * std::size_t{table.size})
         return growTable(predicate, &e);
       return &e;
     }
