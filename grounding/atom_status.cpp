@@ -1,15 +1,50 @@
-// ATOM_STATUS: the open-addressing table of ground atoms and their membership bits, with the
-// node map for aggregate atoms and atoms of very many arguments.
+// ATOM_STATUS: the open-addressing tables of ground atoms with their membership bits and
+// output ids in place, and the node map for aggregate atoms and atoms of very many arguments.
 #include "grounding/atom_status.h"
 
-#include <algorithm>
-#include <bit>
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <new>
 
 #include "driver/exit.h"
 
+namespace {
+
+// Tables from this size on are placed on huge-page boundaries.
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+
+}  // namespace
+
 std::uint32_t ATOM_STATUS::hashOf(const ATOM& atom) {
   return static_cast<std::uint32_t>(ATOM_hasher()(atom));
+}
+
+ATOM_STATUS::Entry* ATOM_STATUS::allocateEntries(std::size_t n) {
+  const std::size_t bytes = n * sizeof(Entry);
+  if (bytes < HugePage) {
+    void* block = std::calloc(n, sizeof(Entry));
+    if (!block) throw std::bad_alloc();
+    return static_cast<Entry*>(block);
+  }
+  void* block = std::aligned_alloc(HugePage, bytes);
+  if (!block) throw std::bad_alloc();
+  // Only a hint: without huge pages the table works the same.
+  madvise(block, bytes, MADV_HUGEPAGE);
+  std::memset(block, 0, bytes);
+  return static_cast<Entry*>(block);
+}
+
+void ATOM_STATUS::freeEntries(Entry* slots, std::size_t) { std::free(slots); }
+
+bool ATOM_STATUS::sameArgs(const TERMS* stored, const TERM* values, std::size_t n) {
+  if ((stored ? stored->size() : 0) != n) return false;
+  const TERM* terms = n ? stored->data() : nullptr;
+  for (std::size_t j = 0; j < n; ++j)
+    if (!(terms[j] == values[j])) return false;
+  return true;
 }
 
 ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
@@ -21,83 +56,68 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
   Table& table = tables[predicate];
   if (table.size == 0) {
     if (!insert) return nullptr;
-    table.slots.reset(new Slot[FirstTableSize]());
+    table.slots = allocateEntries(FirstTableSize);
     table.size = FirstTableSize;
   }
-  Slot* slots = table.slots.get();
+  Entry* slots = table.slots;
   const TERMS* args = atom.getParams();
   const std::size_t arity = args ? args->size() : 0;
   const TERM* values = arity ? args->data() : nullptr;
   const std::uint32_t hash = hashOf(atom);
+  const std::uint16_t tag = tagOf(hash);
   const std::size_t mask = table.size - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot slot = slots[i];
-    if (slot == 0) {
+    Entry& e = slots[i];
+    if (e.tag == 0) {
       if (!insert) return nullptr;
-      if (entries.size() == std::numeric_limits<std::uint32_t>::max() - 1)
-        InternalError("too many ground atoms");
-      const std::uint32_t index = static_cast<std::uint32_t>(entries.size());
-      if (index + 1 > idMask) widenIds(index);
-      Entry& e = entries.push_back(Entry());
-      e.arity = static_cast<std::uint16_t>(arity);
       // The list is only read through the entry; an atom that shares it copies it before
       // any change.
       e.shared = arity ? const_cast<TERMS*>(args) : nullptr;
       if (e.shared) e.shared->retain();
-      slots[i] = (hash & ~idMask) | (index + 1);
-      // At most seven eighths full: slots are small and probed in a row, and their hash
-      // bits turn away nearly every other atom met on the way.
-      if (8 * std::size_t{++table.count} > 7 * std::size_t{table.size}) growTable(predicate);
+      e.output = 0;
+      e.bits = 0;
+      e.tag = tag;
+      ++entryCount;
+      // At most seven eighths full: entries are probed in a row, four to a cache line,
+      // and their tags turn away nearly every other atom met on the way.
+      if (8 * std::size_t{++table.count} > 7 * std::size_t{table.size})
+        return growTable(predicate, &e);
       return &e;
     }
-    if (((slot ^ hash) & ~idMask) != 0) continue;
-    Entry& e = entry((slot & idMask) - 1);
-    if (e.arity != arity) continue;
-    const TERM* stored = e.args();
-    std::size_t j = 0;
-    while (j < arity && stored[j] == values[j]) ++j;
-    if (j == arity) return &e;
+    if (e.tag != tag) continue;
+    // The list of an atom just matched is most often the one the entry holds.
+    if (e.shared == args || sameArgs(e.shared, values, arity)) return &e;
   }
 }
 
-void ATOM_STATUS::growTable(unsigned predicate) {
+ATOM_STATUS::Entry* ATOM_STATUS::growTable(unsigned predicate, const Entry* kept) {
   Table& table = tables[predicate];
-  const Slot* slots = table.slots.get();
+  const Entry* slots = table.slots;
   const std::size_t n = table.size;
-  std::unique_ptr<Slot[]> grown(new Slot[2 * n]());
+  if (n > std::numeric_limits<std::uint32_t>::max() / 2) InternalError("too many ground atoms");
+  Entry* grown = allocateEntries(2 * n);
+  Entry* keptNow = nullptr;
   const std::size_t mask = 2 * n - 1;
-  // The entries and their argument lists lie scattered: each is fetched a few slots ahead.
-  constexpr std::size_t EntryAhead = 16, ArgsAhead = 8;
+  // The argument lists lie scattered: each is fetched a few entries ahead.
+  constexpr std::size_t ArgsAhead = 8;
   for (std::size_t k = 0; k < n; ++k) {
-    if (k + EntryAhead < n && slots[k + EntryAhead])
-      __builtin_prefetch(&entries[(slots[k + EntryAhead] & idMask) - 1]);
-    if (k + ArgsAhead < n && slots[k + ArgsAhead]) {
-      const Entry& ahead = entries[(slots[k + ArgsAhead] & idMask) - 1];
-      if (ahead.shared) __builtin_prefetch(ahead.shared);
-    }
-    const Slot slot = slots[k];
-    if (slot == 0) continue;
-    const Entry& e = entry((slot & idMask) - 1);
-    std::size_t i = static_cast<std::uint32_t>(hashAtomParts(predicate, e.args(), e.arity)) & mask;
-    while (grown[i] != 0) i = (i + 1) & mask;
-    grown[i] = slot;
+    if (k + ArgsAhead < n && slots[k + ArgsAhead].shared)
+      __builtin_prefetch(slots[k + ArgsAhead].shared);
+    const Entry& e = slots[k];
+    if (e.tag == 0) continue;
+    const std::size_t arity = e.shared ? e.shared->size() : 0;
+    std::size_t i = static_cast<std::uint32_t>(hashAtomParts(predicate, e.args(), arity)) & mask;
+    while (grown[i].tag != 0) i = (i + 1) & mask;
+    grown[i] = e;
+    if (&e == kept) keptNow = &grown[i];
   }
-  table.slots = std::move(grown);
+  freeEntries(table.slots, n);
+  table.slots = grown;
   table.size = static_cast<std::uint32_t>(2 * n);
-}
-
-void ATOM_STATUS::widenIds(std::uint32_t index) {
-  // One bit more than the number needs, so that widening stays rare; the hash bits above
-  // the numbers shrink by as much.
-  const unsigned bits = std::min(32u, static_cast<unsigned>(std::bit_width(index + 1u)) + 1u);
-  const std::uint32_t mask =
-      bits >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << bits) - 1;
-  for (Table& table : tables)
-    for (std::uint32_t k = 0; k < table.size; ++k) {
-      Slot& slot = table.slots[k];
-      if (slot != 0) slot = (slot & ~mask) | (slot & idMask);
-    }
-  idMask = mask;
+  // Every place handed out before is gone.
+  ++growths;
+  lastEntry = nullptr;
+  return keptNow;
 }
 
 ATOM_STATUS::BITS ATOM_STATUS::get(const ATOM& atom) const {
@@ -129,12 +149,9 @@ ATOM_STATUS::BITS ATOM_STATUS::entryFor(const ATOM& atom, std::uint32_t*& output
 bool ATOM_STATUS::sameAtom(const Entry& e, unsigned predicate, const ATOM& atom) {
   if (atom.getIndex() != predicate) return false;
   const TERMS* args = atom.getParams();
+  if (e.shared == args) return true;
   const std::size_t arity = args ? args->size() : 0;
-  if (e.arity != arity) return false;
-  const TERM* stored = e.args();
-  for (std::size_t j = 0; j < arity; ++j)
-    if (!(stored[j] == (*args)[j])) return false;
-  return true;
+  return sameArgs(e.shared, arity ? args->data() : nullptr, arity);
 }
 
 ATOM_STATUS::BITS& ATOM_STATUS::bitsFor(const ATOM& atom) {
@@ -159,18 +176,15 @@ void ATOM_STATUS::unset(const ATOM& atom, BITS b) {
   if (Entry* e = lookup(atom, false)) e->bits = static_cast<BITS>(e->bits & ~b);
 }
 
-void ATOM_STATUS::releaseLists() {
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    Entry& e = entry(i);
-    if (e.shared) e.shared->release();
-  }
-}
-
 void ATOM_STATUS::clear() {
   lastEntry = nullptr;
-  releaseLists();
+  ++growths;
+  for (Table& table : tables) {
+    for (std::uint32_t k = 0; k < table.size; ++k)
+      if (table.slots[k].tag != 0 && table.slots[k].shared) table.slots[k].shared->release();
+    freeEntries(table.slots, table.size);
+  }
   std::vector<Table>().swap(tables);
-  entries.release();
-  idMask = FirstIdMask;
+  entryCount = 0;
   others.clear();
 }

@@ -4,23 +4,21 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
-#include "grounding/chunked_store.h"
 #include "model/atom.h"
 #include "model/term.h"
 
 // One hash lookup answers every membership question of the search; the atom sets stay the
 // enumerable truth. The delta and the next interpretation swap roles every iteration, the
-// slots stay. Each predicate has its own slot table, so the lookups of one body literal stay
-// within the table of its predicate. A slot is one word: the entry's number in its low bits
-// and, in the bits that numbers do not use yet, the top bits of the atom's hash, which rule
-// out nearly every other atom met while probing. An entry holds a reference to the atom's
-// own shared argument list, so it costs no copy of the terms; entries lie in chunks, which
-// never move. Aggregate atoms and atoms of more than 65535 arguments, rare here, go to a
-// node map.
+// entries stay. Each predicate has its own open-addressing table, so the lookups of one
+// body literal stay within the table of its predicate. The entries lie in the table itself,
+// so a lookup reads one cache line: the key check (a few bits of the atom's hash, then the
+// argument list), the bits and the output id together. An entry holds a reference to the
+// atom's own shared argument list, so it costs no copy of the terms, and the list of the
+// atom just matched is usually the very one stored. Aggregate atoms and atoms of more than
+// 65535 arguments, rare here, go to a node map.
 class ATOM_STATUS {
  public:
   using BITS = std::uint8_t;
@@ -34,17 +32,19 @@ class ATOM_STATUS {
   ATOM_STATUS() = default;
   ATOM_STATUS(const ATOM_STATUS&) = delete;
   ATOM_STATUS& operator=(const ATOM_STATUS&) = delete;
-  ~ATOM_STATUS() { releaseLists(); }
+  ~ATOM_STATUS() { clear(); }
 
   BITS get(const ATOM& atom) const;
   // The bits of the atom and the place of its remembered output id (0 until one is
   // stored there), its entry made when absent; an atom of the node map has no such place
-  // (null).
+  // (null). The place stays valid until the next entry is made.
   BITS entryFor(const ATOM& atom, std::uint32_t*& output);
   // The bits of the atom for reading and changing in place, its entry made when absent;
-  // valid until the table is cleared.
+  // valid until the next entry is made (entries move when their table grows).
   BITS& bitsFor(const ATOM& atom);
-  // Starts fetching the slot where a lookup of the atom begins, for a lookup soon after.
+  // Counts the growths of tables: places handed out stay valid while it stays the same.
+  std::uint64_t moves() const { return growths; }
+  // Starts fetching the entry where a lookup of the atom begins, for a lookup soon after.
   void prefetch(const ATOM& atom) const {
     const unsigned predicate = atom.getIndex();
     if (predicate >= tables.size() || inMap(atom)) return;
@@ -55,50 +55,54 @@ class ATOM_STATUS {
   void unset(const ATOM& atom, BITS b);
   void clear();
   // Atoms with an entry (bits may be 0 after unset).
-  std::size_t size() const { return entries.size() + others.size(); }
+  std::size_t size() const { return entryCount + others.size(); }
 
  private:
-  // 0: free; otherwise the entry's index + 1 in the bits of idMask, hash bits above.
-  using Slot = std::uint32_t;
+  // One entry, 16 bytes, four to a cache line. A tag of 0 marks a free entry; any other is
+  // made of hash bits above the ones that choose the place, with the lowest bit set.
   struct Entry {
+    TERMS* shared;         // one reference to the atom's argument list (null without arguments)
     std::uint32_t output;  // the ground program's id of the atom, 0 while not known
-    std::uint16_t arity;
     BITS bits;
-    TERMS* shared;  // one reference to the atom's argument list (null without arguments)
-    Entry() : output(0), arity(0), bits(0), shared(nullptr) {}
+    std::uint8_t unused;
+    std::uint16_t tag;
     const TERM* args() const { return shared ? shared->data() : nullptr; }
   };
-  Entry& entry(std::uint32_t index) { return entries[index]; }
+  static_assert(sizeof(Entry) == 16, "an entry is a pointer and two words");
+  static std::uint16_t tagOf(std::uint32_t hash) {
+    return static_cast<std::uint16_t>((hash >> 16) | 1u);
+  }
 
   static std::uint32_t hashOf(const ATOM& atom);
   // Whether the entry is the one of the atom, the entry's predicate given.
   static bool sameAtom(const Entry& e, unsigned predicate, const ATOM& atom);
-  // The entry entryFor found last, and its predicate.
+  // Whether the stored list holds the n terms at values.
+  static bool sameArgs(const TERMS* stored, const TERM* values, std::size_t n);
+  // The entry entryFor found last, and its predicate; null once entries may have moved.
   Entry* lastEntry = nullptr;
   unsigned lastPredicate = 0;
   // The entry of the atom, or null; with insert, a new entry with bits 0 when absent.
   Entry* lookup(const ATOM& atom, bool insert);
-  // Doubles the predicate's table, placing every slot anew by its entry's hash.
-  void growTable(unsigned predicate);
-  // Widens the entry numbers of every slot to take the number index + 1.
-  void widenIds(std::uint32_t index);
 
-  // A predicate's slots, made with its first entry: a power of two of them, starting
+  // A predicate's entries, made with its first one: a power of two of them, starting
   // small, since programs of many predicates hold few atoms of most.
   struct Table {
-    std::unique_ptr<Slot[]> slots;
+    Entry* slots = nullptr;
     std::uint32_t size = 0;
     std::uint32_t count = 0;
   };
-  static constexpr std::uint32_t FirstTableSize = 8;
+  static constexpr std::uint32_t FirstTableSize = 4;
+  // Doubles the predicate's table, placing every entry anew by its hash; returns the new
+  // place of the entry at kept.
+  Entry* growTable(unsigned predicate, const Entry* kept);
+  // Zeroed entries; large tables are asked to lie in huge pages, which spares most TLB
+  // misses of their random lookups.
+  static Entry* allocateEntries(std::size_t n);
+  static void freeEntries(Entry* slots, std::size_t n);
   std::vector<Table> tables;  // by predicate index
-  // Entry numbers start with 16 bits.
-  static constexpr std::uint32_t FirstIdMask = (std::uint32_t{1} << 16) - 1;
-  std::uint32_t idMask = FirstIdMask;
-  CHUNKED_STORE<Entry, 10> entries;
-  // Drops the entries' references to argument lists.
-  void releaseLists();
-  // Aggregate atoms and atoms with more arguments than an entry records.
+  std::size_t entryCount = 0;
+  std::uint64_t growths = 0;
+  // Aggregate atoms and atoms with very many arguments.
   static bool inMap(const ATOM& atom) {
     if (atom.isAggregate()) return true;
     const TERMS* args = atom.getParams();

@@ -163,7 +163,12 @@ void cell::goToNextSubstAtom(const TLITERAL<ATOM>& literal, const INTERPRET& I,
   if (atEnd()) return;
   if (indexArgument != -1) {
     ++indexCurrent;
-    if (indexCurrent != indexEnd) candidate = *indexCurrent;
+    if (indexCurrent != indexEnd) {
+      candidate = *indexCurrent;
+      // The candidates of a range lie scattered; the next one is read only after the
+      // current one's instance is done, time enough to fetch its node.
+      __builtin_prefetch(&*candidate.cursor);
+    }
   } else {
     candidate++;
   }

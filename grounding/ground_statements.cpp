@@ -68,7 +68,10 @@ void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, INTERPRET* d, I
 
   unsigned n = injected ? injected->startRule() : builder.startRule();
   postponedLiterals.clear();
+  const std::uint64_t moves = known.moves();
   if (rule.hasBody()) fillGConjunction(n, *rule.getBody(), subst, d, component, &postponedLiterals);
+  // Entries made for the body may have moved the head atom's.
+  if (single && known.moves() != moves) single = &known.bitsFor(*singleHead);
 
   ATOM_STATUS::BITS undefinedSomewhere = static_cast<ATOM_STATUS::BITS>(
       ATOM_STATUS::UNDEFINED_I | ATOM_STATUS::undefinedIn(slotOf(d)) |
@@ -132,6 +135,7 @@ void GROUNDING::fillGConjunction(unsigned n, const TCONJUNCTION<LITERAL>& body, 
                                  const INTERPRET* d, unsigned component,
                                  std::vector<LITERAL>* postponed) {
   const unsigned char* knownTrue = matchedTrueFrom;
+  const TERMS* const* matched = matchedArgsFrom;
   std::size_t written = 0;
   for (const LITERAL& literal : body) {
     const std::size_t i = written++;
@@ -140,9 +144,14 @@ void GROUNDING::fillGConjunction(unsigned n, const TCONJUNCTION<LITERAL>& body, 
       case PN::typeQuery: {
         // A true positive atom is left out of the body.
         if (knownTrue && knownTrue[i] && !literal.isNegative()) break;
-        const LITERAL& a = instance(literal, subst);
         unsigned p = literal.getIndex();
         std::uint32_t* remembered;
+        // A matched atom's own list is most often the one its status entry holds, which
+        // the look-up then knows at once.
+        const TERMS* from = matched && !literal.isNegative() ? matched[i] : nullptr;
+        std::optional<LITERAL> sharing;
+        if (from) sharing.emplace(ATOM::sharingArgs(p, from), false);
+        const LITERAL& a = from ? *sharing : instance(literal, subst);
         if (!literal.isNegative()) {
           ATOM_STATUS::BITS bits = known.entryFor(a, remembered);
           ATOM_STATUS::BITS truth = ATOM_STATUS::TRUE_I;

@@ -297,6 +297,9 @@ class GROUNDING {
   // While an instance is added: by written index, whether a positive body literal's atom
   // is known true from its match (null: not known).
   const unsigned char* matchedTrueFrom = nullptr;
+  // While an instance is added: by written index, the argument list of the atom a positive
+  // body literal matched (null: none), which the body's look-up then shares.
+  const TERMS* const* matchedArgsFrom = nullptr;
   // While a rule's head is added: per head atom, the argument list of a matched body atom
   // equal to its own (null: none), which the head atom then shares.
   const TERMS* const* headArgsFrom = nullptr;
@@ -332,6 +335,7 @@ class GROUNDING {
   std::vector<cell> searchCells;
   std::vector<const TERMS*> searchMatchedArgs;
   std::vector<unsigned char> searchMatchedTrue;
+  std::vector<const TERMS*> searchMatchedBodyArgs;
   std::vector<int> searchHeadSources;
   std::vector<const TERMS*> searchHeadArgs;
   // The steps of the positions of the ordering searched (searchStepsOf), by position.

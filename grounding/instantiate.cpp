@@ -176,8 +176,11 @@ bool GROUNDING::Match(const LITERAL& literal, cell& c, TERM* subst, int position
   const ARGUMENT_BITS& unbound = c.getUnboundArguments();
   const INDEX_TYPE* index = literal.getIndex() < indices.size() ? indices[literal.getIndex()]
                                                                  : nullptr;
+  // The status entry of a matched atom outside EDB is read when its instance is written.
+  const bool hasStatus = literal.getType() != PN::typeEDB;
   while (!c.atEnd()) {
-    const TERMS& values = *(*c.getSubstAtom())->getParams();
+    const ATOM& candidate = **c.getSubstAtom();
+    const TERMS& values = *candidate.getParams();
     std::size_t mark = trail.size();
     bool matched = true;
     for (std::size_t j = 0; j < args.size() && matched; ++j) {
@@ -203,6 +206,7 @@ bool GROUNDING::Match(const LITERAL& literal, cell& c, TERM* subst, int position
       continue;
     }
     if (matched) {
+      if (hasStatus) known.prefetch(candidate);
       // From here on the bindings are undone through the cell's bits.
       trail.resize(mark);
       lastMatchedArgs = &values;
@@ -678,6 +682,8 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
   // match found; the instance's body then goes without it, with no look-up.
   std::vector<unsigned char>& matchedTrue = searchMatchedTrue;
   matchedTrue.assign(static_cast<std::size_t>(n), 0);
+  std::vector<const TERMS*>& matchedBodyArgs = searchMatchedBodyArgs;
+  matchedBodyArgs.assign(static_cast<std::size_t>(n), nullptr);
   std::vector<int>& headSources = searchHeadSources;
   std::vector<const TERMS*>& headArgs = searchHeadArgs;
   int current = 0;
@@ -736,8 +742,9 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
       ok = Match(literal, cells.back(), subst, current, binders);
       if (ok) {
         matchedArgs[static_cast<std::size_t>(current)] = lastMatchedArgs;
-        matchedTrue[ordering.getOldIdxFromNewIdx(static_cast<unsigned>(current))] =
-            lastMatchedTrue;
+        const unsigned written = ordering.getOldIdxFromNewIdx(static_cast<unsigned>(current));
+        matchedTrue[written] = lastMatchedTrue;
+        matchedBodyArgs[written] = lastMatchedArgs;
       } else if (filterSkipped)
         forward = false;
     }
@@ -755,8 +762,10 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
           headArgsFrom = headArgs.data();
         }
         matchedTrueFrom = matchedTrue.data();
+        matchedArgsFrom = matchedBodyArgs.data();
         (this->*add)(clause, newAtoms, d, nx, countsNext, component);
         matchedTrueFrom = nullptr;
+        matchedArgsFrom = nullptr;
         headArgsFrom = nullptr;
         backFromSolutionFound(ordering, current, bj, lastSolutionTarget, finished, cells);
         forward = false;

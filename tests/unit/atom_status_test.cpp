@@ -1,5 +1,6 @@
 // Tests of the grounder's atom status table: bits per atom across arities and table growth,
-// remembered output ids, and the node map for atoms of very many arguments.
+// remembered output ids that move with their entries, and the node map for atoms of very
+// many arguments.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,6 +80,45 @@ TEST(AtomStatus, EntriesShareLongArgumentListsAndOutliveTheirAtom) {
   EXPECT_EQ(status.get(*first), 0);
   delete first;
   EXPECT_EQ(status.get(atom("as_s/3", {TERM(1, 0), TERM(2, 0), TERM(3, 0)})), ATOM_STATUS::TRUE_I);
+}
+
+TEST(AtomStatus, EntriesKeepBitsAndIdsWhenTheirTableGrows) {
+  // Places handed out stay valid until a table grows; what they held moves with the entry.
+  ATOM_STATUS status;
+  ATOM first = atom("as_g/2", {TERM(0, 0), TERM("x")});
+  status.set(first, ATOM_STATUS::UNDEFINED_I);
+  std::uint32_t* id = nullptr;
+  status.entryFor(first, id);
+  *id = 7;
+  const std::uint64_t before = status.moves();
+  // Looking up and changing known atoms moves nothing.
+  std::uint32_t* again = nullptr;
+  status.bitsFor(first) |= ATOM_STATUS::trueIn(1);
+  status.entryFor(atom("as_g/2", {TERM(0, 0), TERM("x")}), again);
+  EXPECT_EQ(again, id);
+  EXPECT_EQ(status.moves(), before);
+  // Enough atoms that the table ends larger than a huge page.
+  for (int i = 1; i < 110000; ++i) {
+    ATOM other = atom("as_g/2", {TERM(i, 0), TERM("x")});
+    status.entryFor(other, again);
+    *again = static_cast<std::uint32_t>(100 + i);
+    status.set(other, ATOM_STATUS::TRUE_I);
+  }
+  EXPECT_NE(status.moves(), before);
+  EXPECT_EQ(status.size(), 110000u);
+  EXPECT_EQ(status.entryFor(first, again),
+            static_cast<ATOM_STATUS::BITS>(ATOM_STATUS::UNDEFINED_I | ATOM_STATUS::trueIn(1)));
+  EXPECT_EQ(*again, 7u);
+  for (int i = 1; i < 110000; i += 7) {
+    ASSERT_EQ(status.entryFor(atom("as_g/2", {TERM(i, 0), TERM("x")}), again), ATOM_STATUS::TRUE_I);
+    ASSERT_EQ(*again, static_cast<std::uint32_t>(100 + i)) << i;
+  }
+  // Atoms of the same arguments under another predicate, and without arguments, are apart.
+  EXPECT_EQ(status.get(atom("as_h/2", {TERM(5, 0), TERM("x")})), 0);
+  status.set(atom("as_z", {}), ATOM_STATUS::TRUE_I);
+  EXPECT_EQ(status.get(atom("as_z", {})), ATOM_STATUS::TRUE_I);
+  status.clear();
+  EXPECT_EQ(status.get(first), 0);
 }
 
 TEST(AtomStatus, AtomsOfVeryManyArgumentsUseTheNodeMap) {
