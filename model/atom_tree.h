@@ -51,7 +51,7 @@ class ATOM_NODE_STORE {
   void give(std::uint32_t id);
 
  private:
-  static constexpr unsigned ChunkBits = 13;
+  static constexpr unsigned ChunkBits = 10;
   static constexpr std::uint32_t ChunkMask = (std::uint32_t{1} << ChunkBits) - 1;
   ATOM_NODE_STORE();
   std::uint32_t reuse();
@@ -259,8 +259,11 @@ class ATOM_TREE {
   // Waiting nodes, in arrival order through the right links.
   std::uint32_t deferredHead = 0;
   std::uint32_t deferredTail = 0;
-  std::uint32_t deferredCount = 0;
+  // Node numbers have 31 bits, so the count fits beside the flag.
+  std::uint32_t deferredCount : 31 = 0;
   // Whether a waiting node may be known by its position (it came through deferInto or was
   // linked before): else placing may move the atoms between the waiting nodes.
-  bool deferredKnown = false;
+  std::uint32_t deferredKnown : 1 = false;
 };
+// Eight words: an atom set per predicate costs little.
+static_assert(sizeof(ATOM_TREE) == 32, "a tree is eight words");

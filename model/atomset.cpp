@@ -7,6 +7,8 @@
 #include <sstream>
 #include <utility>
 
+#include "model/node_pool.h"
+
 bool ObjectsExist = false;
 
 namespace {
@@ -262,6 +264,14 @@ bool printCensored(std::ostream& out, const ATOM& atom, bool written) {
 bool ATOMSET::printCensored(std::ostream& out, bool written) const {
   for (const ATOM& atom : *this) written = ::printCensored(out, atom, written);
   return written;
+}
+
+void* ATOMSET::operator new(std::size_t) {
+  return NODE_POOL::of<sizeof(ATOMSET)>().take();
+}
+
+void ATOMSET::operator delete(void* set) {
+  if (set) NODE_POOL::of<sizeof(ATOMSET)>().give(set);
 }
 
 VATOMSET::VATOMSET(const VATOMSET& other) { *this = other; }

@@ -17,7 +17,7 @@
 // Set by the driver after parsing.
 extern bool ObjectsExist;
 
-class ATOMSET {
+class ATOMSET final {
   using SET = ATOM_TREE;
 
  public:
@@ -45,6 +45,10 @@ class ATOMSET {
     return *this;
   }
   ~ATOMSET() { releaseRuns(); }
+  // Sets are made one by one per predicate: they come from a pool, without a heap header
+  // each. The class has no subclasses, so every set has this size.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* set);
 
   // An enumerator over the atoms of one predicate in a set: three plain words, owns nothing.
   // Valid while its set lives and the atoms it points at stay in the set; inserting into
