@@ -170,8 +170,13 @@ void DBDICTIONARY::count(int where, const ATOM& atom, bool insert) {
   unsigned p = atom.getIndex();
   if (!values || p >= predicateCount) return;
   std::size_t width = std::min<std::size_t>(values->size(), arity(p));
-  if (width == 0 || !readsCounts(p)) return;
-  VALUE_COUNTS* positions = countsOf(p);
+  if (width == 0) return;
+  VALUE_COUNTS* positions = p < counts.size() ? counts[p].get() : nullptr;
+  if (!positions) {
+    // A released predicate has no counts and gets none.
+    if (!readsCounts(p)) return;
+    positions = countsOf(p);
+  }
   for (std::size_t i = 0; i < width; ++i) {
     VALUE_COUNTS& c = positions[i];
     // Only the table index counts, not the kind of the value, as in the enumeration.
