@@ -34,7 +34,7 @@ void DBDICTIONARY::computeSelectivity(const ATOM& atom, bool considerDelta,
   } else if (readsCounts(p) &&
              (!considerDelta || !delta || delta == tracked[0] || delta == tracked[1])) {
     const TERMS* pattern = atom.getParams();
-    const VALUE_COUNTS* c = p < counts.size() ? counts[p].get() : nullptr;
+    const VALUE_COUNTS* c = countsIfAny(p);
     if (!pattern || !c) return;
     unsigned* entries = selectivity.data() + offsets[p];
     std::size_t width = std::min<std::size_t>(pattern->size(), arity(p));
@@ -92,23 +92,29 @@ void DBDICTIONARY::computeSelectivity(const ATOM& atom, ATOMSET::FIND_RESULT enu
 void DBDICTIONARY::stopTracking() {
   tracking = false;
   tracked[0] = tracked[1] = nullptr;
-  std::vector<std::unique_ptr<VALUE_COUNTS[]> >().swap(counts);
-  std::vector<bool>().swap(released);
+  std::vector<unsigned>().swap(countSlot);
+  std::vector<std::unique_ptr<VALUE_COUNTS[]> >().swap(live);
+  std::vector<unsigned>().swap(freePlaces);
 }
 
 void DBDICTIONARY::releaseTrackedCounts(const std::vector<unsigned>& predicates) {
   if (!tracking) return;
-  if (released.empty()) released.assign(predicateCount, false);
+  if (countSlot.empty()) countSlot.assign(predicateCount, 0);
   for (unsigned p : predicates) {
     if (p >= predicateCount) continue;
-    released[p] = true;
-    if (p < counts.size()) counts[p].reset();
+    unsigned& slot = countSlot[p];
+    if (slot != 0 && slot != Released) {
+      live[slot - 1].reset();
+      freePlaces.push_back(slot - 1);
+    }
+    slot = Released;
   }
 }
 
 void DBDICTIONARY::track(const INTERPRET& i, const INTERPRET* a, const INTERPRET* b) {
-  counts.clear();
-  released.clear();
+  countSlot.clear();
+  live.clear();
+  freePlaces.clear();
   tracking = true;
   tracked[0] = a;
   tracked[1] = b;
@@ -171,7 +177,7 @@ void DBDICTIONARY::count(int where, const ATOM& atom, bool insert) {
   if (!values || p >= predicateCount) return;
   std::size_t width = std::min<std::size_t>(values->size(), arity(p));
   if (width == 0) return;
-  VALUE_COUNTS* positions = p < counts.size() ? counts[p].get() : nullptr;
+  VALUE_COUNTS* positions = countsIfAny(p);
   if (!positions) {
     // A released predicate has no counts and gets none.
     if (!readsCounts(p)) return;
@@ -200,10 +206,19 @@ void DBDICTIONARY::count(int where, const ATOM& atom, bool insert) {
 }
 
 DBDICTIONARY::VALUE_COUNTS* DBDICTIONARY::countsOf(unsigned p) {
-  if (counts.empty()) counts.resize(predicateCount);
-  std::unique_ptr<VALUE_COUNTS[]>& c = counts[p];
-  if (!c) c.reset(new VALUE_COUNTS[arity(p)]);
-  return c.get();
+  if (countSlot.empty()) countSlot.assign(predicateCount, 0);
+  if (VALUE_COUNTS* c = countsIfAny(p)) return c;
+  unsigned place;
+  if (freePlaces.empty()) {
+    place = static_cast<unsigned>(live.size());
+    live.emplace_back();
+  } else {
+    place = freePlaces.back();
+    freePlaces.pop_back();
+  }
+  live[place].reset(new VALUE_COUNTS[arity(p)]);
+  countSlot[p] = place + 1;
+  return live[place].get();
 }
 
 void DBDICTIONARY::clear(unsigned p) {

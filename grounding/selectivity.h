@@ -105,8 +105,15 @@ class DBDICTIONARY {
   void count(int where, const ATOM& atom, bool insert);
   // The counts of the predicate's positions, made on first use.
   VALUE_COUNTS* countsOf(unsigned p);
+  // The counts of p's positions, or null while none were made or once they are released.
+  VALUE_COUNTS* countsIfAny(unsigned p) const {
+    unsigned slot = p < countSlot.size() ? countSlot[p] : 0;
+    return slot != 0 && slot != Released ? live[slot - 1].get() : nullptr;
+  }
   // Whether computing p reads its counts rather than enumerating its atoms.
-  bool readsCounts(unsigned p) const { return tracking && !(p < released.size() && released[p]); }
+  bool readsCounts(unsigned p) const {
+    return tracking && !(p < countSlot.size() && countSlot[p] == Released);
+  }
   static unsigned at(const std::vector<unsigned>& v, unsigned value) {
     return value < v.size() ? v[value] : 0u;
   }
@@ -124,12 +131,14 @@ class DBDICTIONARY {
   // How often each tracked interpretation was emptied: SLOT_COUNTS of an older number are
   // empty.
   unsigned emptiedCount[2] = {1, 1};
-  // By predicate, the counts of its positions, or null while none of its atoms was
-  // counted or once it is released; empty until the first atom is counted. Only the
-  // predicates of the component being grounded (and those of no component) hold counts.
-  std::vector<std::unique_ptr<VALUE_COUNTS[]> > counts;
-  // By predicate: its counts were released; empty until the first release.
-  std::vector<bool> released;
+  // By predicate: 0 while none of its atoms was counted, Released once its counts are
+  // freed, otherwise 1 + the place of its counts in live; empty until first needed. Only
+  // the predicates of the component being grounded (and those of no component) hold
+  // counts, so the places of released ones are taken again.
+  static constexpr unsigned Released = ~0u;
+  std::vector<unsigned> countSlot;
+  std::vector<std::unique_ptr<VALUE_COUNTS[]> > live;
+  std::vector<unsigned> freePlaces;
 
   unsigned predicateCount;
   std::vector<bool> computed;
