@@ -51,7 +51,7 @@ class ATOM_NODE_STORE {
   void give(std::uint32_t id);
 
  private:
-  static constexpr unsigned ChunkBits = 13;
+  static constexpr unsigned ChunkBits = 10;
   static constexpr std::uint32_t ChunkMask = (std::uint32_t{1} << ChunkBits) - 1;
   ATOM_NODE_STORE();
   std::uint32_t reuse();
