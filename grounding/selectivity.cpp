@@ -13,15 +13,14 @@ DBDICTIONARY* dictionary = nullptr;
 DBDICTIONARY::DBDICTIONARY()
     : predicateCount(ATOM::Predicates.size()),
       computed(predicateCount, false),
-      offsets(predicateCount),
-      arities(predicateCount) {
-  std::size_t total = 0;
+      offsets(predicateCount + std::size_t{1}) {
+  unsigned total = 0;
   for (unsigned p = 0; p < predicateCount; ++p) {
     offsets[p] = total;
-    arities[p] = ATOM::Predicates.getArity(p);
-    total += arities[p];
+    total += ATOM::Predicates.getArity(p);
   }
-  selectivity.assign(total, 0.0);
+  offsets[predicateCount] = total;
+  selectivity.assign(total, 0);
 }
 
 void DBDICTIONARY::computeSelectivity(const ATOM& atom, bool considerDelta,
@@ -32,18 +31,18 @@ void DBDICTIONARY::computeSelectivity(const ATOM& atom, bool considerDelta,
   computed[p] = true;
   if (atom.getType() == PREDICATE_NAMES::typeEDB) {
     computeSelectivity(atom, EDB.find(atom));
-  } else if (tracking && (!considerDelta || !delta || delta == tracked[0] || delta == tracked[1])) {
+  } else if (readsCounts(p) &&
+             (!considerDelta || !delta || delta == tracked[0] || delta == tracked[1])) {
     const TERMS* pattern = atom.getParams();
-    if (!pattern) return;
-    double* entries = selectivity.data() + offsets[p];
-    std::size_t width = std::min<std::size_t>(pattern->size(), arities[p]);
+    const VALUE_COUNTS* c = countsIfAny(p);
+    if (!pattern || !c) return;
+    unsigned* entries = selectivity.data() + offsets[p];
+    std::size_t width = std::min<std::size_t>(pattern->size(), arity(p));
     int with = considerDelta && delta ? (delta == tracked[0] ? 0 : 1) : -1;
     for (std::size_t i = 0; i < width; ++i) {
       const TERM& t = (*pattern)[i];
       if (!t.isVar() && !(t.isComplex() && !t.getComplex().isGround())) continue;
-      if (counts.empty()) continue;
-      const VALUE_COUNTS& c = counts[offsets[p] + i];
-      entries[i] += with < 0 ? c.distinctI : c.distinctWith[with];
+      entries[i] += with < 0 ? c[i].distinctI : c[i].distinctWith[with];
     }
     return;
   } else {
@@ -68,8 +67,8 @@ void DBDICTIONARY::computeSelectivity(const ATOM& atom, ATOMSET::FIND_RESULT enu
   unsigned p = atom.getIndex();
   const TERMS* pattern = atom.getParams();
   if (p >= predicateCount || !pattern) return;
-  double* entries = selectivity.data() + offsets[p];
-  std::size_t width = std::min<std::size_t>(pattern->size(), arities[p]);
+  unsigned* entries = selectivity.data() + offsets[p];
+  std::size_t width = std::min<std::size_t>(pattern->size(), arity(p));
   // The positions to count: a variable or a function term that is not ground.
   positions.clear();
   for (std::size_t i = 0; i < width; ++i) {
@@ -85,7 +84,7 @@ void DBDICTIONARY::computeSelectivity(const ATOM& atom, ATOMSET::FIND_RESULT enu
     for (std::size_t i : positions) {
       if (i >= n) break;
       // Only the table index counts, not the kind of the value.
-      if (see(i, (*values)[i].getIndex())) entries[i] += 1.0;
+      if (see(i, (*values)[i].getIndex())) ++entries[i];
     }
   }
 }
@@ -93,19 +92,29 @@ void DBDICTIONARY::computeSelectivity(const ATOM& atom, ATOMSET::FIND_RESULT enu
 void DBDICTIONARY::stopTracking() {
   tracking = false;
   tracked[0] = tracked[1] = nullptr;
-  std::vector<VALUE_COUNTS>().swap(counts);
+  std::vector<unsigned>().swap(countSlot);
+  std::vector<std::unique_ptr<VALUE_COUNTS[]> >().swap(live);
+  std::vector<unsigned>().swap(freePlaces);
 }
 
 void DBDICTIONARY::releaseTrackedCounts(const std::vector<unsigned>& predicates) {
-  if (counts.empty()) return;
+  if (!tracking) return;
+  if (countSlot.empty()) countSlot.assign(predicateCount, 0);
   for (unsigned p : predicates) {
     if (p >= predicateCount) continue;
-    for (unsigned i = 0; i < arities[p]; ++i) counts[offsets[p] + i].inSlot.reset();
+    unsigned& slot = countSlot[p];
+    if (slot != 0 && slot != Released) {
+      live[slot - 1].reset();
+      freePlaces.push_back(slot - 1);
+    }
+    slot = Released;
   }
 }
 
 void DBDICTIONARY::track(const INTERPRET& i, const INTERPRET* a, const INTERPRET* b) {
-  counts.clear();
+  countSlot.clear();
+  live.clear();
+  freePlaces.clear();
   tracking = true;
   tracked[0] = a;
   tracked[1] = b;
@@ -166,10 +175,14 @@ void DBDICTIONARY::count(int where, const ATOM& atom, bool insert) {
   const TERMS* values = atom.getParams();
   unsigned p = atom.getIndex();
   if (!values || p >= predicateCount) return;
-  std::size_t width = std::min<std::size_t>(values->size(), arities[p]);
+  std::size_t width = std::min<std::size_t>(values->size(), arity(p));
   if (width == 0) return;
-  if (counts.empty()) counts.resize(selectivity.size());
-  VALUE_COUNTS* positions = counts.data() + offsets[p];
+  VALUE_COUNTS* positions = countsIfAny(p);
+  if (!positions) {
+    // A released predicate has no counts and gets none.
+    if (!readsCounts(p)) return;
+    positions = countsOf(p);
+  }
   for (std::size_t i = 0; i < width; ++i) {
     VALUE_COUNTS& c = positions[i];
     // Only the table index counts, not the kind of the value, as in the enumeration.
@@ -192,10 +205,26 @@ void DBDICTIONARY::count(int where, const ATOM& atom, bool insert) {
   }
 }
 
+DBDICTIONARY::VALUE_COUNTS* DBDICTIONARY::countsOf(unsigned p) {
+  if (countSlot.empty()) countSlot.assign(predicateCount, 0);
+  if (VALUE_COUNTS* c = countsIfAny(p)) return c;
+  unsigned place;
+  if (freePlaces.empty()) {
+    place = static_cast<unsigned>(live.size());
+    live.emplace_back();
+  } else {
+    place = freePlaces.back();
+    freePlaces.pop_back();
+  }
+  live[place].reset(new VALUE_COUNTS[arity(p)]);
+  countSlot[p] = place + 1;
+  return live[place].get();
+}
+
 void DBDICTIONARY::clear(unsigned p) {
   if (p >= predicateCount) return;
   computed[p] = false;
-  std::fill_n(selectivity.begin() + static_cast<std::ptrdiff_t>(offsets[p]), arities[p], 0.0);
+  std::fill_n(selectivity.begin() + static_cast<std::ptrdiff_t>(offsets[p]), arity(p), 0u);
 }
 
 void DBDICTIONARY::clearUnless(const bool* keep) {
@@ -208,5 +237,5 @@ void DBDICTIONARY::clearUnless(const bool* keep) {
 void DBDICTIONARY::clear() {
   computedSince.clear();
   std::fill(computed.begin(), computed.end(), false);
-  std::fill(selectivity.begin(), selectivity.end(), 0.0);
+  std::fill(selectivity.begin(), selectivity.end(), 0u);
 }

@@ -35,7 +35,7 @@ class DBDICTIONARY {
     unsigned p = atom.getIndex();
     if (p >= predicateCount) return 0.0;
     if (!computed[p]) computeSelectivity(atom, considerDelta, delta);
-    return i < arities[p] ? selectivity[offsets[p] + i] : 0.0;
+    return i < arity(p) ? static_cast<double>(selectivity[offsets[p] + i]) : 0.0;
   }
 
   bool isComputed(unsigned p) const { return p < predicateCount && computed[p]; }
@@ -67,8 +67,9 @@ class DBDICTIONARY {
   // The tracked interpretation 0 or 1 has just been emptied (every atom of it erased
   // through noteErase before).
   void noteEmptied(int where) { ++emptiedCount[where]; }
-  // Frees the tracked interpretations' counts of the predicates, whose atoms no longer
-  // enter them (their component is done); they read as 0, as they are.
+  // Frees every count of the predicates, whose component is done: they are computed by
+  // enumeration from now on (once until the next clear, as nothing makes them stale), and
+  // their atoms are no longer counted.
   void releaseTrackedCounts(const std::vector<unsigned>& predicates);
 
  private:
@@ -102,6 +103,17 @@ class DBDICTIONARY {
     unsigned distinctWith[2] = {0, 0};
   };
   void count(int where, const ATOM& atom, bool insert);
+  // The counts of the predicate's positions, made on first use.
+  VALUE_COUNTS* countsOf(unsigned p);
+  // The counts of p's positions, or null while none were made or once they are released.
+  VALUE_COUNTS* countsIfAny(unsigned p) const {
+    unsigned slot = p < countSlot.size() ? countSlot[p] : 0;
+    return slot != 0 && slot != Released ? live[slot - 1].get() : nullptr;
+  }
+  // Whether computing p reads its counts rather than enumerating its atoms.
+  bool readsCounts(unsigned p) const {
+    return tracking && !(p < countSlot.size() && countSlot[p] == Released);
+  }
   static unsigned at(const std::vector<unsigned>& v, unsigned value) {
     return value < v.size() ? v[value] : 0u;
   }
@@ -119,18 +131,24 @@ class DBDICTIONARY {
   // How often each tracked interpretation was emptied: SLOT_COUNTS of an older number are
   // empty.
   unsigned emptiedCount[2] = {1, 1};
-  // By position (entry offsets[p] + i, as the selectivity entries); empty until the first
-  // atom is counted.
-  std::vector<VALUE_COUNTS> counts;
+  // By predicate: 0 while none of its atoms was counted, Released once its counts are
+  // freed, otherwise 1 + the place of its counts in live; empty until first needed. Only
+  // the predicates of the component being grounded (and those of no component) hold
+  // counts, so the places of released ones are taken again.
+  static constexpr unsigned Released = ~0u;
+  std::vector<unsigned> countSlot;
+  std::vector<std::unique_ptr<VALUE_COUNTS[]> > live;
+  std::vector<unsigned> freePlaces;
 
   unsigned predicateCount;
   std::vector<bool> computed;
   // The predicates computed since the last clearUnless or clear (some may be cleared since).
   std::vector<unsigned> computedSince;
-  // One flat array: the entries of predicate p are [offsets[p], offsets[p] + arities[p]).
-  std::vector<double> selectivity;
-  std::vector<std::size_t> offsets;
-  std::vector<unsigned> arities;
+  // One flat array: the entries of predicate p are [offsets[p], offsets[p + 1]). The
+  // entries are whole numbers, read as doubles.
+  std::vector<unsigned> selectivity;
+  std::vector<unsigned> offsets;
+  unsigned arity(unsigned p) const { return offsets[p + 1] - offsets[p]; }
   // The values met during one computation: per argument position, indexed by the value's
   // table index, the number of the computation that last met it. A new computation only
   // takes the next number, so nothing is emptied and no value costs a hash lookup.

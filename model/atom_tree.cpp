@@ -604,7 +604,7 @@ void ATOM_TREE::placeDeferredNodes() {
   // merged with the linked ones and the tree is built anew, in time linear in both. Few
   // linked ones are sorted along with the waiting ones instead, marked red so that they
   // are the ones kept of equal atoms.
-  if (count && count * 8 <= deferredCount) {
+  if (count && std::size_t{count} * 8 <= deferredCount) {
     std::uint32_t linked = unlinkAllInOrder();
     std::uint32_t last = linked;
     for (std::uint32_t x = linked; x; x = N(x).child[1]) {
@@ -716,7 +716,9 @@ void ATOM_TREE::takeState(ATOM_TREE& other) {
   deferredTail = other.deferredTail;
   deferredCount = other.deferredCount;
   deferredKnown = other.deferredKnown;
+  owner = other.owner;
   other.deferredKnown = false;
+  other.owner = false;
   other.root = other.leftmost = other.rightmost = other.finger = other.count = 0;
   other.deferredHead = other.deferredTail = other.deferredCount = 0;
 }

@@ -51,7 +51,7 @@ class ATOM_NODE_STORE {
   void give(std::uint32_t id);
 
  private:
-  static constexpr unsigned ChunkBits = 13;
+  static constexpr unsigned ChunkBits = 10;
   static constexpr std::uint32_t ChunkMask = (std::uint32_t{1} << ChunkBits) - 1;
   ATOM_NODE_STORE();
   std::uint32_t reuse();
@@ -129,7 +129,7 @@ class ATOM_TREE {
   // The greatest atom; only for a tree that is not empty.
   const_iterator last() const { return const_iterator(rightmost); }
   // Linked and waiting atoms.
-  std::size_t size() const { return count + deferredCount; }
+  std::size_t size() const { return std::size_t{count} + deferredCount; }
   bool empty() const { return count == 0 && deferredCount == 0; }
 
   // Inserts the atom unless an equal one is there: its position and whether it was new.
@@ -194,6 +194,11 @@ class ATOM_TREE {
   // no two equal.
   void adoptSortedChain(std::uint32_t first, std::size_t count);
 
+  // One bit for the owner of the tree: false in a new or copied tree, carried by a move,
+  // left as it is by every other operation.
+  bool ownerBit() const { return owner; }
+  void setOwnerBit(bool on) { owner = on; }
+
   // The node after id in order (0 after the last); with side 0, the one before it.
   static std::uint32_t step(std::uint32_t id, int side) {
     const ATOM_NODE* n = &ATOM_NODE_STORE::node(id);
@@ -251,16 +256,21 @@ class ATOM_TREE {
                                     unsigned redDepth);
   void takeState(ATOM_TREE& other);
 
+  // Node numbers have 31 bits: the two flags take the spare bit of two links that are
+  // seldom read, so that the counts, which every reader tests, stay whole words.
   std::uint32_t root = 0;
   std::uint32_t leftmost = 0;
   std::uint32_t rightmost = 0;
-  std::uint32_t finger = 0;  // the node linked last, while it is in the tree (0: none)
+  std::uint32_t finger : 31 = 0;  // the node linked last, while it is in the tree (0: none)
+  std::uint32_t owner : 1 = false;
   std::uint32_t count = 0;
   // Waiting nodes, in arrival order through the right links.
-  std::uint32_t deferredHead = 0;
-  std::uint32_t deferredTail = 0;
-  std::uint32_t deferredCount = 0;
+  std::uint32_t deferredHead : 31 = 0;
   // Whether a waiting node may be known by its position (it came through deferInto or was
   // linked before): else placing may move the atoms between the waiting nodes.
-  bool deferredKnown = false;
+  std::uint32_t deferredKnown : 1 = false;
+  std::uint32_t deferredTail = 0;
+  std::uint32_t deferredCount = 0;
 };
+// Eight words: an atom set per predicate costs little.
+static_assert(sizeof(ATOM_TREE) == 32, "a tree is eight words");

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <utility>
 
+#include "model/node_pool.h"
+
 bool ObjectsExist = false;
 
 namespace {
@@ -97,6 +99,7 @@ void sortAtoms(std::vector<ATOM>& atoms) {
 }  // namespace
 
 void ATOMSET::closeRun() const {
+  LATER* later = this->later();
   std::vector<ATOM>& pending = later->pending;
   if (pending.empty()) return;
   sortAtoms(pending);
@@ -127,6 +130,7 @@ void ATOMSET::closeRun() const {
 }
 
 void ATOMSET::releaseRuns() const {
+  LATER* later = this->later();
   if (!later) return;
   std::vector<std::uint32_t>& runs = later->runs;
   ATOM_NODE_STORE& store = ATOM_NODE_STORE::instance();
@@ -142,9 +146,10 @@ void ATOMSET::releaseRuns() const {
 
 void ATOMSET::placePendingAtoms() const {
   closeRun();
+  LATER* later = this->later();
   std::vector<std::uint32_t> runs = std::move(later->runs);
   const std::size_t lastRunSize = later->lastRunSize;
-  later.reset();
+  dropLater();
   // A single run, ascending and free of repeats, is the new tree as it stands.
   if (runs.size() == 1 && atoms.empty()) {
     atoms.adoptSortedChain(runs.front(), lastRunSize);
@@ -262,6 +267,16 @@ bool printCensored(std::ostream& out, const ATOM& atom, bool written) {
 bool ATOMSET::printCensored(std::ostream& out, bool written) const {
   for (const ATOM& atom : *this) written = ::printCensored(out, atom, written);
   return written;
+}
+
+static_assert(sizeof(ATOMSET) == sizeof(ATOM_TREE), "a set costs no more than its tree");
+
+void* ATOMSET::operator new(std::size_t) {
+  return NODE_POOL::of<sizeof(ATOMSET)>().take();
+}
+
+void ATOMSET::operator delete(void* set) {
+  if (set) NODE_POOL::of<sizeof(ATOMSET)>().give(set);
 }
 
 VATOMSET::VATOMSET(const VATOMSET& other) { *this = other; }

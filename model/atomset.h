@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,7 +18,7 @@
 // Set by the driver after parsing.
 extern bool ObjectsExist;
 
-class ATOMSET {
+class ATOMSET final {
   using SET = ATOM_TREE;
 
  public:
@@ -27,7 +28,7 @@ class ATOMSET {
   ATOMSET() = default;
   // A copy holds the atoms of the other set, placed.
   ATOMSET(const ATOMSET& other) : atoms((other.placePending(), other.atoms)) {}
-  ATOMSET(ATOMSET&& other) noexcept = default;
+  ATOMSET(ATOMSET&& other) noexcept : atoms(std::move(other.atoms)) { rekeyLater(other); }
   ATOMSET& operator=(const ATOMSET& other) {
     if (this != &other) {
       other.placePending();
@@ -40,11 +41,18 @@ class ATOMSET {
     if (this != &other) {
       clear();
       atoms = std::move(other.atoms);
-      later = std::move(other.later);
+      rekeyLater(other);
     }
     return *this;
   }
-  ~ATOMSET() { releaseRuns(); }
+  ~ATOMSET() {
+    releaseRuns();
+    dropLater();
+  }
+  // Sets are made one by one per predicate: they come from a pool, without a heap header
+  // each. The class has no subclasses, so every set has this size.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* set);
 
   // An enumerator over the atoms of one predicate in a set: three plain words, owns nothing.
   // Valid while its set lives and the atoms it points at stay in the set; inserting into
@@ -80,9 +88,9 @@ class ATOMSET {
   // the set, sorted, before anything else reads or changes the set. Many unordered facts
   // are placed faster so than one by one.
   void insertLater(ATOM&& atom) {
-    if (!later) later = std::make_unique<LATER>();
-    if (later->pending.size() == runLength) closeRun();
-    later->pending.push_back(std::move(atom));
+    LATER& l = makeLater();
+    if (l.pending.size() == runLength) closeRun();
+    l.pending.push_back(std::move(atom));
   }
   // Takes an atom that the set does not hold, placed with the others once the set is next
   // read; cheaper than insertLater when many come (no buffer, one sort when placed).
@@ -108,7 +116,7 @@ class ATOMSET {
   }
   void clear() {
     releaseRuns();
-    later.reset();
+    dropLater();
     atoms.clear();
   }
   std::size_t size() const {
@@ -170,16 +178,45 @@ class ATOMSET {
 
   // All change in const readers too, which place the waiting atoms first.
   mutable SET atoms;
-  // The atoms of insertLater until they are placed, made on the first one: most sets never
-  // take atoms so, and a set costs little more than its tree.
+  // The atoms of insertLater until they are placed, made on the first one. Most sets never
+  // take atoms so: the sets that do keep them in one table by set, and the tree's owner
+  // bit tells which, so that a set costs no more than its tree.
   struct LATER {
     std::vector<ATOM> pending;
     std::vector<std::uint32_t> runs;  // the first node of each run
     std::uint32_t lastNode = 0;       // the last node of the last run
     std::size_t lastRunSize = 0;      // the number of nodes of the last run
   };
-  mutable std::unique_ptr<LATER> later;
-  bool waiting() const { return later && (!later->pending.empty() || !later->runs.empty()); }
+  // Never destroyed: sets with static storage may drop theirs at exit.
+  static std::unordered_map<const ATOMSET*, LATER>& laterTable() {
+    static auto* table = new std::unordered_map<const ATOMSET*, LATER>();
+    return *table;
+  }
+  // This set's waiting atoms, or null.
+  LATER* later() const { return atoms.ownerBit() ? &laterTable().find(this)->second : nullptr; }
+  LATER& makeLater() {
+    if (!atoms.ownerBit()) {
+      atoms.setOwnerBit(true);
+      return laterTable()[this];
+    }
+    return *later();
+  }
+  void dropLater() const {
+    if (!atoms.ownerBit()) return;
+    laterTable().erase(this);
+    atoms.setOwnerBit(false);
+  }
+  // After the tree of other moved here: its waiting atoms are this set's now.
+  void rekeyLater(const ATOMSET& other) {
+    if (!atoms.ownerBit()) return;
+    auto entry = laterTable().extract(&other);
+    entry.key() = this;
+    laterTable().insert(std::move(entry));
+  }
+  bool waiting() const {
+    const LATER* l = later();
+    return l && (!l->pending.empty() || !l->runs.empty());
+  }
 };
 
 // One atom in the form of ATOMSET::printCensored: nothing when it is censored, otherwise

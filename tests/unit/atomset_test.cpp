@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -368,6 +369,32 @@ TEST(AtomSet, AtomsPlacedLaterAreSeenByEveryReader) {
   VATOMSET facts;
   facts.addLater(atom("as_l/1", {num(2)}));
   EXPECT_TRUE(facts.contains(atom("as_l/1", {num(2)})));
+}
+
+TEST(AtomSet, AtomsPlacedLaterMoveWithTheirSet) {
+  // Waiting atoms belong to the set object: a move hands them over, and the emptied source
+  // and the overwritten target keep nothing of each other's.
+  auto waiting = [](std::initializer_list<int> values) {
+    ATOMSET set;
+    for (int v : values) set.insertLater(atom("as_mv/1", {num(v)}));
+    return set;
+  };
+  ATOMSET source = waiting({5, 1, 3});
+  ATOMSET moved(std::move(source));
+  EXPECT_TRUE(source.empty());
+  source.insertLater(atom("as_mv/1", {num(9)}));
+  EXPECT_EQ(drain(source.find(atom("as_mv/1", {num(0)}))), "as_mv(9)");
+
+  ATOMSET target = waiting({7, 2});
+  target = std::move(moved);
+  EXPECT_TRUE(moved.empty());
+  EXPECT_EQ(drain(target.find(atom("as_mv/1", {num(0)}))), "as_mv(1) as_mv(3) as_mv(5)");
+  {
+    ATOMSET gone = waiting({4});
+  }
+  ATOMSET fresh;
+  EXPECT_TRUE(fresh.empty());
+  EXPECT_EQ(drain(fresh.find(atom("as_mv/1", {num(0)}))), "");
 }
 
 TEST(AtomSet, ManyAtomsPlacedLaterInSeveralRuns) {
