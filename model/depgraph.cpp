@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <type_traits>
 #include <utility>
-#include <unordered_set>
 
 #include "model/aggregate.h"
 #include "model/aggregate_function.h"
@@ -216,26 +215,50 @@ template <class A>
 void DEPGRAPH<A>::specialOrdering(const COMPONENT_FACTORY& factory,
                                   const std::vector<bool>& nodes) {
   unsigned n = factory.componentCount;
-  ADJACENCY_LIST graph(n);
-  // The pairs appended so far, so that the test for an existing edge either way does not
-  // scan long successor lists.
-  std::unordered_set<std::uint64_t> linked;
-  auto pair = [](unsigned from, unsigned to) { return (std::uint64_t(from) << 32) | to; };
-  bool appended = false;
+  // The negative edges between components, each pair of components linked once (by the
+  // first edge between them either way): sorted by pair, then by place, the first of each
+  // run is kept.
+  std::vector<std::pair<unsigned, unsigned> > negative;
   for (const EDGE& edge : specialEdges) {
     if (edge.kind != NEGATIVE_EDGE) continue;
     unsigned a = componentOf[edge.from], b = componentOf[edge.to];
-    if (a == b || linked.count(pair(a, b)) || linked.count(pair(b, a))) continue;
-    graph[a].push_back(b);
-    linked.insert(pair(a, b));
-    appended = true;
+    if (a != b) negative.emplace_back(a, b);
   }
-  if (!appended) return;
-  for (const COMPONENT_FACTORY::WEAK_EDGE& edge : factory.weakEdges)
-    graph[componentOf[edge.from]].push_back(componentOf[edge.to]);
+  if (negative.empty()) return;
+  {
+    struct CANDIDATE {
+      unsigned low, high, place;
+    };
+    std::vector<CANDIDATE> candidates(negative.size());
+    for (unsigned k = 0; k < negative.size(); ++k)
+      candidates[k] = CANDIDATE{std::min(negative[k].first, negative[k].second),
+                                std::max(negative[k].first, negative[k].second), k};
+    std::sort(candidates.begin(), candidates.end(), [](const CANDIDATE& x, const CANDIDATE& y) {
+      if (x.low != y.low) return x.low < y.low;
+      if (x.high != y.high) return x.high < y.high;
+      return x.place < y.place;
+    });
+    std::vector<bool> keep(negative.size(), false);
+    for (std::size_t k = 0; k < candidates.size(); ++k)
+      if (k == 0 || candidates[k].low != candidates[k - 1].low ||
+          candidates[k].high != candidates[k - 1].high)
+        keep[candidates[k].place] = true;
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < negative.size(); ++k)
+      if (keep[k]) negative[kept++] = negative[k];
+    negative.resize(kept);
+  }
+  // Each component's successors: its negative edges, then its weak edges, in order.
+  const SUCCESSOR_LISTS graph = SUCCESSOR_LISTS::fromEdges(n, [&](auto&& edge) {
+    for (const auto& [a, b] : negative) edge(a, b);
+    for (const COMPONENT_FACTORY::WEAK_EDGE& weak : factory.weakEdges)
+      edge(componentOf[weak.from], componentOf[weak.to]);
+  });
+  std::vector<std::pair<unsigned, unsigned> >().swap(negative);
 
   COMPONENT_FACTORY groups(n);
-  { DEPGRAPH_SCC<> search(graph, groups); }
+  groups.keepWeakEdges = false;
+  { DEPGRAPH_SCC<SUCCESSOR_LISTS> search(graph, groups); }
 
   // Bucket the components by group (ascending within each); positions run through the
   // groups in ascending order, each group from its highest component down.

@@ -35,16 +35,18 @@ std::vector<unsigned> COMPONENT_FACTORY::makeNodeComponents() {
     if (n == 0)
         return handOver();
 
-    ADJACENCY_LIST undirected(n);
-    for (const WEAK_EDGE& edge : weakEdges) {
-        if (!isNode[edge.from] || !isNode[edge.to])
-            continue; // slots that are no node have no component to link
-        unsigned a = componentOf[edge.from], b = componentOf[edge.to];
-        undirected[a].push_back(b);
-        undirected[b].push_back(a);
-    }
+    const SUCCESSOR_LISTS undirected = SUCCESSOR_LISTS::fromEdges(n, [&](auto&& edge) {
+        for (const WEAK_EDGE& weak : weakEdges) {
+            if (!isNode[weak.from] || !isNode[weak.to])
+                continue; // slots that are no node have no component to link
+            unsigned a = componentOf[weak.from], b = componentOf[weak.to];
+            edge(a, b);
+            edge(b, a);
+        }
+    });
     COMPONENT_FACTORY groups(n);
-    DEPGRAPH_SCC<> search(undirected, groups);
+    groups.keepWeakEdges = false;
+    { DEPGRAPH_SCC<SUCCESSOR_LISTS> search(undirected, groups); }
 
     // Bucket the components by group, ascending within each, then number the buckets
     // in ascending group order.

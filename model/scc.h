@@ -17,6 +17,21 @@ class SUCCESSOR_LISTS {
 public:
     SUCCESSOR_LISTS() = default;
     explicit SUCCESSOR_LISTS(const ADJACENCY_LIST& lists);
+    // The lists of slots slots from the edges that forEachEdge passes to its argument as
+    // (from, to), in the order it passes them; it is called twice (counting, then filling)
+    // and must give the same edges both times.
+    template <class FOR_EACH_EDGE>
+    static SUCCESSOR_LISTS fromEdges(std::size_t slots, FOR_EACH_EDGE forEachEdge) {
+        SUCCESSOR_LISTS lists;
+        lists.start.assign(slots + 1, 0);
+        forEachEdge([&](unsigned from, unsigned) { ++lists.start[from + 1]; });
+        for (std::size_t v = 0; v < slots; ++v)
+            lists.start[v + 1] += lists.start[v];
+        lists.successors.resize(lists.start[slots]);
+        std::vector<unsigned> fill(lists.start.begin(), lists.start.end() - 1);
+        forEachEdge([&](unsigned from, unsigned to) { lists.successors[fill[from]++] = to; });
+        return lists;
+    }
 
     std::size_t size() const { return start.empty() ? 0 : start.size() - 1; }
     std::span<const unsigned> operator[](std::size_t v) const {
@@ -47,7 +62,8 @@ public:
 
     // Called by the search.
     void recordWeakEdge(unsigned from, unsigned to, bool treeEdge) {
-        weakEdges.push_back(WEAK_EDGE{from, to, treeEdge});
+        if (keepWeakEdges)
+            weakEdges.push_back(WEAK_EDGE{from, to, treeEdge});
     }
     // Slot belongs to the closed-th component closed (counting from 1, slots that are no
     // node included); nodes get dense numbers in closing order.
@@ -69,6 +85,8 @@ public:
 
     std::vector<unsigned> componentOf; // per slot
     std::vector<WEAK_EDGE> weakEdges;  // in recording order
+    // Off for a search that only wants the components (weakEdges then stays empty).
+    bool keepWeakEdges = true;
     unsigned componentCount = 0;
     unsigned slotCount;
     std::vector<bool> isNode;
@@ -82,9 +100,7 @@ private:
 // and leaves the result in factory. It keeps its own stack of frames instead of
 // recursing, so paths of any length are fine, and visits successors and records weak
 // edges in the same order as the recursive formulation.
-template <class GRAPH = ADJACENCY_LIST,
-          class SUCCESSOR_ITERATOR = typename GRAPH::value_type::const_iterator,
-          class FACTORY = COMPONENT_FACTORY>
+template <class GRAPH = ADJACENCY_LIST, class FACTORY = COMPONENT_FACTORY>
 class DEPGRAPH_SCC {
 public:
     DEPGRAPH_SCC(const GRAPH& graph, FACTORY& f)
@@ -98,17 +114,19 @@ public:
     }
 
 private:
+    // A visit: its node and the position of the next successor to look at (a position,
+    // not an iterator, so that a frame is two words on paths of any length).
     struct Frame {
         unsigned node;
-        SUCCESSOR_ITERATOR next, end;
+        unsigned next;
     };
 
-    void enter(const GRAPH& graph, unsigned v) {
+    void enter(unsigned v) {
         ++counter;
         dfsNumber[v] = lowLink[v] = counter;
         stack.push_back(v);
         onStack[v] = true;
-        frames.push_back(Frame{v, graph[v].begin(), graph[v].end()});
+        frames.push_back(Frame{v, 0});
     }
 
     // Pops v's component off the stack when v is its root; returns whether it did.
@@ -129,17 +147,18 @@ private:
     // Visits root and everything reachable from it that is not yet visited; returns
     // whether visiting root closed a component rooted at it.
     bool dfs(const GRAPH& graph, unsigned root) {
-        enter(graph, root);
+        enter(root);
         for (;;) {
             Frame& frame = frames.back();
             unsigned v = frame.node;
-            if (frame.next != frame.end) {
-                unsigned w = *frame.next;
+            const auto& successors = graph[v];
+            if (frame.next < successors.size()) {
+                unsigned w = successors[frame.next];
                 ++frame.next;
                 if (w >= graph.size())
                     InternalError("component search: successor out of range");
                 if (dfsNumber[w] == 0) {
-                    enter(graph, w); // frame is invalid from here on
+                    enter(w); // frame is invalid from here on
                 } else if (dfsNumber[w] >= dfsNumber[v]) {
                     // forward edge or self loop: nothing to learn
                 } else if (onStack[w]) {
