@@ -210,6 +210,18 @@ TEST(Scc, RandomGraphsMatchReferenceAndRespectDependencies) {
         ASSERT_EQ(factory.componentOf, reference.componentOf) << "round " << round;
         ASSERT_EQ(weakEdgesOf(factory), reference.weak) << "round " << round;
 
+        // The same graph as flat lists built from its edges, given from the last slot's
+        // down (each slot's own in order): the same search.
+        const SUCCESSOR_LISTS flat = SUCCESSOR_LISTS::fromEdges(slots, [&](auto&& edge) {
+            for (unsigned u = slots; u-- > 0;)
+                for (unsigned v : graph[u])
+                    edge(u, v);
+        });
+        COMPONENT_FACTORY flatFactory(slots, isNode);
+        DEPGRAPH_SCC<SUCCESSOR_LISTS> flatSearch(flat, flatFactory);
+        ASSERT_EQ(flatFactory.componentOf, factory.componentOf) << "round " << round;
+        ASSERT_EQ(weakEdgesOf(flatFactory), reference.weak) << "round " << round;
+
         std::vector<unsigned> components = factory.makeNodeComponents();
         for (unsigned u = 0; u < slots; ++u) {
             if (!isNode[u]) {
