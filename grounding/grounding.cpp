@@ -409,6 +409,8 @@ bool GROUNDING::Ground(bool& invalid) {
     dictionary->clear();
   }
   timer[6].stop();
+  // The released rules' argument lists leave whole slabs free.
+  if (releasable) TERMS::trimPools();
 
   timer[7].start();
   deleteIndices(indices);

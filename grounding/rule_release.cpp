@@ -20,4 +20,6 @@ void GROUNDING::releaseGroundedRules(unsigned c) {
     if (std::less<const RULE*>()(rule, first) || !std::less<const RULE*>()(rule, last)) continue;
     (*releasable)[static_cast<std::size_t>(rule - first)].erase();
   }
+  // Their argument lists may leave whole slabs free.
+  TERMS::trimPools();
 }

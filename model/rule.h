@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <type_traits>
 #include <utility>
 
 #include "model/conjunction.h"
@@ -11,7 +12,8 @@
 #include "model/gatom.h"
 #include "model/literal.h"
 
-// Head and body of both rule forms. Copies never share them.
+// Head and body of both rule forms. Copies never share them. A rule with both holds them in
+// one block (one allocation per rule instead of two).
 template <class A, class L>
 class TRULE_BASE {
  public:
@@ -22,16 +24,29 @@ class TRULE_BASE {
   // nothing is reordered) and then releases what the rule held before. Passing the rule's
   // own head or body is allowed.
   void init(const HEAD* newHead, const BODY* newBody) {
-    HEAD* h = newHead ? new HEAD(*newHead) : nullptr;
-    BODY* b = newBody ? new BODY(*newBody) : nullptr;
+    HEAD* h = nullptr;
+    BODY* b = nullptr;
+    if (newHead && newBody) {
+      PARTS* parts = new PARTS{HEAD(*newHead), BODY(*newBody)};
+      h = &parts->head;
+      b = &parts->body;
+    } else if (newHead) {
+      h = new HEAD(*newHead);
+    } else if (newBody) {
+      b = new BODY(*newBody);
+    }
     erase();
     head = h;
     body = b;
   }
   // Releases head and body; the rule is then without both.
   void erase() {
-    delete head;
-    delete body;
+    if (head && body) {
+      delete reinterpret_cast<PARTS*>(head);
+    } else {
+      delete head;
+      delete body;
+    }
     head = nullptr;
     body = nullptr;
   }
@@ -67,6 +82,13 @@ class TRULE_BASE {
   ~TRULE_BASE() { erase(); }
 
  private:
+  // Head and body together; the head's address is the block's.
+  struct PARTS {
+    HEAD head;
+    BODY body;
+  };
+  static_assert(std::is_standard_layout_v<PARTS>, "a block is found from its head");
+
   HEAD* head = nullptr;
   BODY* body = nullptr;
 };
