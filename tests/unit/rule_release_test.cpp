@@ -28,12 +28,7 @@ std::string withoutTimes(const std::string& err) {
 
 // Reads the text and grounds it, with the rules releasable or not.
 Grounded groundReleasing(const std::string& text, bool release) {
-  clearGroundContainers();
-  std::ostringstream stream;
-  stream << text;
-  EXPECT_TRUE(parseStringStream(stream));
-  unsigned max = 0;
-  numberVars = getMaxVar(max) ? max + 1 : 0;
+  readGroundingInput(text);
   DEPGRAPH<ATOM> graph(IDB, {}, DG_PREDICATE_LEVEL | DG_SPECIAL_ORDERING);
   Grounded run;
   testing::internal::CaptureStdout();
