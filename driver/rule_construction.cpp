@@ -117,11 +117,24 @@ void placeFact(ATOM&& fact) {
   }
 }
 
-// newRule; with take, a stored rule without body or fact takes its parts from rule instead
-// of copying. A body is always copied: the copy finds its sign split again, as it always has.
+// Whether taking the rule's parts gives what a copy would: the body's sign split lies at its
+// first negative literal, where a copy finds it again, and no aggregate literal (whose copy
+// sets the split of its set again too) is in the body.
+bool takenAsCopied(const RULE& rule) {
+  const TCONJUNCTION<TLITERAL<ATOM> >* body = rule.getBody();
+  if (body == nullptr) return true;
+  std::size_t i = 0;
+  while (i < body->size() && !(*body)[i].isNegative()) ++i;
+  if (i != body->positiveCount()) return false;
+  for (const TLITERAL<ATOM>& literal : *body)
+    if (literal.isAggregate()) return false;
+  return true;
+}
+
+// newRule; with take, the stored rule or fact takes its parts from rule instead of copying
+// them where that gives the same rule.
 void storeRule(RULE& rule, bool take) {
   if (!rule.hasHead() || rule.getHead()->empty()) InternalError("rule without head");
-  if (rule.hasBody()) take = false;
 
   // A rule whose equalities can never hold is dropped without a message.
   if (rule.hasBody() && !bindTermOfBuiltinEquality(rule.getHead(), *rule.getBody())) {
@@ -135,7 +148,7 @@ void storeRule(RULE& rule, bool take) {
     for (const ATOM& atom : *rule.getHead()) makeRuleDefined(atom.getIndex());
     if (LocalVariables.getCount() > 0) IsIDBGround = false;
     std::vector<RULE>& rules = rulesOfCurrent();
-    if (take)
+    if (take && takenAsCopied(rule))
       rules.push_back(std::move(rule));
     else
       rules.push_back(rule);

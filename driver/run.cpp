@@ -357,6 +357,8 @@ void runAfterReading(MainOptions& locals, unsigned queryConstraints) {
     // A consumer's engine runs next: the grounder's structures go before it starts.
     const bool release = FreeMemoryAtExit || consumer;
     grounder->setReleaseAtEnd(release);
+    // The rules are read after grounding only by the full statistics and the graph listing.
+    if (OptionStatsLevel < 2 && !locals.printDependencyGraphs) grounder->setReleasableRules(&IDB);
     grounder->init();
     grounder->Ground(groundingInvalid);
     if (release) {

@@ -357,15 +357,21 @@ bool GROUNDING::constraintStep(const T& constraint, TYPECLAUSE typeClause, ADD<T
 bool GROUNDING::Ground(bool& invalid) {
   srandom(static_cast<unsigned>(std::time(nullptr)));
 
+  // Which constraints are left out is read from the rules' heads, which may be released
+  // with their components: it is decided before.
+  std::vector<bool> ignored;
+  ignored.reserve(Constraints.size());
+  for (const CONSTRAINT& constraint : Constraints) ignored.push_back(ignoreConstraint(constraint));
+
   unsigned components = depGraph ? depGraph->getComponentCount() : 0;
   for (unsigned c = 0; c < components; ++c) {
     const TPROGRAM<RULE>& program = depGraph->getComponentProgram(c);
     clearInterpretation(delta);
     clearInterpretation(next);
     componentPredicates.clear();
+    // A node is its predicate's index (its atom may lie in a rule released already).
     for (unsigned node : depGraph->getComponentMembers(c))
-      if (const ATOM* atom = depGraph->getNodeAtom(node))
-        componentPredicates.push_back(atom->getIndex());
+      if (depGraph->isNode(node)) componentPredicates.push_back(node);
 
     bool newAtoms = false;
     for (auto it = program.exitBegin(); it != program.exitEnd(); ++it)
@@ -392,6 +398,7 @@ bool GROUNDING::Ground(bool& invalid) {
     if (dictionary) dictionary->releaseTrackedCounts(componentPredicates);
     completePostponedRules();
     releaseInstances();
+    releaseGroundedRules(c);
   }
 
   timer[6].start();
@@ -402,11 +409,14 @@ bool GROUNDING::Ground(bool& invalid) {
     dictionary->clear();
   }
   timer[6].stop();
+  // The released rules' argument lists leave whole slabs free.
+  if (releasable) TERMS::trimPools();
 
   timer[7].start();
   deleteIndices(indices);
-  for (const CONSTRAINT& constraint : Constraints) {
-    if (ignoreConstraint(constraint)) continue;
+  for (std::size_t i = 0; i < Constraints.size(); ++i) {
+    const CONSTRAINT& constraint = Constraints[i];
+    if (ignored[i]) continue;
     if (!constraintStep(constraint, CLAUSE_CONSTRAINT, &GROUNDING::AddToGroundCONSTRAINTS,
                         invalid)) {
       timer[7].stop();

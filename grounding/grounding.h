@@ -81,6 +81,11 @@ class GROUNDING {
   // Whether a successful Ground ends with cleanMemory (default true); a run about to end
   // leaves the memory to the end of the process.
   void setReleaseAtEnd(bool release) { releaseAtEnd = release; }
+  // The rule vector the graph was built over, when nothing reads its rules after
+  // grounding: a rule then gives back its head and body once the last component it
+  // belongs to is grounded (the rule itself stays, so counts of the vector hold). Null
+  // (the default) keeps every rule.
+  void setReleasableRules(std::vector<RULE>* rules) { releasable = rules; }
   // "-stats-grounding++": the time of timer 8 and the separator lines.
   std::ostream& printTimer() const;
   void stopTimerGroundingRule();
@@ -244,6 +249,9 @@ class GROUNDING {
   template <class T>
   bool statusCheck(const T& statement, bool& invalid);
   void completePostponedRules();
+  // Releases the head and body of each rule of component c's program that belongs to no
+  // later component, when the rules are releasable.
+  void releaseGroundedRules(unsigned c);
 
   std::unique_ptr<TERM[]> substitution;
   std::unique_ptr<bool[]> complete;
@@ -387,4 +395,5 @@ class GROUNDING {
   std::vector<LITERAL> postponedLiterals;
   std::size_t predicateCount = 0;
   bool releaseAtEnd = true;
+  std::vector<RULE>* releasable = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <type_traits>
 #include <utility>
 
 #include "model/conjunction.h"
@@ -11,7 +12,9 @@
 #include "model/gatom.h"
 #include "model/literal.h"
 
-// Head and body of both rule forms. Copies never share them.
+// Head and body of both rule forms. Copies never share them. A rule with both holds them in
+// one block (one allocation per rule instead of two), and the rule itself is one word: the
+// address of its head, body or block, with two bits telling which it has.
 template <class A, class L>
 class TRULE_BASE {
  public:
@@ -22,53 +25,71 @@ class TRULE_BASE {
   // nothing is reordered) and then releases what the rule held before. Passing the rule's
   // own head or body is allowed.
   void init(const HEAD* newHead, const BODY* newBody) {
-    HEAD* h = newHead ? new HEAD(*newHead) : nullptr;
-    BODY* b = newBody ? new BODY(*newBody) : nullptr;
+    std::uintptr_t w = 0;
+    if (newHead && newBody)
+      w = address(new PARTS{HEAD(*newHead), BODY(*newBody)}) | HasHead | HasBody;
+    else if (newHead)
+      w = address(new HEAD(*newHead)) | HasHead;
+    else if (newBody)
+      w = address(new BODY(*newBody)) | HasBody;
     erase();
-    head = h;
-    body = b;
+    word = w;
   }
   // Releases head and body; the rule is then without both.
   void erase() {
-    delete head;
-    delete body;
-    head = nullptr;
-    body = nullptr;
+    switch (word & Bits) {
+      case HasHead | HasBody: delete static_cast<PARTS*>(pointer()); break;
+      case HasHead: delete static_cast<HEAD*>(pointer()); break;
+      case HasBody: delete static_cast<BODY*>(pointer()); break;
+      default: break;
+    }
+    word = 0;
   }
 
-  bool hasHead() const { return head != nullptr; }
-  bool hasBody() const { return body != nullptr; }
-  const HEAD* getHead() const { return head; }
-  HEAD* getHead() { return head; }
-  const BODY* getBody() const { return body; }
-  BODY* getBody() { return body; }
+  bool hasHead() const { return (word & HasHead) != 0; }
+  bool hasBody() const { return (word & HasBody) != 0; }
+  const HEAD* getHead() const { return const_cast<TRULE_BASE*>(this)->getHead(); }
+  // A block's head is its first member, at the block's address.
+  HEAD* getHead() { return hasHead() ? static_cast<HEAD*>(pointer()) : nullptr; }
+  const BODY* getBody() const { return const_cast<TRULE_BASE*>(this)->getBody(); }
+  BODY* getBody() {
+    if (!hasBody()) return nullptr;
+    if (hasHead()) return &static_cast<PARTS*>(pointer())->body;
+    return static_cast<BODY*>(pointer());
+  }
 
  protected:
   TRULE_BASE(const HEAD* h, const BODY* b) { init(h, b); }
-  TRULE_BASE(const TRULE_BASE& other) { init(other.head, other.body); }
-  TRULE_BASE(TRULE_BASE&& other) noexcept : head(other.head), body(other.body) {
-    other.head = nullptr;
-    other.body = nullptr;
-  }
+  TRULE_BASE(const TRULE_BASE& other) { init(other.getHead(), other.getBody()); }
+  TRULE_BASE(TRULE_BASE&& other) noexcept : word(other.word) { other.word = 0; }
   TRULE_BASE& operator=(const TRULE_BASE& other) {
-    if (this != &other) init(other.head, other.body);
+    if (this != &other) init(other.getHead(), other.getBody());
     return *this;
   }
   TRULE_BASE& operator=(TRULE_BASE&& other) noexcept {
     if (this != &other) {
       erase();
-      head = other.head;
-      body = other.body;
-      other.head = nullptr;
-      other.body = nullptr;
+      word = other.word;
+      other.word = 0;
     }
     return *this;
   }
   ~TRULE_BASE() { erase(); }
 
  private:
-  HEAD* head = nullptr;
-  BODY* body = nullptr;
+  struct PARTS {
+    HEAD head;
+    BODY body;
+  };
+  static constexpr std::uintptr_t HasHead = 1, HasBody = 2, Bits = 3;
+  static_assert(std::is_standard_layout_v<PARTS>, "a block's address is its head's");
+  static_assert(alignof(HEAD) > Bits && alignof(BODY) > Bits && alignof(PARTS) > Bits,
+                "the parts' addresses leave the two bits free");
+
+  static std::uintptr_t address(void* parts) { return reinterpret_cast<std::uintptr_t>(parts); }
+  void* pointer() const { return reinterpret_cast<void*>(word & ~Bits); }
+
+  std::uintptr_t word = 0;
 };
 
 template <class A, class L>

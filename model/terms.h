@@ -35,6 +35,18 @@ class TERMS {
   }
   bool isShared() const { return refs > 1; }
 
+  // Gives the pools' slabs whose lists are all freed back to the heap, in each pool whose
+  // free lists have doubled since it was last trimmed (single terms share the pool of
+  // empty lists). Cheap to call often.
+  static void trimPools() {
+#ifndef OSTREL_FREE_AT_EXIT
+    poolOf<0>().trimIfGrown();
+    poolOf<1>().trimIfGrown();
+    poolOf<2>().trimIfGrown();
+    poolOf<3>().trimIfGrown();
+#endif
+  }
+
  private:
   // Lists of up to three terms, nearly every atom's, come from pools of their size (plain
   // heap in sanitizer builds, as for every pool).

@@ -37,14 +37,19 @@ inline void clearGroundContainers() {
   GATOM::frozen = false;
 }
 
-// Reads the text and grounds it; returns what the grounding wrote to standard output.
-inline std::string groundText(const std::string& text, GroundingOutputBuilder* builder) {
+// Empties the containers and reads the text into them, numberVars set for grounding.
+inline void readGroundingInput(const std::string& text) {
   clearGroundContainers();
   std::ostringstream stream;
   stream << text;
   EXPECT_TRUE(parseStringStream(stream));
   unsigned max = 0;
   numberVars = getMaxVar(max) ? max + 1 : 0;
+}
+
+// Reads the text and grounds it; returns what the grounding wrote to standard output.
+inline std::string groundText(const std::string& text, GroundingOutputBuilder* builder) {
+  readGroundingInput(text);
   DEPGRAPH<ATOM> graph(IDB, {}, DG_PREDICATE_LEVEL | DG_SPECIAL_ORDERING);
   testing::internal::CaptureStdout();
   {

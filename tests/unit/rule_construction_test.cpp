@@ -339,3 +339,26 @@ TEST_F(RuleConstructionTest, GivenUpStatementsAreStoredAsCopiesWouldBe) {
                                                   "gu_a v gu_b."}));
   EXPECT_EQ(parser_errors, 0);
 }
+
+TEST_F(RuleConstructionTest, GivenUpRulesKeepTheSplitACopyWouldFind) {
+  // A body appended to without its split set again: the stored rule is a copy, whose split
+  // lies at the first negative literal. A body in order gives its parts up.
+  LocalVariables.record("X");
+  RULE raw = rule({atom("gs_p", {var(0)})}, {pos(atom("gs_q", {var(0)}))});
+  raw.getBody()->appendRaw(pos(atom("gs_r", {var(0)})));
+  ASSERT_EQ(raw.getBody()->positiveCount(), 1u);
+  newRule(std::move(raw));
+  ASSERT_EQ(IDB.size(), 1u);
+  EXPECT_EQ(IDB.back().getBody()->positiveCount(), 2u);
+
+  LocalVariables.record("X");
+  RULE ordered = rule({atom("gs_s", {var(0)})}, {pos(atom("gs_q", {var(0)})),
+                                                 neg(atom("gs_r", {var(0)}))});
+  const BODY* parts = ordered.getBody();
+  newRule(std::move(ordered));
+  ASSERT_EQ(IDB.size(), 2u);
+  EXPECT_EQ(IDB.back().getBody(), parts);
+  EXPECT_EQ(IDB.back().getBody()->positiveCount(), 1u);
+  EXPECT_EQ(idbTexts(), (std::vector<std::string>{"gs_p(_0) :- gs_q(_0), gs_r(_0).",
+                                                  "gs_s(_0) :- gs_q(_0), not gs_r(_0)."}));
+}

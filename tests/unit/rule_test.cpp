@@ -329,6 +329,40 @@ TEST(Rule, CopiesAndAssignmentsAreDeep) {
   EXPECT_EQ(show(rules.back()), show(rule));
 }
 
+TEST(Rule, EveryShapeOfPartsSurvivesMovesAndInitFromItself) {
+  HEAD ab = head({"a", "b"});
+  BODY cd = body({"not d", "c"});
+  struct Shape {
+    const HEAD* head;
+    const BODY* body;
+    const char* shown;
+  };
+  const Shape shapes[] = {{&ab, &cd, "a v b :- c, not d."},
+                          {&ab, nullptr, "a v b."},
+                          {nullptr, &cd, " :- c, not d."},
+                          {nullptr, nullptr, "."}};
+  for (const Shape& shape : shapes) {
+    RULE rule(shape.head, shape.body);
+    EXPECT_EQ(rule.hasHead(), shape.head != nullptr) << shape.shown;
+    EXPECT_EQ(rule.hasBody(), shape.body != nullptr) << shape.shown;
+    RULE moved(std::move(rule));
+    EXPECT_FALSE(rule.hasHead() || rule.hasBody()) << shape.shown;
+    EXPECT_EQ(show(moved), shape.shown);
+    RULE target(&ab, nullptr);
+    target = std::move(moved);
+    EXPECT_EQ(show(target), shape.shown);
+    target.init(target.getHead(), target.getBody());
+    EXPECT_EQ(show(target), shape.shown);
+    if (target.hasBody()) expectSplit(*target.getBody(), 1);
+    // Head and body stay apart from each other when edited.
+    if (target.hasHead() && target.hasBody()) {
+      target.getHead()->add(atom("e"));
+      target.getBody()->add(lit("f"));
+      EXPECT_EQ(show(target), "a v b v e :- c, f, not d.");
+    }
+  }
+}
+
 TEST(Rule, GroundEngineStateStartValues) {
   GHEAD h;
   h.add(GATOM(atom("gh")));
