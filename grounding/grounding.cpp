@@ -47,7 +47,8 @@ std::vector<unsigned> statusReleaseOrder(const DEPGRAPH<ATOM>& graph, unsigned p
                                          std::vector<unsigned>& lastMention) {
   lastMention.assign(predicateCount, NeverReleased);
   for (unsigned p = 0; p < predicateCount; ++p)
-    if (graph.isNode(p)) lastMention[p] = graph.getComponentOf(p);
+    if (graph.isNode(p) && graph.getComponentOf(p) != DEPGRAPH<ATOM>::NO_COMPONENT)
+      lastMention[p] = graph.getComponentOf(p);
   unsigned c = 0;
   auto mention = [&](unsigned p) {
     if (p < predicateCount && lastMention[p] != NeverReleased && lastMention[p] < c)
