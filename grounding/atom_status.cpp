@@ -176,6 +176,24 @@ void ATOM_STATUS::unset(const ATOM& atom, BITS b) {
   if (Entry* e = lookup(atom, false)) e->bits = static_cast<BITS>(e->bits & ~b);
 }
 
+bool ATOM_STATUS::release(unsigned predicate) {
+  if (predicate >= tables.size()) return false;
+  Table& table = tables[predicate];
+  if (table.size == 0) return false;
+  for (std::uint32_t k = 0; k < table.size; ++k) {
+    const Entry& e = table.slots[k];
+    if (e.tag != 0 && (e.output != 0 || (e.bits & ~TRUE_I) != 0)) return false;
+  }
+  for (std::uint32_t k = 0; k < table.size; ++k)
+    if (table.slots[k].tag != 0 && table.slots[k].shared) table.slots[k].shared->release();
+  freeEntries(table.slots, table.size);
+  entryCount -= table.count;
+  table = Table();
+  lastEntry = nullptr;
+  ++growths;
+  return true;
+}
+
 void ATOM_STATUS::clear() {
   lastEntry = nullptr;
   ++growths;

@@ -53,6 +53,11 @@ class ATOM_STATUS {
   }
   void set(const ATOM& atom, BITS b);
   void unset(const ATOM& atom, BITS b);
+  // Gives back the predicate's table when every entry is true in I or nowhere, and has no
+  // output id: the caller knows that no status of the predicate is asked for again, and an id the
+  // output asks for later is then handed out as it would have been. Places handed out
+  // before are gone. Returns whether the table went.
+  bool release(unsigned predicate);
   void clear();
   // Atoms with an entry (bits may be 0 after unset).
   std::size_t size() const { return entryCount + others.size(); }

@@ -2,6 +2,7 @@
 // iterations, the merge of derived atoms into I, constraints, weak constraints and timing.
 #include "grounding/grounding.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -20,6 +21,60 @@ namespace {
 using PN = PREDICATE_NAMES;
 
 const char* const StatsIndent = "               ";
+
+constexpr unsigned NeverReleased = ~0u;
+
+// Calls f with the predicate of the atom and of every literal of its aggregate sets.
+template <class F>
+void forEachPredicateIn(const ATOM& atom, F& f) {
+  f(atom.getIndex());
+  if (atom.getType() != PN::typeAggregate) return;
+  const AGGREGATEATOM* aggregate = atom.getAggregate();
+  const AGGREGATEFUNCTION* function = aggregate ? aggregate->getFunction() : nullptr;
+  if (!function) return;
+  for (const TLITERAL<ATOM>& literal : function->conjunction) forEachPredicateIn(literal, f);
+}
+
+template <class T, class F>
+void forEachPredicateInBody(const T& statement, F& f) {
+  for (const TLITERAL<ATOM>& literal : statement.getBody()) forEachPredicateIn(literal, f);
+}
+
+// The predicates whose status entries can go once their component and every later one that
+// mentions them is grounded, in the order of that last component, which lastMention holds.
+// A predicate of a constraint is read after all components; one outside the graph stays.
+std::vector<unsigned> statusReleaseOrder(const DEPGRAPH<ATOM>& graph, unsigned predicateCount,
+                                         std::vector<unsigned>& lastMention) {
+  lastMention.assign(predicateCount, NeverReleased);
+  for (unsigned p = 0; p < predicateCount; ++p)
+    if (graph.isNode(p) && graph.getComponentOf(p) != DEPGRAPH<ATOM>::NO_COMPONENT)
+      lastMention[p] = graph.getComponentOf(p);
+  unsigned c = 0;
+  auto mention = [&](unsigned p) {
+    if (p < predicateCount && lastMention[p] != NeverReleased && lastMention[p] < c)
+      lastMention[p] = c;
+  };
+  for (; c < graph.getComponentCount(); ++c) {
+    const DEPGRAPH<ATOM>::PROGRAM& program = graph.getComponentProgram(c);
+    for (const auto& rule : program) {
+      if (rule->hasHead())
+        for (const ATOM& atom : *rule->getHead()) forEachPredicateIn(atom, mention);
+      if (rule->hasBody())
+        for (const TLITERAL<ATOM>& literal : *rule->getBody()) forEachPredicateIn(literal, mention);
+    }
+  }
+  auto never = [&](unsigned p) {
+    if (p < predicateCount) lastMention[p] = NeverReleased;
+  };
+  for (const auto& constraint : Constraints) forEachPredicateInBody(constraint, never);
+  for (const auto& constraint : WConstraints) forEachPredicateInBody(constraint, never);
+  std::vector<unsigned> order;
+  for (unsigned p = 0; p < predicateCount; ++p)
+    if (lastMention[p] != NeverReleased) order.push_back(p);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](unsigned a, unsigned b) { return lastMention[a] < lastMention[b]; });
+  return order;
+}
 
 }  // namespace
 
@@ -364,6 +419,12 @@ bool GROUNDING::Ground(bool& invalid) {
   for (const CONSTRAINT& constraint : Constraints) ignored.push_back(ignoreConstraint(constraint));
 
   unsigned components = depGraph ? depGraph->getComponentCount() : 0;
+  // A predicate all of whose atoms are true facts needs no status entries once nothing
+  // reads it any more: its matching goes by I, its facts are numbered by their sets.
+  std::vector<unsigned> lastMention;
+  std::vector<unsigned> releaseOrder;
+  if (depGraph) releaseOrder = statusReleaseOrder(*depGraph, predicateCount, lastMention);
+  std::size_t released = 0;
   for (unsigned c = 0; c < components; ++c) {
     const TPROGRAM<RULE>& program = depGraph->getComponentProgram(c);
     clearInterpretation(delta);
@@ -399,7 +460,13 @@ bool GROUNDING::Ground(bool& invalid) {
     completePostponedRules();
     releaseInstances();
     releaseGroundedRules(c);
+    for (; released < releaseOrder.size() && lastMention[releaseOrder[released]] <= c; ++released) {
+      const unsigned p = releaseOrder[released];
+      if (solved[p] && complete[p]) known.release(p);
+    }
   }
+  std::vector<unsigned>().swap(lastMention);
+  std::vector<unsigned>().swap(releaseOrder);
 
   timer[6].start();
   // No atom enters I from here on: the counts kept for the rules' orderings go, and the

@@ -1,6 +1,6 @@
 // Tests of the grounder's atom status table: bits per atom across arities and table growth,
-// remembered output ids that move with their entries, and the node map for atoms of very
-// many arguments.
+// remembered output ids that move with their entries, tables given back whole, and the node
+// map for atoms of very many arguments.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -134,6 +134,53 @@ TEST(AtomStatus, AtomsOfVeryManyArgumentsUseTheNodeMap) {
   std::uint32_t* id = &unused;
   EXPECT_EQ(status.entryFor(wide, id), ATOM_STATUS::TRUE_I);
   EXPECT_EQ(id, nullptr);
+}
+
+TEST(AtomStatus, ReleaseGivesBackOnlyTablesOfTrueAtomsWithoutIds) {
+  // Per predicate, what its atoms hold, and whether its table may go.
+  struct Case {
+    const char* predicate;
+    ATOM_STATUS::BITS bits;  // of every atom but the first, which stays at 0
+    bool id;                 // the second atom has an output id
+    bool released;
+  };
+  const Case cases[] = {
+      {"rl_true/1", ATOM_STATUS::TRUE_I, false, true},
+      {"rl_undefined/1", ATOM_STATUS::UNDEFINED_I, false, false},
+      {"rl_delta/1", ATOM_STATUS::TRUE_I | ATOM_STATUS::trueIn(1), false, false},
+      {"rl_id/1", ATOM_STATUS::TRUE_I, true, false},
+  };
+  ATOM_STATUS status;
+  std::vector<ATOM> atoms;
+  for (const Case& c : cases) {
+    for (int i = 0; i < 20; ++i) atoms.push_back(atom(c.predicate, {TERM(i, 0)}));
+    std::uint32_t* id = nullptr;
+    status.entryFor(atoms[atoms.size() - 20], id);
+    for (std::size_t k = atoms.size() - 19; k < atoms.size(); ++k) status.set(atoms[k], c.bits);
+    if (c.id) {
+      status.entryFor(atoms[atoms.size() - 19], id);
+      *id = 7;
+    }
+  }
+  const std::size_t before = status.size();
+  const std::uint64_t moves = status.moves();
+  std::size_t k = 0;
+  for (const Case& c : cases) {
+    const unsigned predicate = atoms[k].getIndex();
+    EXPECT_EQ(status.release(predicate), c.released) << c.predicate;
+    for (int i = 0; i < 20; ++i, ++k)
+      EXPECT_EQ(status.get(atoms[k]), i == 0 || c.released ? 0 : c.bits) << c.predicate << i;
+  }
+  EXPECT_EQ(status.size(), before - 20);
+  EXPECT_NE(status.moves(), moves);
+  // A released table is made anew by the next entry, which has no id; a predicate without a
+  // table has nothing to give back.
+  std::uint32_t* id = nullptr;
+  EXPECT_EQ(status.entryFor(atoms[1], id), 0);
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(*id, 0u);
+  EXPECT_FALSE(status.release(atom("rl_none/1", {TERM(1, 0)}).getIndex()));
+  EXPECT_FALSE(status.release(1u << 30));
 }
 
 }  // namespace
