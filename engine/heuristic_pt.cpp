@@ -12,6 +12,30 @@ MODEL_GENERATOR::HeuristicPT::HeuristicPT(MODEL_GENERATOR& generator_, GINTERPRE
       capacity(std::max(capacity_, 1u)),
       comparator(generator_.heuristicSequence, generator_.combinationSequence) {
   cache.reserve(capacity + 1);
+  spare.reserve(capacity + 1);
+}
+
+void MODEL_GENERATOR::HeuristicPT::reset() {
+  dropItems(cache.size());
+  exhausted = false;
+  inserted = 0;
+  handledInComputation = false;
+  negativesToo = false;
+}
+
+void MODEL_GENERATOR::HeuristicPT::dropItems(std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) spare.push_back(std::move(cache[k]));
+  cache.erase(cache.begin(), cache.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void MODEL_GENERATOR::HeuristicPT::appendCopy(const HeuristicItem& item) {
+  if (spare.empty()) {
+    cache.push_back(item);
+    return;
+  }
+  cache.push_back(std::move(spare.back()));
+  spare.pop_back();
+  cache.back() = item;
 }
 
 bool MODEL_GENERATOR::HeuristicPT::possiblyTrue(const GATOM& atom, bool negative) const {
@@ -234,7 +258,7 @@ void MODEL_GENERATOR::HeuristicPT::insertIntoCache(GATOM atom, bool negative,
 
   if (cache.empty() || compare(item, cache.back()) < 0) {
     if (inserted < capacity) {
-      cache.push_back(item);
+      appendCopy(item);
       ++inserted;
     }
     return;
@@ -247,7 +271,9 @@ void MODEL_GENERATOR::HeuristicPT::insertIntoCache(GATOM atom, bool negative,
     cache.back() = item;
     std::rotate(place, cache.end() - 1, cache.end());
   } else {
-    cache.insert(place, item);
+    const auto at = place - cache.begin();
+    appendCopy(item);
+    std::rotate(cache.begin() + at, cache.end() - 1, cache.end());
     ++inserted;
   }
 }
@@ -256,7 +282,7 @@ void MODEL_GENERATOR::HeuristicPT::dropInvalidFront() {
   auto firstValid = std::find_if(cache.begin(), cache.end(), [this](const HeuristicItem& item) {
     return possiblyTrue(item.atom, item.negative);
   });
-  cache.erase(cache.begin(), firstValid);
+  dropItems(static_cast<std::size_t>(firstValid - cache.begin()));
 }
 
 void MODEL_GENERATOR::HeuristicPT::getFirstRealPT() { dropInvalidFront(); }

@@ -14,6 +14,11 @@ class MODEL_GENERATOR::HeuristicPT {
   // make every node look exhausted and is taken as 1.
   HeuristicPT(MODEL_GENERATOR& generator, GINTERPRET& I, unsigned capacity = OptionPTCacheSize);
 
+  // The state of a new object over the same interpretation, for another search node; the
+  // items' storage is kept for reuse.
+  void reset();
+  // Drops the first cached item (the literal just branched on), keeping its storage.
+  void dropFront() { dropItems(1); }
   // One complete computation of candidates. False when asserting the complements of failed
   // lookaheads ends in a conflict; true otherwise, with exhausted set when no possibly-true
   // literal is left.
@@ -61,12 +66,19 @@ class MODEL_GENERATOR::HeuristicPT {
   // Positive when p is the better candidate.
   int compare(const HeuristicItem& p, const HeuristicItem& q) const;
   void dropInvalidFront();
+  // Moves the first count items out of the cache into the spare items.
+  void dropItems(std::size_t count);
+  // Appends a copy of item, into the storage of a spare item when there is one.
+  void appendCopy(const HeuristicItem& item);
 
   bool handledInComputation = false;
   // With positive candidates only ("--pospts"): negative ones too, for this init, because
   // no positive candidate was left while must-be-true atoms remained.
   bool negativesToo = false;
   std::optional<HeuristicItem> candidate;  // reused for every insertion
+  // Items dropped from the cache, whose records new insertions take over, so that
+  // caching a candidate allocates nothing once as many items have been cached.
+  std::vector<HeuristicItem> spare;
   // Kept for the node so that its combined records are reused by every comparison.
   GreaterEqualHeuristic comparator;
 };

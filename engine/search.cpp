@@ -11,6 +11,17 @@
 // the node keeps across the search below it.
 struct MODEL_GENERATOR::SearchNode {
   SearchNode(MODEL_GENERATOR* generator, GINTERPRET* I) : scan(generator, I) {}
+  // The node as made anew, for another place in the search; the candidate cache and the
+  // remembered cost keep their storage (the cost is only read once remembered again).
+  void reset(MODEL_GENERATOR* generator, GINTERPRET* I) {
+    scan = PT(generator, I);
+    literal = GLITERAL{GATOM(), false};
+    first = true;
+    counted = false;
+    entered = false;
+    mark = AssumptionMark();
+    costRemembered = false;
+  }
 
   std::unique_ptr<HeuristicPT> heuristic;
   PT scan;
@@ -72,11 +83,22 @@ void MODEL_GENERATOR::run() {
 }
 
 void MODEL_GENERATOR::findModelsContaining(GINTERPRET& I) {
-  std::vector<std::unique_ptr<SearchNode> > stack;
-  stack.push_back(std::make_unique<SearchNode>(this, &I));
+  // The nodes of the current path are nodes[0, depth); those beyond are kept from deeper
+  // paths and reused, so that a search node allocates nothing once the search has been
+  // that deep.
+  std::vector<std::unique_ptr<SearchNode> > nodes;
+  std::size_t depth = 0;
+  auto open = [&] {
+    if (depth == nodes.size())
+      nodes.push_back(std::make_unique<SearchNode>(this, &I));
+    else
+      nodes[depth]->reset(this, &I);
+    ++depth;
+  };
+  open();
   bool childReturned = false;
-  while (!stack.empty()) {
-    SearchNode& node = *stack.back();
+  while (depth > 0) {
+    SearchNode& node = *nodes[depth - 1];
     NodeStep step;
     if (!node.entered) {
       node.entered = true;
@@ -86,10 +108,10 @@ void MODEL_GENERATOR::findModelsContaining(GINTERPRET& I) {
     }
     if (step == NodeStep::Stop) return;
     if (step == NodeStep::Descend) {
-      stack.push_back(std::make_unique<SearchNode>(this, &I));
+      open();
       childReturned = false;
     } else {
-      stack.pop_back();
+      --depth;
       childReturned = true;
     }
   }
@@ -109,7 +131,10 @@ bool MODEL_GENERATOR::enterNode(SearchNode& node, GINTERPRET& I) {
   ptTimer.start();
   bool exhausted;
   if (OptionUseHeuristics) {
-    node.heuristic = std::make_unique<HeuristicPT>(*this, I, OptionPTCacheSize);
+    if (node.heuristic)
+      node.heuristic->reset();
+    else
+      node.heuristic = std::make_unique<HeuristicPT>(*this, I, OptionPTCacheSize);
     if (!node.heuristic->init()) {
       ++pruningLookaheads;
       ptTimer.stop();
@@ -211,7 +236,7 @@ bool MODEL_GENERATOR::nextBranchingLiteral(SearchNode& node, GINTERPRET&) {
     return true;
   }
   HeuristicPT& h = *node.heuristic;
-  if (!h.cache.empty()) h.cache.erase(h.cache.begin());
+  if (!h.cache.empty()) h.dropFront();
   h.getFirstRealPT();
   if (h.cache.empty() && !h.init()) {
     ++pruningLookaheads;
