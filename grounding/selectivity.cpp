@@ -129,8 +129,12 @@ void DBDICTIONARY::track(const INTERPRET& i, const INTERPRET* a, const INTERPRET
 
 namespace {
 
+// Eight values that differ only in their lowest three bits start at eight neighbouring slots,
+// while groups of eight are spread by the hash: atoms met in the order of their values then
+// count within a few cache lines.
 inline std::size_t slotIndex(unsigned value, std::size_t mask) {
-  return static_cast<std::size_t>((static_cast<std::uint64_t>(value) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+  const std::uint64_t group = static_cast<std::uint64_t>(value >> 3) * 0x9E3779B97F4A7C15ull;
+  return (static_cast<std::size_t>(group >> 32) + (value & 7u)) & mask;
 }
 
 }  // namespace
