@@ -4,6 +4,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -51,7 +52,8 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
   const unsigned predicate = atom.getIndex();
   if (predicate >= tables.size()) {
     if (!insert) return nullptr;
-    tables.resize(predicate + 1);
+    // Room for every predicate at once: growing by doubling would leave up to half unused.
+    tables.resize(std::max<std::size_t>(predicate + 1, ATOM::Predicates.size()));
   }
   Table& table = tables[predicate];
   if (table.size == 0) {

@@ -69,6 +69,8 @@ std::vector<unsigned> statusReleaseOrder(const DEPGRAPH<ATOM>& graph, unsigned p
   for (const auto& constraint : Constraints) forEachPredicateInBody(constraint, never);
   for (const auto& constraint : WConstraints) forEachPredicateInBody(constraint, never);
   std::vector<unsigned> order;
+  order.reserve(static_cast<std::size_t>(std::count_if(
+      lastMention.begin(), lastMention.end(), [](unsigned c) { return c != NeverReleased; })));
   for (unsigned p = 0; p < predicateCount; ++p)
     if (lastMention[p] != NeverReleased) order.push_back(p);
   std::stable_sort(order.begin(), order.end(),
@@ -299,8 +301,9 @@ bool GROUNDING::isAlreadyInstantiated(const RULE& rule, unsigned& component) con
 }
 
 void GROUNDING::releaseInstances() {
-  for (unsigned p : instanced) instances[p].reset();
+  for (unsigned p : instanced) instanceOf[p] = 0;
   instanced.clear();
+  instances.clear();
 }
 
 void GROUNDING::cleanMemory() {
@@ -325,6 +328,7 @@ void GROUNDING::releaseSearchState() {
   substitution.reset();
   deleteIndices(indices);
   edbFacts.clear();
+  std::vector<std::uint32_t>().swap(instanceOf);
   instances.clear();
   instanced.clear();
   backjumpingCache.clear();

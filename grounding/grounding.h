@@ -315,9 +315,11 @@ class GROUNDING {
   EDB_MEMBERSHIP edbFacts;
   // Variables bound by the current unification, for undoing it on a mismatch.
   std::vector<unsigned> trail;
-  // Instance buffers by predicate index.
+  // By predicate index, 1 + the place of its instance buffer in instances (0: none), sized
+  // for every predicate at once: half a word per predicate.
+  mutable std::vector<std::uint32_t> instanceOf;
+  // The instance buffers, and the predicate of each; they go when a component is done.
   mutable std::vector<std::unique_ptr<LITERAL> > instances;
-  // The predicates with an instance buffer; the buffers go when a component is done.
   mutable std::vector<unsigned> instanced;
   void releaseInstances();
   // Tails of ground lists by the list's interning index.

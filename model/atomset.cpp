@@ -7,7 +7,7 @@
 #include <sstream>
 #include <utility>
 
-#include "model/node_pool.h"
+#include "driver/exit.h"
 
 bool ObjectsExist = false;
 
@@ -271,36 +271,66 @@ bool ATOMSET::printCensored(std::ostream& out, bool written) const {
 
 static_assert(sizeof(ATOMSET) == sizeof(ATOM_TREE), "a set costs no more than its tree");
 
-void* ATOMSET::operator new(std::size_t) {
-  return NODE_POOL::of<sizeof(ATOMSET)>().take();
+std::uint32_t ATOMSET_STORE::place() {
+  STATE& s = state();
+  if (std::uint32_t id = s.freeList) {
+    s.freeList = nextFree(id);
+    return id;
+  }
+  if (s.used == 0xFFFFFFFFu) InternalError("too many atom sets");
+  if ((s.used >> ChunkBits) >= s.chunks.size()) {
+    // The first chunk is made with place 0, which is never handed out.
+    s.chunks.push_back(static_cast<ATOMSET*>(::operator new(sizeof(ATOMSET) << ChunkBits)));
+    chunkTable = s.chunks.data();
+  }
+  return s.used++;
 }
 
-void ATOMSET::operator delete(void* set) {
-  if (set) NODE_POOL::of<sizeof(ATOMSET)>().give(set);
+std::uint32_t ATOMSET_STORE::make() {
+  std::uint32_t id = place();
+  ::new (&at(id)) ATOMSET();
+  return id;
+}
+
+std::uint32_t ATOMSET_STORE::make(const ATOMSET& other) {
+  std::uint32_t id = place();
+  ::new (&at(id)) ATOMSET(other);
+  return id;
+}
+
+void ATOMSET_STORE::drop(std::uint32_t id) {
+  at(id).~ATOMSET();
+  nextFree(id) = std::exchange(state().freeList, id);
 }
 
 VATOMSET::VATOMSET(const VATOMSET& other) { *this = other; }
 
 VATOMSET& VATOMSET::operator=(const VATOMSET& other) {
   if (this == &other) return *this;
-  sets.clear();
+  dropSets();
   sets.resize(other.sets.size());
-  filled.clear();
   for (std::size_t p = 0; p < other.sets.size(); ++p) {
     if (!other.sets[p]) continue;
-    sets[p] = std::make_unique<ATOMSET>(*other.sets[p]);
+    sets[p] = ATOMSET_STORE::make(ATOMSET_STORE::at(other.sets[p]));
     filled.push_back(static_cast<unsigned>(p));
   }
   return *this;
+}
+
+void VATOMSET::dropSets() {
+  for (std::uint32_t& set : sets)
+    if (set) ATOMSET_STORE::drop(std::exchange(set, 0));
+  sets.clear();
+  filled.clear();
 }
 
 ATOMSET& VATOMSET::makeSet(unsigned predicate) {
   std::size_t wanted = ATOM::Predicates.size();
   if (wanted <= predicate) wanted = predicate + 1;
   if (sets.size() < wanted) sets.resize(wanted);
-  sets[predicate] = std::make_unique<ATOMSET>();
+  sets[predicate] = ATOMSET_STORE::make();
   filled.push_back(predicate);
-  return *sets[predicate];
+  return ATOMSET_STORE::at(sets[predicate]);
 }
 
 std::pair<ATOMSET::const_iterator, bool> VATOMSET::add(const ATOM& atom) {

@@ -49,10 +49,6 @@ class ATOMSET final {
     releaseRuns();
     dropLater();
   }
-  // Sets are made one by one per predicate: they come from a pool, without a heap header
-  // each. The class has no subclasses, so every set has this size.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* set);
 
   // An enumerator over the atoms of one predicate in a set: three plain words, owns nothing.
   // Valid while its set lives and the atoms it points at stay in the set; inserting into
@@ -219,6 +215,42 @@ class ATOMSET final {
   }
 };
 
+// The sets of every VATOMSET, known by 32-bit numbers (0: none), in chunks that never move,
+// so that a VATOMSET pays a word per predicate and a set no heap header. Places of dropped
+// sets are reused. The store is never destroyed (sets with static storage drop theirs at
+// exit); its chunks stay reachable through it.
+class ATOMSET_STORE {
+ public:
+  static ATOMSET& at(std::uint32_t id) { return chunkTable[id >> ChunkBits][id & ChunkMask]; }
+  // A new set: empty, or a copy of other.
+  static std::uint32_t make();
+  static std::uint32_t make(const ATOMSET& other);
+  // Destroys the set and keeps its place for reuse.
+  static void drop(std::uint32_t id);
+
+ private:
+  static constexpr unsigned ChunkBits = 8;
+  static constexpr std::uint32_t ChunkMask = (std::uint32_t{1} << ChunkBits) - 1;
+  // A free place: the number of the next one.
+  static std::uint32_t& nextFree(std::uint32_t id) {
+    return *reinterpret_cast<std::uint32_t*>(&at(id));
+  }
+  // The place of a new set.
+  static std::uint32_t place();
+
+  struct STATE {
+    std::vector<ATOMSET*> chunks;
+    std::uint32_t used = 1;  // places handed out so far; place 0 stands for none
+    std::uint32_t freeList = 0;
+  };
+  static STATE& state() {
+    static STATE* s = new STATE();
+    return *s;
+  }
+  // The chunks' addresses for at(): constant-initialized, so reading it needs no check.
+  static inline ATOMSET* const* chunkTable = nullptr;
+};
+
 // One atom in the form of ATOMSET::printCensored: nothing when it is censored, otherwise
 // ", " when written is set and the atom; returns whether something has been written.
 bool printCensored(std::ostream& out, const ATOM& atom, bool written);
@@ -227,10 +259,18 @@ class VATOMSET {
  public:
   VATOMSET() = default;
   VATOMSET(const VATOMSET& other);
-  VATOMSET(VATOMSET&& other) noexcept = default;
+  VATOMSET(VATOMSET&& other) noexcept
+      : sets(std::exchange(other.sets, {})), filled(std::exchange(other.filled, {})) {}
   VATOMSET& operator=(const VATOMSET& other);
-  VATOMSET& operator=(VATOMSET&& other) noexcept = default;
-  ~VATOMSET() = default;
+  VATOMSET& operator=(VATOMSET&& other) noexcept {
+    if (this != &other) {
+      dropSets();
+      sets = std::exchange(other.sets, {});
+      filled = std::exchange(other.filled, {});
+    }
+    return *this;
+  }
+  ~VATOMSET() { dropSets(); }
 
   // Inserts a copy of the atom into its predicate's set, first making room for a set of
   // every predicate interned so far; the position in that set and whether the atom was new.
@@ -252,25 +292,25 @@ class VATOMSET {
   // Removes an equal atom; the number removed (0 or 1). Makes no set.
   std::size_t erase(const ATOM& atom) {
     unsigned p = atom.getIndex();
-    return p < sets.size() && sets[p] ? sets[p]->erase(atom) : 0;
+    return p < sets.size() && sets[p] ? ATOMSET_STORE::at(sets[p]).erase(atom) : 0;
   }
   bool contains(const ATOM& atom) const {
     unsigned p = atom.getIndex();
-    return p < sets.size() && sets[p] && sets[p]->contains(atom);
+    return p < sets.size() && sets[p] && ATOMSET_STORE::at(sets[p]).contains(atom);
   }
   // The enumerator over the atoms of a's predicate; exhausted when the predicate has no set.
   ATOMSET::FIND_RESULT find(const ATOM& a) const {
     unsigned p = a.getIndex();
-    if (p < sets.size() && sets[p]) return sets[p]->find(a);
+    if (p < sets.size() && sets[p]) return ATOMSET_STORE::at(sets[p]).find(a);
     return ATOMSET::FIND_RESULT(p, ATOMSET::const_iterator(), ATOMSET::const_iterator());
   }
 
   // Calls f on every atom: predicates in index order, atoms in set order.
   template <class F>
   void foreach(F f) const {
-    for (const auto& set : sets)
+    for (std::uint32_t set : sets)
       if (set)
-        for (const ATOM& atom : *set) f(atom);
+        for (const ATOM& atom : ATOMSET_STORE::at(set)) f(atom);
   }
 
   // ATOMSET::printCensored over the sets in predicate order, the flag carried along.
@@ -280,8 +320,8 @@ class VATOMSET {
   class const_iterator {
    public:
     const_iterator() = default;
-    explicit const_iterator(const std::unique_ptr<ATOMSET>* position) : at(position) {}
-    const ATOMSET& operator*() const { return *at ? **at : emptySet(); }
+    explicit const_iterator(const std::uint32_t* position) : at(position) {}
+    const ATOMSET& operator*() const { return *at ? ATOMSET_STORE::at(*at) : emptySet(); }
     const ATOMSET* operator->() const { return &**this; }
     const_iterator& operator++() {
       ++at;
@@ -291,14 +331,14 @@ class VATOMSET {
     bool operator!=(const const_iterator& other) const { return at != other.at; }
 
    private:
-    const std::unique_ptr<ATOMSET>* at = nullptr;
+    const std::uint32_t* at = nullptr;
   };
 
   // The number of sets (a predicate at or beyond it has no atoms), and the set of a
   // predicate below it.
   std::size_t size() const { return sets.size(); }
   const ATOMSET& operator[](unsigned predicate) const {
-    return sets[predicate] ? *sets[predicate] : emptySet();
+    return sets[predicate] ? ATOMSET_STORE::at(sets[predicate]) : emptySet();
   }
   // The writable set of a predicate below size(), counted among those that may hold atoms.
   ATOMSET& operator[](unsigned predicate) { return setFor(predicate); }
@@ -317,8 +357,8 @@ class VATOMSET {
   void clear(F f) {
     for (unsigned p : filled) {
       if (!sets[p]) continue;
-      for (const ATOM& atom : *sets[p]) f(atom);
-      sets[p].reset();
+      for (const ATOM& atom : ATOMSET_STORE::at(sets[p])) f(atom);
+      ATOMSET_STORE::drop(std::exchange(sets[p], 0));
     }
     filled.clear();
   }
@@ -330,18 +370,20 @@ class VATOMSET {
   // The set of a predicate, made when it has none, after making room for every predicate
   // interned so far.
   ATOMSET& setFor(unsigned predicate) {
-    if (predicate < sets.size() && sets[predicate]) return *sets[predicate];
+    if (predicate < sets.size() && sets[predicate]) return ATOMSET_STORE::at(sets[predicate]);
     return makeSet(predicate);
   }
   ATOMSET& makeSet(unsigned predicate);
+  // Gives every set back to the store.
+  void dropSets();
 
   // The permanently empty set that reads of set-less predicates see.
   static const ATOMSET& emptySet();
 
-  // By predicate, its set, or null while it has none: a program of many predicates pays a
-  // word per predicate for those without atoms here. Sets never move once made, so
-  // enumerators into them stay valid while sets are added.
-  std::vector<std::unique_ptr<ATOMSET> > sets;
+  // By predicate, the number of its set in ATOMSET_STORE, or 0 while it has none: a program
+  // of many predicates pays half a word per predicate for those without atoms here. Sets
+  // never move once made, so enumerators into them stay valid while sets are added.
+  std::vector<std::uint32_t> sets;
   // The predicates with a set, made since the last clear.
   std::vector<unsigned> filled;
 };
