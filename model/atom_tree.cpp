@@ -316,12 +316,25 @@ ATOM_TREE::const_iterator ATOM_TREE::deferInto(ATOM_TREE& target, const_iterator
 }
 
 void ATOM_TREE::appendDeferred(std::uint32_t id) {
-  if (deferredTail)
-    N(deferredTail).child[1] = id;
-  else
+  if (!deferredHead) {
     deferredHead = id;
-  deferredTail = id;
-  ++deferredCount;
+    N(id).child[0] = id;
+    N(id).parent = 1;
+    return;
+  }
+  ATOM_NODE& head = N(deferredHead);
+  N(head.child[0]).child[1] = id;
+  head.child[0] = id;
+  ++head.parent;
+}
+
+std::uint32_t ATOM_TREE::takeDeferredCount() {
+  if (!deferredHead) return 0;
+  ATOM_NODE& head = N(deferredHead);
+  std::uint32_t n = head.parent;
+  head.child[0] = 0;
+  head.parent = 0;
+  return n;
 }
 
 std::uint32_t ATOM_TREE::mergeLists(std::uint32_t a, std::uint32_t b, std::uint32_t& drops) {
@@ -357,7 +370,7 @@ std::uint32_t ATOM_TREE::mergeLists(std::uint32_t a, std::uint32_t b, std::uint3
   return head;
 }
 
-bool ATOM_TREE::sortDeferredByKeys(std::uint32_t& list) {
+bool ATOM_TREE::sortDeferredByKeys(std::uint32_t& list, std::size_t& n) {
   // First pass: the kind and the range of the first arguments' keys, each key's low word
   // kept in the left link, which waiting nodes do not use; and the second argument's key in
   // the parent link while those keys share their kind and top bit.
@@ -391,7 +404,7 @@ bool ATOM_TREE::sortDeferredByKeys(std::uint32_t& list) {
   }
   // Bucket heads and tails cost at most a byte per atom.
   const std::size_t range = std::size_t{hi} - lo + 1;
-  if (range > std::max<std::size_t>(deferredCount / 8, 4096)) return false;
+  if (range > std::max<std::size_t>(n / 8, 4096)) return false;
   // Second pass: each atom to the end of its bucket.
   std::vector<std::uint32_t> heads(range, 0), tails(range, 0);
   for (std::uint32_t x = deferredHead; x;) {
@@ -454,15 +467,15 @@ bool ATOM_TREE::sortDeferredByKeys(std::uint32_t& list) {
       tail = x;
     }
   }
-  deferredCount -= drops;
-  deferredHead = deferredTail = 0;
+  n -= drops;
+  deferredHead = 0;
   list = head;
   return true;
 }
 
-std::uint32_t ATOM_TREE::sortDeferred() {
+std::uint32_t ATOM_TREE::sortDeferred(std::size_t& n) {
   std::uint32_t list = 0;
-  if (sortDeferredByKeys(list)) return list;
+  if (sortDeferredByKeys(list, n)) return list;
   // A natural merge sort: the ascending runs (a moved set is one), merged in pairs.
   std::vector<std::uint32_t> runs;
   std::uint32_t drops = 0;
@@ -492,8 +505,8 @@ std::uint32_t ATOM_TREE::sortDeferred() {
     if (runs.size() % 2) runs[out++] = runs.back();
     runs.resize(out);
   }
-  deferredCount -= drops;
-  deferredHead = deferredTail = 0;
+  n -= drops;
+  deferredHead = 0;
   return runs.empty() ? 0 : runs.front();
 }
 
@@ -604,21 +617,20 @@ void ATOM_TREE::placeDeferredNodes() {
   // merged with the linked ones and the tree is built anew, in time linear in both. Few
   // linked ones are sorted along with the waiting ones instead, marked red so that they
   // are the ones kept of equal atoms.
-  if (count && std::size_t{count} * 8 <= deferredCount) {
+  std::size_t n = takeDeferredCount();
+  if (count && std::size_t{count} * 8 <= n) {
     std::uint32_t linked = unlinkAllInOrder();
     std::uint32_t last = linked;
     for (std::uint32_t x = linked; x; x = N(x).child[1]) {
       N(x).red = 1;
       last = x;
-      ++deferredCount;
+      ++n;
     }
     N(last).child[1] = deferredHead;
     deferredHead = linked;
     deferredKnown = true;
   }
-  std::uint32_t list = sortDeferred();
-  std::size_t n = deferredCount;
-  deferredCount = 0;
+  std::uint32_t list = sortDeferred(n);
   if (!count && !deferredKnown) list = ascendInMemory(list, n);
   deferredKnown = false;
   if (count && n * 8 < count) {
@@ -691,7 +703,7 @@ void ATOM_TREE::clear() {
     store.give(d);
     d = next;
   }
-  deferredHead = deferredTail = deferredCount = 0;
+  deferredHead = 0;
   deferredKnown = false;
 }
 
@@ -713,14 +725,12 @@ void ATOM_TREE::takeState(ATOM_TREE& other) {
   finger = other.finger;
   count = other.count;
   deferredHead = other.deferredHead;
-  deferredTail = other.deferredTail;
-  deferredCount = other.deferredCount;
   deferredKnown = other.deferredKnown;
   owner = other.owner;
   other.deferredKnown = false;
   other.owner = false;
   other.root = other.leftmost = other.rightmost = other.finger = other.count = 0;
-  other.deferredHead = other.deferredTail = other.deferredCount = 0;
+  other.deferredHead = 0;
 }
 
 ATOM_TREE::ATOM_TREE(const ATOM_TREE& other) { copyFrom(other); }

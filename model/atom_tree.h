@@ -129,8 +129,8 @@ class ATOM_TREE {
   // The greatest atom; only for a tree that is not empty.
   const_iterator last() const { return const_iterator(rightmost); }
   // Linked and waiting atoms.
-  std::size_t size() const { return std::size_t{count} + deferredCount; }
-  bool empty() const { return count == 0 && deferredCount == 0; }
+  std::size_t size() const { return std::size_t{count} + deferredCount(); }
+  bool empty() const { return count == 0 && deferredHead == 0; }
 
   // Inserts the atom unless an equal one is there: its position and whether it was new.
   template <class A>
@@ -170,9 +170,9 @@ class ATOM_TREE {
   }
   // Links the waiting nodes into the tree (an atom equal to one there is dropped).
   void placeDeferred() {
-    if (deferredCount) placeDeferredNodes();
+    if (deferredHead) placeDeferredNodes();
   }
-  bool hasDeferred() const { return deferredCount != 0; }
+  bool hasDeferred() const { return deferredHead != 0; }
 
   // The equal atom, or the end.
   const_iterator find(const ATOM& atom) const;
@@ -232,13 +232,18 @@ class ATOM_TREE {
   void copyFrom(const ATOM_TREE& other);
   void placeDeferredNodes();
   void appendDeferred(std::uint32_t id);
-  // The waiting nodes as one ascending list chained through the right links, equal atoms
-  // dropped; deferredCount is updated.
-  std::uint32_t sortDeferred();
+  // The number of waiting nodes, kept in the first one's parent link (and the last one in
+  // its left link): waiting nodes use neither, and most trees never have any.
+  std::uint32_t deferredCount() const { return deferredHead ? ATOM_NODE_STORE::node(deferredHead).parent : 0; }
+  // The number of waiting nodes, the first one's links cleared for the sorts below.
+  std::uint32_t takeDeferredCount();
+  // The n waiting nodes as one ascending list chained through the right links, equal atoms
+  // dropped (n counts those kept); there are no waiting nodes after.
+  std::uint32_t sortDeferred(std::size_t& n);
   // The same by buckets of the first argument's key, when the waiting atoms are of one
   // predicate and arity (not 0, no aggregate) and those keys span a narrow range; false,
   // with nothing changed, otherwise.
-  bool sortDeferredByKeys(std::uint32_t& list);
+  bool sortDeferredByKeys(std::uint32_t& list, std::size_t& n);
   // Merges two ascending lists chained through the right links, dropping from b the atoms
   // equal to one of a; drops counts them.
   static std::uint32_t mergeLists(std::uint32_t a, std::uint32_t b, std::uint32_t& drops);
@@ -269,8 +274,6 @@ class ATOM_TREE {
   // Whether a waiting node may be known by its position (it came through deferInto or was
   // linked before): else placing may move the atoms between the waiting nodes.
   std::uint32_t deferredKnown : 1 = false;
-  std::uint32_t deferredTail = 0;
-  std::uint32_t deferredCount = 0;
 };
-// Eight words: an atom set per predicate costs little.
-static_assert(sizeof(ATOM_TREE) == 32, "a tree is eight words");
+// Six words: an atom set per predicate costs little.
+static_assert(sizeof(ATOM_TREE) == 24, "a tree is six words");

@@ -226,6 +226,13 @@ TEST(AtomTree, WaitingNodesArePlacedInOrderWithTheirPositions) {
     keys.insert(fresh.begin(), fresh.end());
     EXPECT_EQ(target.empty(), keys.empty());
     EXPECT_EQ(target.hasDeferred(), c.waiting > 0);
+    // Before placing, the size counts every waiting node, repeats too, and a move carries
+    // them along.
+    const std::size_t waitingNodes = moved.size() + (c.waiting - c.waiting / 2);
+    ATOM_TREE carried(std::move(target));
+    EXPECT_TRUE(target.empty());
+    EXPECT_EQ(carried.size(), linked.size() + waitingNodes);
+    target = std::move(carried);
     target.placeDeferred();
     EXPECT_FALSE(target.hasDeferred());
     ASSERT_EQ(target.size(), keys.size());
