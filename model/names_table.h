@@ -138,6 +138,7 @@ class TEXT_STORE {
     other.blocks.clear();
     next = std::exchange(other.next, nullptr);
     room = std::exchange(other.room, 0);
+    current = std::exchange(other.current, 0);
     return *this;
   }
 
@@ -154,6 +155,7 @@ class TEXT_STORE {
         blocks.emplace_back(new char[BlockSize]);
         next = blocks.back().get();
         room = BlockSize;
+        current = blocks.size() - 1;
       }
       copy = next;
       next += need;
@@ -163,13 +165,27 @@ class TEXT_STORE {
     copy[text.size()] = '\0';
     return copy;
   }
+  // The same, the copy known by half a word (its block and its place there) for at(); false,
+  // with nothing stored, when the store has no room for more references.
+  bool storeRef(std::string_view text, std::uint32_t& ref) {
+    if (blocks.size() >= MaxBlocks && (text.size() + 1 > BlockSize / 4 || text.size() + 1 > room))
+      return false;
+    const char* copy = store(text);
+    const std::size_t block = copy == blocks.back().get() ? blocks.size() - 1 : current;
+    ref = static_cast<std::uint32_t>(block << 16 | static_cast<std::size_t>(copy - blocks[block].get()));
+    return true;
+  }
+  const char* at(std::uint32_t ref) const { return blocks[ref >> 16].get() + (ref & 0xFFFF); }
 
  private:
   static constexpr std::size_t BlockSize = std::size_t{1} << 16;
+  // References keep the block's number in their upper half.
+  static constexpr std::size_t MaxBlocks = std::size_t{1} << 16;
 
   std::vector<std::unique_ptr<char[]> > blocks;
   char* next = nullptr;
   std::size_t room = 0;
+  std::size_t current = 0;  // the block that next points into
 };
 
 // Whether a table of slots must grow before it takes one more entry (at most 3/4 full).

@@ -34,9 +34,10 @@ std::pair<unsigned, bool> PREDICATE_NAMES::add(const char* name, unsigned arity,
     // Atoms keep the predicate index in 31 bits; slot ids keep index + 1 below FormerBit.
     if (records.size() >= FormerBit - 1) InternalError("too many predicates");
     unsigned index = static_cast<unsigned>(records.size());
-    const char* copy = texts.store(text);
-    records.push_back(RECORD{copy, arity, hashName(copy), printedLength(copy),
-                             static_cast<std::uint8_t>(type), isHiddenName(copy, type)});
+    const std::uint32_t ref = storeName(text);
+    const char* copy = texts.at(ref);
+    records.push_back(RECORD{ref, arity, hashName(copy), printedLength(copy),
+                             static_cast<std::uint32_t>(type), isHiddenName(copy, type)});
     slots[slot] = HASH_SLOT{hash, index + 1};
     return {index, true};
   }
@@ -67,13 +68,14 @@ bool PREDICATE_NAMES::rename(unsigned index, const char* newName) {
 
   // The current name stays findable as a former name of the index.
   RECORD& record = records[index];
-  std::string_view current(record.name);
+  std::string_view current(getName(index));
   std::size_t currentSlot = probe(current, hashText(current.data(), current.size()));
-  formerNames.push_back(NAMED{record.name, index});
+  const std::uint32_t ref = storeName(text);
+  formerNames.push_back(NAMED{current.data(), index});
   slots[currentSlot].id = FormerBit | static_cast<std::uint32_t>(formerNames.size());
 
-  record.name = texts.store(text);
-  record.printLength = printedLength(record.name);
+  record.name = ref;
+  record.printLength = printedLength(texts.at(ref));
   slots[slot] = HASH_SLOT{hash, index + 1};
   return true;
 }
@@ -81,12 +83,19 @@ bool PREDICATE_NAMES::rename(unsigned index, const char* newName) {
 std::vector<PREDICATE_NAMES::NAMED> PREDICATE_NAMES::sortedNames() const {
   std::vector<NAMED> names;
   names.reserve(records.size() + formerNames.size());
-  for (unsigned i = 0; i < records.size(); ++i) names.push_back(NAMED{records[i].name, i});
+  for (unsigned i = 0; i < records.size(); ++i) names.push_back(NAMED{getName(i), i});
   names.insert(names.end(), formerNames.begin(), formerNames.end());
   // Names are unique, so byte-wise order is total.
   std::sort(names.begin(), names.end(),
             [](const NAMED& a, const NAMED& b) { return std::strcmp(a.name, b.name) < 0; });
   return names;
+}
+
+std::uint32_t PREDICATE_NAMES::storeName(std::string_view text) {
+  std::uint32_t ref = 0;
+  if (text.size() > MaxNameLength) InternalError("a predicate name too long");
+  if (!texts.storeRef(text, ref)) InternalError("too many predicate names");
+  return ref;
 }
 
 unsigned PREDICATE_NAMES::printedLength(const char* name) {

@@ -60,7 +60,7 @@ class PREDICATE_NAMES {
   unsigned size() const { return static_cast<unsigned>(records.size()); }
 
   // The current name (a stable pointer into the table).
-  const char* getName(unsigned index) const { return records[index].name; }
+  const char* getName(unsigned index) const { return texts.at(records[index].name); }
   // Characters of the current name before its arity suffix (the printed part).
   unsigned getPrintLength(unsigned index) const { return records[index].printLength; }
   // The printed part's length of a name: up to its first '/' after the first character.
@@ -71,7 +71,7 @@ class PREDICATE_NAMES {
   unsigned getArity(unsigned index) const { return records[index].arity; }
   void setArity(unsigned index, unsigned arity) { records[index].arity = arity; }
   TYPE getType(unsigned index) const { return static_cast<TYPE>(records[index].type); }
-  void setType(unsigned index, TYPE type) { records[index].type = static_cast<std::uint8_t>(type); }
+  void setType(unsigned index, TYPE type) { records[index].type = static_cast<std::uint32_t>(type) & 7; }
   bool isHidden(unsigned index) const { return records[index].hidden; }
 
   // Walks every name of the table (renamed ones included) in byte-wise name order, calling
@@ -86,14 +86,20 @@ class PREDICATE_NAMES {
   static bool isHiddenName(const char* name, TYPE type);
 
  private:
+  // Four words: the current name by its reference in texts, and the rest.
   struct RECORD {
-    const char* name;  // the current name
+    std::uint32_t name;
     unsigned arity;
     unsigned nameHash;
-    unsigned printLength;
-    std::uint8_t type;  // a TYPE code
-    bool hidden;
+    std::uint32_t printLength : 28;
+    std::uint32_t type : 3;  // a TYPE code
+    std::uint32_t hidden : 1;
   };
+  static_assert(sizeof(RECORD) == 16, "a predicate's record is four words");
+  // Names from this length on are refused: the printed part's length has 28 bits.
+  static constexpr std::size_t MaxNameLength = (std::size_t{1} << 28) - 1;
+  // The name's copy in texts, by reference; ends the run when the table is full.
+  std::uint32_t storeName(std::string_view text);
   // A name and the predicate it belongs to.
   struct NAMED {
     const char* name;
@@ -102,7 +108,7 @@ class PREDICATE_NAMES {
   static constexpr std::uint32_t FormerBit = std::uint32_t{1} << 31;
 
   const char* textOf(std::uint32_t id) const {
-    return (id & FormerBit) ? formerNames[(id & ~FormerBit) - 1].name : records[id - 1].name;
+    return (id & FormerBit) ? formerNames[(id & ~FormerBit) - 1].name : getName(id - 1);
   }
   unsigned predicateOf(std::uint32_t id) const {
     return (id & FormerBit) ? formerNames[(id & ~FormerBit) - 1].predicate : id - 1;

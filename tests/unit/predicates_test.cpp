@@ -136,23 +136,29 @@ TEST(PredicateNames, WalkInNameOrder) {
 TEST(PredicateNames, ManyNamesAndRenamesStayFindable) {
   // Renamings interleaved with growth: every name, current or given up, keeps finding its
   // predicate after the table has grown several times, and name texts never move.
+  // Some names are long enough to take a block of their own between the short ones.
   P table;
   const unsigned count = 5000;
+  auto nameOf = [](unsigned i) {
+    return "p" + std::to_string(i) + (i % 500 == 250 ? std::string(20000, 'x') : "") + "/1";
+  };
   std::vector<const char*> firstTexts;
   for (unsigned i = 0; i < count; ++i) {
-    std::string name = "p" + std::to_string(i) + "/1";
+    std::string name = nameOf(i);
     ASSERT_EQ(table.add(name.c_str(), 1, P::typeEDB), std::make_pair(i, true));
+    ASSERT_EQ(table.getPrintLength(i), name.size() - 2);
     firstTexts.push_back(table.getName(i));
     if (i % 7 == 3) {
       ASSERT_TRUE(table.rename(i, ("r" + std::to_string(i)).c_str()));
     }
   }
   for (unsigned i = 0; i < count; ++i) {
-    std::string first = "p" + std::to_string(i) + "/1";
+    std::string first = nameOf(i);
     ASSERT_EQ(table.find(first), std::make_pair(i, true)) << first;
     if (i % 7 == 3) {
       ASSERT_EQ(table.find("r" + std::to_string(i)), std::make_pair(i, true));
       ASSERT_STREQ(table.getName(i), ("r" + std::to_string(i)).c_str());
+      ASSERT_EQ(table.getPrintLength(i), std::to_string(i).size() + 1);
       ASSERT_STREQ(firstTexts[i], first.c_str());
     } else {
       ASSERT_EQ(table.getName(i), firstTexts[i]);
@@ -164,6 +170,7 @@ TEST(PredicateNames, ManyNamesAndRenamesStayFindable) {
   // A given-up name cannot be taken again, neither by the same predicate nor by another.
   EXPECT_FALSE(table.rename(3, "p3/1"));
   EXPECT_FALSE(table.rename(4, "p3/1"));
+  EXPECT_FALSE(table.rename(4, nameOf(250).c_str()));
 
   unsigned walked = 0;
   std::string previous;
