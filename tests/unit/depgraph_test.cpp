@@ -744,3 +744,46 @@ TEST(Depgraph, RandomProgramsKeepInvariants) {
 }
 
 }  // namespace
+
+namespace {
+
+// Releasing the listing data leaves everything the grounder reads as it was, for the
+// non-ground graph (with a slot that is no node) and the ground one.
+TEST(Depgraph, ReleasingListingDataKeepsComponentsAndPrograms) {
+  Builder b("dgr", {"a", "gap", "b", "c", "d"});
+  std::vector<RULE> rules = b.rules({"a v b :- c, not d", "c :- c, a", "d :- not a"});
+  const std::vector<CONSTRAINT> none;
+  DG kept(rules, none, SPECIAL);
+  DG released(rules, none, SPECIAL);
+  released.releaseListingData();
+  ASSERT_EQ(released.getSlotCount(), kept.getSlotCount());
+  for (unsigned i = 0; i < kept.getSlotCount() + 2; ++i) {
+    EXPECT_EQ(released.isNode(i), kept.isNode(i)) << i;
+    if (kept.isNode(i)) EXPECT_EQ(released.getComponentOf(i), kept.getComponentOf(i)) << i;
+  }
+  EXPECT_FALSE(released.isNode(b.index("gap")));
+  ASSERT_EQ(released.getComponentCount(), kept.getComponentCount());
+  for (unsigned c = 0; c < kept.getComponentCount(); ++c) {
+    auto p = kept.getComponentProgram(c), q = released.getComponentProgram(c);
+    EXPECT_TRUE(std::equal(p.begin(), p.end(), q.begin(), q.end())) << c;
+    EXPECT_EQ(released.isHCF(c), kept.isHCF(c));
+    EXPECT_EQ(released.isNotStratified(c), kept.isNotStratified(c));
+  }
+  for (const RULE& rule : rules)
+    EXPECT_EQ(released.getAtomComponent((*rule.getHead())[0]),
+              kept.getAtomComponent((*rule.getHead())[0]));
+
+  std::vector<GRULE> ground;
+  GHEAD h;
+  h.add(GATOM(3u));
+  GBODY body;
+  body.add(GLIT(GATOM(1u), true));
+  ground.emplace_back(&h, &body);
+  GDG groundGraph(ground, {}, 0);
+  groundGraph.releaseListingData();
+  EXPECT_EQ(groundGraph.getSlotCount(), 4u);
+  EXPECT_TRUE(groundGraph.isNode(1) && groundGraph.isNode(3));
+  EXPECT_FALSE(groundGraph.isNode(0) || groundGraph.isNode(2) || groundGraph.isNode(4));
+}
+
+}  // namespace
