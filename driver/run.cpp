@@ -353,7 +353,7 @@ void runAfterReading(MainOptions& locals, unsigned queryConstraints) {
                                                    DG_PREDICATE_LEVEL | DG_SPECIAL_ORDERING);
     timer[5].stop();
     if (OptionFiniteCheck) graph = checkFinitenessWithFallback(std::move(graph), savedRules);
-    graph->releaseListingData();
+    graph->releaseOrderingData();
     if (consumer) nonGroundHcf = graph->isHCF();
     auto grounder = std::make_unique<GROUNDING>(graph.get());
     if (consumer) grounder->setOutputBuilder(consumer->builder);

@@ -373,6 +373,8 @@ void DEPGRAPH<A>::computeAllComponentConstraints(const std::vector<CONSTRAINT>& 
 
 template <class A>
 void DEPGRAPH<A>::computeSpecialEdges() const {
+  // The flags were made from the edges before these went.
+  if (orderingDataReleased) return;
   unsigned n = getComponentCount();
   notStratified.assign(n, 0);
   disjunctive.assign(n, 0);
@@ -465,15 +467,18 @@ void DEPGRAPH<A>::printMember(std::ostream& out, unsigned node) const {
 }
 
 template <class A>
-void DEPGRAPH<A>::releaseListingData() {
+void DEPGRAPH<A>::releaseOrderingData() {
+  if (orderingDataReleased) return;
+  if (!specialEdgesComputed) computeSpecialEdges();
+  std::vector<EDGE>().swap(specialEdges);
   adjacency = SUCCESSOR_LISTS();
   std::vector<const A*>().swap(nodeAtoms);
-  listingDataReleased = true;
+  orderingDataReleased = true;
 }
 
 template <class A>
 void DEPGRAPH<A>::debug(std::ostream& out) const {
-  if (listingDataReleased) InternalError("DEPGRAPH listing after its data was released");
+  if (orderingDataReleased) InternalError("DEPGRAPH listing after its data was released");
   const std::size_t slots = nodeAtoms.size();
   const unsigned n = getComponentCount();
   out << "DEPGRAPH: (" << slots << " atoms, " << n << " components)\n";

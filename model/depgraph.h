@@ -75,12 +75,13 @@ class DEPGRAPH {
     return index < componentOf.size() && componentOf[index] != NO_COMPONENT;
   }
   // The first atom met for a node (null for a slot that is no node); not after
-  // releaseListingData.
+  // releaseOrderingData.
   const A* getNodeAtom(unsigned index) const { return nodeAtoms[index]; }
-  // Frees the adjacency lists and the node atoms, which only the ordering and the listing
-  // read: a graph that orders the grounding keeps the components, their programs and the
-  // special edges. The listing and getNodeAtom are not called afterwards.
-  void releaseListingData();
+  // Frees the adjacency lists, the node atoms and the special edges (after turning these
+  // into the per-component flags), which only the ordering and the listing read: a graph
+  // that orders the grounding keeps the components, their programs and every property.
+  // The listing and getNodeAtom are not called afterwards; getSpecialEdges is then empty.
+  void releaseOrderingData();
   // Per slot the component; NO_COMPONENT for a slot that is no node.
   unsigned getComponentOf(unsigned index) const { return componentOf[index]; }
   // The component of the atom's node; NO_COMPONENT when that is no node of the graph.
@@ -152,7 +153,7 @@ class DEPGRAPH {
   void printMember(std::ostream& out, unsigned node) const;
 
   SUCCESSOR_LISTS adjacency;
-  bool listingDataReleased = false;
+  bool orderingDataReleased = false;
   bool predicateLevel;
   std::vector<const A*> nodeAtoms;
   bool negativeAndDisjunctiveEdges;
