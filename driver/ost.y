@@ -43,6 +43,7 @@ template <class A, class L> class TCHOICE;
 #include "model/constraint.h"
 #include "model/print_list.h"
 #include "model/rule.h"
+#include "model/terms_interner.h"
 
 // The generated parser is wrapped by yyparse (end of file), which restarts the scanner on
 // a new input and counts a stack overflow as an input error.
@@ -117,12 +118,20 @@ bool allGround(const std::vector<TERM>& terms) {
 
 void dropTermList(std::vector<TERM>* terms);
 
+// The argument lists with variables of the atoms read so far, one block each: rules repeat
+// few of them, (X) or (X,Y), many times. Emptied when the outermost parse ends.
+TERMS_INTERNER parsedArgumentLists;
+
 // An atom p(terms) or a propositional atom p (terms null); "-" in front for strong negation.
 ATOM* makeAtom(bool negative, char* name, std::vector<TERM>* terms) {
   static std::string full;
   writeWithArity(full, name, terms ? terms->size() : 0);
   ATOM* atom = negative ? newNegativeATOM(full.c_str(), terms)
                         : new ATOM(full.c_str(), terms, PREDICATE_NAMES::typeUndef);
+  // Ground lists are left alone: they mostly differ from atom to atom.
+  if (terms && !atom->isAggregate() && !allGround(*terms))
+    *atom = ATOM::sharingArgs(atom->getIndex(),
+                              parsedArgumentLists.intern(terms->data(), terms->size()));
   std::free(name);
   dropTermList(terms);
   return atom;
@@ -1179,6 +1188,7 @@ int yyparse() {
   scannerAtStatementStart();
   int result = parseInput();
   scannerLeaveStatementStart();
+  if (nestedParses == 0) parsedArgumentLists.clear();
   // Stack overflow: the rest of the input is not read, so the run must not pass.
   if (result == 2) ++parser_errors;
   return result;

@@ -346,11 +346,14 @@ void runAfterReading(MainOptions& locals, unsigned queryConstraints) {
     timer[4].stop();
   } else {
     const std::vector<TCONSTRAINT<TLITERAL<ATOM> > > none;
+    // No rule is added from here on: the vector loses the slack of its growth.
+    IDB.shrink_to_fit();
     timer[5].start();
     auto graph = std::make_unique<DEPGRAPH<ATOM> >(IDB, none,
                                                    DG_PREDICATE_LEVEL | DG_SPECIAL_ORDERING);
     timer[5].stop();
     if (OptionFiniteCheck) graph = checkFinitenessWithFallback(std::move(graph), savedRules);
+    graph->releaseOrderingData();
     if (consumer) nonGroundHcf = graph->isHCF();
     auto grounder = std::make_unique<GROUNDING>(graph.get());
     if (consumer) grounder->setOutputBuilder(consumer->builder);

@@ -1,13 +1,13 @@
 // Conjunctions (rule bodies, constraint bodies, queries, aggregate sets, choice conditions):
-// a vector of literals with every positive literal before every negative one.
+// an array of literals with every positive literal before every negative one.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <utility>
-#include <vector>
 
 #include "model/literal.h"
+#include "model/packed_vector.h"
 
 // Invariant: literals [0, split) are positive and [split, end) are negative. Every operation
 // here keeps it; callers that change a literal's sign in place through the mutable iterators
@@ -15,12 +15,16 @@
 template <class L>
 class TCONJUNCTION {
  public:
-  using iterator = typename std::vector<L>::iterator;
-  using const_iterator = typename std::vector<L>::const_iterator;
+  using iterator = typename PACKED_VECTOR<L>::iterator;
+  using const_iterator = typename PACKED_VECTOR<L>::const_iterator;
 
   TCONJUNCTION() = default;
   // The split is found again by scanning for the first negative literal.
   TCONJUNCTION(const TCONJUNCTION& other) : literals(other.literals) { split = scanSplit(); }
+  // The same, the literals in lent storage at place (room for exactly other's literals).
+  TCONJUNCTION(const TCONJUNCTION& other, L* place) : literals(other.literals, place) {
+    split = scanSplit();
+  }
   TCONJUNCTION(TCONJUNCTION&& other) noexcept
       : literals(std::move(other.literals)), split(other.split) {
     other.literals.clear();
@@ -125,7 +129,7 @@ class TCONJUNCTION {
     return i;
   }
 
-  std::vector<L> literals;
+  PACKED_VECTOR<L> literals;
   std::size_t split = 0;
 };
 

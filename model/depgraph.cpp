@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "driver/exit.h"
 #include "model/aggregate.h"
 #include "model/aggregate_function.h"
 #include "model/predicates.h"
@@ -195,7 +196,7 @@ void DEPGRAPH<A>::linkConstraints(const std::vector<CONSTRAINT>& constraints,
     unsigned first = NO_NODE;
     for (const LITERAL& literal : constraint) {
       unsigned node = getNode(literal.getAtom());
-      if (!isNode(node)) continue;
+      if (!hasNodeAtom(node)) continue;
       if (first == NO_NODE) {
         first = node;
       } else {
@@ -372,6 +373,8 @@ void DEPGRAPH<A>::computeAllComponentConstraints(const std::vector<CONSTRAINT>& 
 
 template <class A>
 void DEPGRAPH<A>::computeSpecialEdges() const {
+  // The flags were made from the edges before these went.
+  if (orderingDataReleased) return;
   unsigned n = getComponentCount();
   notStratified.assign(n, 0);
   disjunctive.assign(n, 0);
@@ -464,7 +467,18 @@ void DEPGRAPH<A>::printMember(std::ostream& out, unsigned node) const {
 }
 
 template <class A>
+void DEPGRAPH<A>::releaseOrderingData() {
+  if (orderingDataReleased) return;
+  if (!specialEdgesComputed) computeSpecialEdges();
+  std::vector<EDGE>().swap(specialEdges);
+  adjacency = SUCCESSOR_LISTS();
+  std::vector<const A*>().swap(nodeAtoms);
+  orderingDataReleased = true;
+}
+
+template <class A>
 void DEPGRAPH<A>::debug(std::ostream& out) const {
+  if (orderingDataReleased) InternalError("DEPGRAPH listing after its data was released");
   const std::size_t slots = nodeAtoms.size();
   const unsigned n = getComponentCount();
   out << "DEPGRAPH: (" << slots << " atoms, " << n << " components)\n";

@@ -69,13 +69,19 @@ class DEPGRAPH {
   static unsigned getNode(const A& atom);
 
   // Slots are node indices 0 .. getSlotCount()-1; a slot is a node when some atom of the
-  // rules has it as node.
-  std::size_t getSlotCount() const { return nodeAtoms.size(); }
+  // rules has it as node (every node has a component).
+  std::size_t getSlotCount() const { return componentOf.size(); }
   bool isNode(unsigned index) const {
-    return index < nodeAtoms.size() && nodeAtoms[index] != nullptr;
+    return index < componentOf.size() && componentOf[index] != NO_COMPONENT;
   }
-  // The first atom met for a node (null for a slot that is no node).
+  // The first atom met for a node (null for a slot that is no node); not after
+  // releaseOrderingData.
   const A* getNodeAtom(unsigned index) const { return nodeAtoms[index]; }
+  // Frees the adjacency lists, the node atoms and the special edges (after turning these
+  // into the per-component flags), which only the ordering and the listing read: a graph
+  // that orders the grounding keeps the components, their programs and every property.
+  // The listing and getNodeAtom are not called afterwards; getSpecialEdges is then empty.
+  void releaseOrderingData();
   // Per slot the component; NO_COMPONENT for a slot that is no node.
   unsigned getComponentOf(unsigned index) const { return componentOf[index]; }
   // The component of the atom's node; NO_COMPONENT when that is no node of the graph.
@@ -134,6 +140,10 @@ class DEPGRAPH {
  private:
   // Stores the atom as the node's first atom when the slot is still empty.
   void registerNode(unsigned node, const A* atom);
+  // The node test while the components are not yet known.
+  bool hasNodeAtom(unsigned index) const {
+    return index < nodeAtoms.size() && nodeAtoms[index] != nullptr;
+  }
   void buildGraph(const std::vector<RULE>& rules, ADJACENCY_LIST& adjacency);
   void groupMembers(const std::vector<bool>& nodes);
   void linkConstraints(const std::vector<CONSTRAINT>& constraints, ADJACENCY_LIST& adjacency);
@@ -143,6 +153,7 @@ class DEPGRAPH {
   void printMember(std::ostream& out, unsigned node) const;
 
   SUCCESSOR_LISTS adjacency;
+  bool orderingDataReleased = false;
   bool predicateLevel;
   std::vector<const A*> nodeAtoms;
   bool negativeAndDisjunctiveEdges;

@@ -4,13 +4,23 @@
 
 #include <cstddef>
 #include <utility>
-#include <vector>
+
+#include "model/packed_vector.h"
 
 template <class A>
 class TDISJUNCTION {
  public:
-  using iterator = typename std::vector<A>::iterator;
-  using const_iterator = typename std::vector<A>::const_iterator;
+  using iterator = typename PACKED_VECTOR<A>::iterator;
+  using const_iterator = typename PACKED_VECTOR<A>::const_iterator;
+
+  TDISJUNCTION() = default;
+  TDISJUNCTION(const TDISJUNCTION&) = default;
+  TDISJUNCTION(TDISJUNCTION&&) noexcept = default;
+  TDISJUNCTION& operator=(const TDISJUNCTION&) = default;
+  TDISJUNCTION& operator=(TDISJUNCTION&&) noexcept = default;
+  ~TDISJUNCTION() = default;
+  // A copy with the atoms in lent storage at place (room for exactly other's atoms).
+  TDISJUNCTION(const TDISJUNCTION& other, A* place) : atoms(other.atoms, place) {}
 
   void add(const A& atom) { atoms.push_back(atom); }
   void add(A&& atom) { atoms.push_back(std::move(atom)); }
@@ -29,5 +39,5 @@ class TDISJUNCTION {
   iterator end() { return atoms.end(); }
 
  private:
-  std::vector<A> atoms;
+  PACKED_VECTOR<A> atoms;
 };

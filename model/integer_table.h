@@ -11,7 +11,8 @@
 // Value to dense index (first come, first numbered) and back. Values in a window that starts
 // at -denseLow are found through a directly indexed vector; the window grows upwards only
 // while it stays within a small multiple of the number of entries, so memory follows the
-// number of integers interned, not their size. Other values go to an open-addressing table.
+// number of integers interned, not their size. The window starts small and at least doubles
+// when it widens. Other values go to an open-addressing table.
 class INTEGER_TABLE {
  public:
   // Interns the value: (its index, false) when known, (the next index, true) when new.
@@ -58,6 +59,8 @@ class INTEGER_TABLE {
   static constexpr long long denseLow = 1024;
   // The window may always reach this far, however few entries there are.
   static constexpr std::size_t minimumWindow = 65536;
+  // The first window: the values from -denseLow up to 1023 (8 KB); it doubles from there.
+  static constexpr std::size_t firstWindow = 2048;
 
   // A value outside the window and its index; a free slot has the index absent.
   struct SPILL_SLOT {
@@ -84,7 +87,7 @@ class INTEGER_TABLE {
       // grew by less would make scattered values cost quadratic time.
       std::size_t needed = static_cast<std::size_t>(slot) + 1;
       std::size_t bound = 4 * (values.size() + 1) + minimumWindow;
-      std::size_t grown = std::max({dense.size() * 2, needed, minimumWindow});
+      std::size_t grown = std::max({dense.size() * 2, needed, firstWindow});
       if (grown <= bound) {
         widen(grown);
         return add(value);

@@ -2,7 +2,9 @@
 // the ground rule adds the answer-set engine's per-rule state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <ostream>
 #include <type_traits>
 #include <utility>
@@ -12,9 +14,10 @@
 #include "model/gatom.h"
 #include "model/literal.h"
 
-// Head and body of both rule forms. Copies never share them. A rule with both holds them in
-// one block (one allocation per rule instead of two), and the rule itself is one word: the
-// address of its head, body or block, with two bits telling which it has.
+// Head and body of both rule forms. Copies never share them. A stored rule holds them in
+// one block, with the head's atoms and the body's literals right behind them and no spare
+// room (one allocation per rule); the rule itself is one word: the address of its block,
+// with two bits telling whether it has a head, a body or both.
 template <class A, class L>
 class TRULE_BASE {
  public:
@@ -27,20 +30,20 @@ class TRULE_BASE {
   void init(const HEAD* newHead, const BODY* newBody) {
     std::uintptr_t w = 0;
     if (newHead && newBody)
-      w = address(new PARTS{HEAD(*newHead), BODY(*newBody)}) | HasHead | HasBody;
+      w = address(newBlock<PARTS>(newHead, newBody)) | HasHead | HasBody;
     else if (newHead)
-      w = address(new HEAD(*newHead)) | HasHead;
+      w = address(newBlock<HEAD>(newHead, nullptr)) | HasHead;
     else if (newBody)
-      w = address(new BODY(*newBody)) | HasBody;
+      w = address(newBlock<BODY>(nullptr, newBody)) | HasBody;
     erase();
     word = w;
   }
   // Releases head and body; the rule is then without both.
   void erase() {
     switch (word & Bits) {
-      case HasHead | HasBody: delete static_cast<PARTS*>(pointer()); break;
-      case HasHead: delete static_cast<HEAD*>(pointer()); break;
-      case HasBody: delete static_cast<BODY*>(pointer()); break;
+      case HasHead | HasBody: freeBlock(static_cast<PARTS*>(pointer())); break;
+      case HasHead: freeBlock(static_cast<HEAD*>(pointer())); break;
+      case HasBody: freeBlock(static_cast<BODY*>(pointer())); break;
       default: break;
     }
     word = 0;
@@ -85,6 +88,36 @@ class TRULE_BASE {
   static_assert(std::is_standard_layout_v<PARTS>, "a block's address is its head's");
   static_assert(alignof(HEAD) > Bits && alignof(BODY) > Bits && alignof(PARTS) > Bits,
                 "the parts' addresses leave the two bits free");
+
+  static constexpr std::size_t roundUp(std::size_t n, std::size_t alignment) {
+    return (n + alignment - 1) / alignment * alignment;
+  }
+  static void construct(PARTS* place, const HEAD* head, A* atoms, const BODY* body, L* literals) {
+    new (place) PARTS{HEAD(*head, atoms), BODY(*body, literals)};
+  }
+  static void construct(HEAD* place, const HEAD* head, A* atoms, const BODY*, L*) {
+    new (place) HEAD(*head, atoms);
+  }
+  static void construct(BODY* place, const HEAD*, A*, const BODY* body, L* literals) {
+    new (place) BODY(*body, literals);
+  }
+  // One block: the object P, then the head's atoms, then the body's literals.
+  template <class P>
+  static P* newBlock(const HEAD* head, const BODY* body) {
+    const std::size_t atomsAt = roundUp(sizeof(P), alignof(A));
+    const std::size_t literalsAt = roundUp(atomsAt + (head ? head->size() : 0) * sizeof(A), alignof(L));
+    const std::size_t total = literalsAt + (body ? body->size() : 0) * sizeof(L);
+    char* block = static_cast<char*>(::operator new(total));
+    P* place = reinterpret_cast<P*>(block);
+    construct(place, head, reinterpret_cast<A*>(block + atomsAt), body,
+              reinterpret_cast<L*>(block + literalsAt));
+    return place;
+  }
+  template <class P>
+  static void freeBlock(P* block) {
+    block->~P();
+    ::operator delete(static_cast<void*>(block));
+  }
 
   static std::uintptr_t address(void* parts) { return reinterpret_cast<std::uintptr_t>(parts); }
   void* pointer() const { return reinterpret_cast<void*>(word & ~Bits); }

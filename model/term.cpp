@@ -29,6 +29,8 @@ void TERM::operator delete(void* object, std::size_t size) {
     NODE_POOL::of<sizeof(TERM)>().give(object);
     return;
   }
+#else
+  (void)size;
 #endif
   ::operator delete(object);
 }

@@ -181,7 +181,7 @@ bool subsumes(const RULE& r, const RULE& q) {
   SUBST s;
   for (;;) {
     unsigned h = 0;
-    HEAD::const_iterator bestHead, headCandidate;
+    HEAD::const_iterator bestHead{}, headCandidate{};
     if (!head.empty()) {
       if (!headQ || headQ->empty()) return false;
       h = calculateMinCandidates(head, *headQ, bestHead, headCandidate, s);
@@ -190,7 +190,7 @@ bool subsumes(const RULE& r, const RULE& q) {
       return true;
     }
     unsigned c = 0;
-    BODY::const_iterator bestBody, bodyCandidate;
+    BODY::const_iterator bestBody{}, bodyCandidate{};
     if (!body.empty()) {
       if (!bodyQ || bodyQ->empty()) return false;
       c = minBodyCandidates(body, *bodyQ, bestBody, bodyCandidate, s);

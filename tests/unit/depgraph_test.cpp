@@ -744,3 +744,57 @@ TEST(Depgraph, RandomProgramsKeepInvariants) {
 }
 
 }  // namespace
+
+namespace {
+
+// Releasing the listing data leaves everything the grounder reads as it was, for the
+// non-ground graph (with a slot that is no node) and the ground one.
+TEST(Depgraph, ReleasingListingDataKeepsComponentsAndPrograms) {
+  Builder b("dgr", {"a", "gap", "b", "c", "d", "e"});
+  // A disjunctive cycle (a, b), a component that is not stratified (e), plain ones.
+  std::vector<RULE> rules = b.rules(
+      {"a v b :- c, not d", "a :- b", "b :- a", "c :- c, a", "d :- not a", "e :- e, not e"});
+  const std::vector<CONSTRAINT> none;
+  DG kept(rules, none, SPECIAL);
+  DG released(rules, none, SPECIAL);
+  released.releaseOrderingData();
+  released.computeSpecialEdges();  // the flags stay those of the edges now gone
+  EXPECT_TRUE(released.getSpecialEdges().empty());
+  ASSERT_EQ(released.getSlotCount(), kept.getSlotCount());
+  for (unsigned i = 0; i < kept.getSlotCount() + 2; ++i) {
+    EXPECT_EQ(released.isNode(i), kept.isNode(i)) << i;
+    if (kept.isNode(i)) {
+      EXPECT_EQ(released.getComponentOf(i), kept.getComponentOf(i)) << i;
+    }
+  }
+  EXPECT_FALSE(released.isNode(b.index("gap")));
+  ASSERT_EQ(released.getComponentCount(), kept.getComponentCount());
+  for (unsigned c = 0; c < kept.getComponentCount(); ++c) {
+    auto p = kept.getComponentProgram(c), q = released.getComponentProgram(c);
+    EXPECT_TRUE(std::equal(p.begin(), p.end(), q.begin(), q.end())) << c;
+    EXPECT_EQ(released.isHCF(c), kept.isHCF(c));
+    EXPECT_EQ(released.isNotStratified(c), kept.isNotStratified(c));
+    EXPECT_EQ(released.isDisjunctive(c), kept.isDisjunctive(c));
+    EXPECT_EQ(released.isCyclic(c), kept.isCyclic(c));
+  }
+  EXPECT_FALSE(released.isHCF(released.getAtomComponent(b.atom("a"))));
+  EXPECT_TRUE(released.isNotStratified(released.getAtomComponent(b.atom("e"))));
+  EXPECT_EQ(released.isHCF(), kept.isHCF());
+  for (const RULE& rule : rules)
+    EXPECT_EQ(released.getAtomComponent((*rule.getHead())[0]),
+              kept.getAtomComponent((*rule.getHead())[0]));
+
+  std::vector<GRULE> ground;
+  GHEAD h;
+  h.add(GATOM(3u));
+  GBODY body;
+  body.add(GLIT(GATOM(1u), true));
+  ground.emplace_back(&h, &body);
+  GDG groundGraph(ground, {}, 0);
+  groundGraph.releaseOrderingData();
+  EXPECT_EQ(groundGraph.getSlotCount(), 4u);
+  EXPECT_TRUE(groundGraph.isNode(1) && groundGraph.isNode(3));
+  EXPECT_FALSE(groundGraph.isNode(0) || groundGraph.isNode(2) || groundGraph.isNode(4));
+}
+
+}  // namespace

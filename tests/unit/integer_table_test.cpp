@@ -55,6 +55,16 @@ TEST(IntegerTable, LargeValuesStayKnownWhenTheWindowGrowsOverThem) {
   checkAgainstMap(values);
 }
 
+TEST(IntegerTable, ValuesKeepTheirIndicesAsTheWindowDoubles) {
+  // Each value lies past the window of its time: spilled first, then taken in by the
+  // widenings that the following ones cause, up to the window's reach and past it.
+  std::vector<int> values{1023, 1024, 60000, 3071, 2047, 5000, 65000, 64511, 64512, 9000,
+                          20000, 40000, 1023, 60000, 64512};
+  checkAgainstMap(values);
+  for (int v = 0; v < 70000; v += 97) values.push_back(v);
+  checkAgainstMap(values);
+}
+
 TEST(IntegerTable, RandomMixMatchesAMap) {
   std::mt19937 random(7);
   std::vector<int> values;

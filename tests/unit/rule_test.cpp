@@ -363,6 +363,42 @@ TEST(Rule, EveryShapeOfPartsSurvivesMovesAndInitFromItself) {
   }
 }
 
+TEST(Rule, StoredPartsEditAssignAndMoveOutOfTheirBlock) {
+  HEAD h = head({"a"});
+  h.add(atom("p", {var(0), num(3)}));
+  BODY b = body({"c", "not d"});
+  b.add(LIT(atom("q", {var(0)}), false));
+  RULE rule(&h, &b);
+  BODY& stored = *rule.getBody();
+  // Edits within the stored room (the first literal, c, goes), then growth past it.
+  stored.insertFront(lit("not e"));
+  stored.remove(stored.begin());
+  stored.insertFront(lit("f"));
+  EXPECT_EQ(show(rule), "a v p(_0,3) :- f, q(_0), not e, not d.");
+  for (int i = 0; i < 5; ++i) stored.add(lit("not g"));
+  stored.add(lit("h"));
+  expectSplit(stored, 3);
+  // Assignments into the stored parts: a shorter one fits, a longer one leaves the block.
+  *rule.getHead() = head({"k"});
+  EXPECT_EQ(show(RULE(rule.getHead(), nullptr)), "k.");
+  HEAD longer = head({"m", "n", "o"});
+  *rule.getHead() = longer;
+  EXPECT_EQ(rule.getHead()->size(), 3u);
+  stored = b;
+  EXPECT_EQ(show(rule), "m v n v o :- c, q(_0), not d.");
+  // Moving out takes the literals along and leaves the stored body empty.
+  BODY taken(std::move(stored));
+  EXPECT_TRUE(rule.getBody()->empty());
+  EXPECT_EQ(showBody(taken), "c, q(_0), not d");
+  expectSplit(taken, 2);
+  RULE again(&h, &taken);
+  *again.getBody() = std::move(taken);
+  EXPECT_EQ(show(again), "a v p(_0,3) :- c, q(_0), not d.");
+  HEAD headTaken(std::move(*again.getHead()));
+  EXPECT_EQ(show(RULE(&headTaken, nullptr)), "a v p(_0,3).");
+  EXPECT_TRUE(again.getHead()->empty());
+}
+
 TEST(Rule, GroundEngineStateStartValues) {
   GHEAD h;
   h.add(GATOM(atom("gh")));
