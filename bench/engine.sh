@@ -37,6 +37,9 @@ Settings (environment):
   BENCH_SEED     generator seed (default 1).
   BENCH_REPEAT   runs per program (default 1); the rows show the fastest run of each
                  solver, their runs alternating so that both meet the same load.
+  BENCH_CPU      the processor every run is pinned to (taskset -c); "none": no pinning.
+                 Unset: for each family the processor on which ostrel grounds a small
+                 calibration program fastest.
 EOF
 }
 
@@ -133,9 +136,11 @@ megabytes() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
 printf '%-12s %6s %8s %8s %7s %9s %9s %8s %7s %9s %9s %7s %7s %6s\n' family size "ground s" \
   "engine s" MB answers choices "clasp s" MB answers choices t/clasp m/clasp "t x2"
+"$gen" rules 5000 "$seed" >"$work/calibrate.lp"
 failed=0
 for entry in "${engine_families[@]}"; do
   read -r family mode sizes <<<"$entry"
+  choose_processor "$ostrel" "$work/calibrate.lp"
   previous_wall=""
   for base in $sizes; do
     size=$(scaled_size "$base" "$factor")

@@ -1,5 +1,6 @@
 # Helpers of the benchmark scripts, sourced by bench/run.sh and bench/engine.sh: the command
-# line and settings, the timed run of a command, ratios and the scaled sizes.
+# line and settings, the processor the runs are pinned to, the timed run of a command,
+# ratios and the scaled sizes.
 
 # The command line [-h] [FACTOR] of a benchmark script (usage is the script's own) into
 # factor, and the settings into build, limit, seed and repeat.
@@ -18,6 +19,45 @@ read_arguments() {
   seed=${BENCH_SEED:-1}
   repeat=${BENCH_REPEAT:-1}
   [[ $repeat =~ ^[1-9][0-9]*$ ]] || { usage >&2; exit 2; }
+  cpu_setting=${BENCH_CPU:-}
+  [[ -z $cpu_setting || $cpu_setting == none || $cpu_setting =~ ^[0-9]+$ ]] ||
+    { usage >&2; exit 2; }
+  pin=()
+}
+
+# The processors this script may run on, one a line (from its affinity list, "0-3,8").
+allowed_processors() {
+  local list range
+  list=$(taskset -cp $$ | sed 's/.*: *//')
+  for range in ${list//,/ }; do
+    if [[ $range == *-* ]]; then seq "${range%-*}" "${range#*-}"; else echo "$range"; fi
+  done
+}
+
+# Pins the runs that follow (pin, the prefix timed puts before a command) to one processor:
+# BENCH_CPU when it is a number, none when it is "none" or taskset is missing, else the
+# processor on which the command given here runs fastest (the lowest of two runs on each).
+# On a machine shared with other jobs the processors differ in speed by up to two times,
+# and a run that moves between them takes some of both; pinned runs meet one processor.
+choose_processor() {
+  pin=()
+  [ "$cpu_setting" = none ] && return 0
+  command -v taskset >/dev/null 2>&1 || return 0
+  if [ -n "$cpu_setting" ]; then
+    pin=(taskset -c "$cpu_setting")
+    return 0
+  fi
+  local cpu k start end took best="" best_cpu=""
+  for cpu in $(allowed_processors); do
+    for k in 1 2; do
+      start=$(date +%s%N)
+      taskset -c "$cpu" "$@" >/dev/null 2>&1 || true
+      end=$(date +%s%N)
+      took=$((end - start))
+      if [ -z "$best" ] || [ "$took" -lt "$best" ]; then best=$took best_cpu=$cpu; fi
+    done
+  done
+  [ -n "$best_cpu" ] && pin=(taskset -c "$best_cpu")
 }
 
 # Installs Debian's "time" package when /usr/bin/time is missing.
@@ -38,7 +78,8 @@ timed() {
   run_status=0
   local start end
   start=$(date +%s%N)
-  timeout "$limit" /usr/bin/time -v -o "$work/time" "$@" >"$out" 2>"$err" || run_status=$?
+  timeout "$limit" "${pin[@]}" /usr/bin/time -v -o "$work/time" "$@" >"$out" 2>"$err" ||
+    run_status=$?
   end=$(date +%s%N)
   run_wall=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
   run_peak_kb=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time" 2>/dev/null)

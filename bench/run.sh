@@ -33,9 +33,14 @@ Settings (environment):
   BENCH_BUILD    build folder (default build-bench).
   BENCH_TIMEOUT  time limit per run in seconds (default 300).
   BENCH_SEED     generator seed (default 1).
-  BENCH_REPEAT   runs per program (default 1); the rows show the fastest run, which is
-                 steadier on a shared machine. With a peer, its runs alternate with
-                 ostrel's, so that both meet the same load.
+  BENCH_REPEAT   rounds over the sizes of each family (default 1): each round runs every
+                 size once, smallest first, and with a peer each ostrel run is followed by
+                 the peer's on the same file, so that all sizes and both grounders meet the
+                 same load; the rows show the fastest run of each, which is steadier on a
+                 shared machine.
+  BENCH_CPU      the processor every run is pinned to (taskset -c); "none": no pinning.
+                 Unset: for each family the processor on which ostrel grounds a small
+                 calibration program fastest.
 EOF
 }
 
@@ -55,90 +60,101 @@ trap 'rm -rf "$work"' EXIT
 
 source bench/families.sh
 
-# Runs ostrel on the program BENCH_REPEAT times (stopping at the first failure) and keeps
-# the fastest run in run_status, run_wall, run_peak_kb. With a peer, each ostrel run is
-# followed by a peer run on the same file, so that both meet the same load of the machine;
-# the peer's fastest run goes to peer_status, peer_wall, peer_peak_kb.
-best_of() {
-  local program=$1
-  shift
-  local best_wall="" best_peak=0 peer_best="" peer_best_peak=0 k
-  peer_status=0
-  for ((k = 0; k < repeat; ++k)); do
-    timed "$work/out" "$work/err" "$ostrel" "$@" "$program"
-    [ "$run_status" -eq 0 ] || return 0
-    if [ -z "$best_wall" ] || less_than "$run_wall" "$best_wall"; then
-      best_wall=$run_wall
-      best_peak=$run_peak_kb
-    fi
-    if [ -n "${BENCH_PEER:-}" ] && [ "$peer_status" -eq 0 ]; then
-      local own_wall=$run_wall own_peak=$run_peak_kb
-      # The peer's command line is split into words on purpose.
-      # shellcheck disable=SC2086
-      timed /dev/null "$work/peer-err" $BENCH_PEER "$program"
-      peer_status=$run_status
-      if [ "$peer_status" -eq 0 ] && { [ -z "$peer_best" ] || less_than "$run_wall" "$peer_best"; }; then
-        peer_best=$run_wall
-        peer_best_peak=$run_peak_kb
-      fi
-      run_status=0
-      run_wall=$own_wall
-      run_peak_kb=$own_peak
-    fi
-  done
-  run_wall=$best_wall
-  run_peak_kb=$best_peak
-  peer_wall=$peer_best
-  peer_peak_kb=$peer_best_peak
+# The output figures of a run (bytes, atoms and rules of $work/out) into the entry i of
+# out_bytes, out_atoms, out_rules.
+record_output() {
+  local i=$1
+  out_bytes[i]=$(wc -c <"$work/out")
+  read -r "out_atoms[i]" "out_rules[i]" < <(awk '
+      /^-4 / { atoms = $2 }
+      /^-1 Parsed program:/ { program = 1; next }
+      program && ($1 == 1 || $1 == 15 || $1 == 10 || $1 == 11) { ++rules }
+      program && ($1 == 2 || $1 == 3 || $1 == 4) { rules += $2 }
+      END { print atoms + 0, rules + 0 }' "$work/out")
+}
+
+# The fastest of the last run and the best so far in the entry i of the arrays named by
+# $2 (wall) and $3 (peak).
+keep_fastest() {
+  local i=$1
+  local -n walls=$2 peaks=$3
+  if [ -z "${walls[i]:-}" ] || less_than "$run_wall" "${walls[i]}"; then
+    walls[i]=$run_wall
+    peaks[i]=$run_peak_kb
+  fi
 }
 
 header="family      size       wall s   peak MB    out MB      atoms      rules   t x2   o x2"
 [ -n "${BENCH_PEER:-}" ] && header+="   peer s  peer MB  t/peer  m/peer"
 echo "$header"
 
+"$gen" rules 5000 "$seed" >"$work/calibrate.lp"
+
+# Per family: every size is generated, the runs are pinned to one processor, and then
+# BENCH_REPEAT rounds go over the sizes, ostrel and the peer in turn on each, so that all
+# sizes and both grounders meet the same load; a failed run ends the family at its size.
 for entry in "${families[@]}"; do
   read -r family sizes <<<"$entry"
-  previous_wall=""
-  previous_bytes=""
+  programs=() sizes_of=() failed=() reason=()
+  wall=() peak=() p_wall=() p_peak=() p_status=() out_bytes=() out_atoms=() out_rules=()
   for base in $sizes; do
     size=$(scaled_size "$base" "$factor")
-    program=$work/$family-$size.lp
-    "$gen" "$family" "$size" "$seed" >"$program"
-    mapfile -t options < <(ostrel_options "$family" "$size")
-    best_of "$program" "${options[@]}"
-    if [ "$run_status" -eq 124 ]; then
+    sizes_of+=("$size")
+    programs+=("$work/$family-$size.lp")
+    "$gen" "$family" "$size" "$seed" >"${programs[-1]}"
+  done
+  choose_processor "$ostrel" "$work/calibrate.lp"
+  count=${#programs[@]}
+  for ((k = 0; k < repeat; ++k)); do
+    for ((i = 0; i < count; ++i)); do
+      [ -z "${failed[i]:-}" ] || continue
+      mapfile -t options < <(ostrel_options "$family" "${sizes_of[i]}")
+      timed "$work/out" "$work/err" "$ostrel" "${options[@]}" "${programs[i]}"
+      if [ "$run_status" -ne 0 ]; then
+        failed[i]=$run_status
+        reason[i]=$(grep -v '^Command exited' "$work/err" | head -n 1 | cut -c 1-60)
+        count=$((i + 1))
+        break
+      fi
+      keep_fastest "$i" wall peak
+      [ -n "${out_bytes[i]:-}" ] || record_output "$i"
+      if [ -n "${BENCH_PEER:-}" ] && [ "${p_status[i]:-0}" -eq 0 ]; then
+        # The peer's command line is split into words on purpose.
+        # shellcheck disable=SC2086
+        timed /dev/null "$work/peer-err" $BENCH_PEER "${programs[i]}"
+        p_status[i]=$run_status
+        [ "$run_status" -ne 0 ] || keep_fastest "$i" p_wall p_peak
+      fi
+    done
+  done
+  rm -f "${programs[@]}"
+
+  for ((i = 0; i < count; ++i)); do
+    size=${sizes_of[i]}
+    if [ "${failed[i]:-0}" -eq 124 ]; then
       printf '%-10s %9s   timeout after %s s\n' "$family" "$size" "$limit"
       break
     fi
-    if [ "$run_status" -ne 0 ]; then
-      reason=$(grep -v '^Command exited' "$work/err" | head -n 1 | cut -c 1-60)
-      printf '%-10s %9s   skipped: status %s%s\n' "$family" "$size" "$run_status" \
-        "${reason:+ ($reason)}"
+    if [ -n "${failed[i]:-}" ]; then
+      printf '%-10s %9s   skipped: status %s%s\n' "$family" "$size" "${failed[i]}" \
+        "${reason[i]:+ (${reason[i]})}"
       break
     fi
-    bytes=$(wc -c <"$work/out")
-    read -r atoms rules < <(awk '
-        /^-4 / { atoms = $2 }
-        /^-1 Parsed program:/ { program = 1; next }
-        program && ($1 == 1 || $1 == 15 || $1 == 10 || $1 == 11) { ++rules }
-        program && ($1 == 2 || $1 == 3 || $1 == 4) { rules += $2 }
-        END { print atoms + 0, rules + 0 }' "$work/out")
-    tx2=$( [ -n "$previous_wall" ] && ratio "$run_wall" "$previous_wall" || echo "-")
-    ox2=$( [ -n "$previous_bytes" ] && ratio "$bytes" "$previous_bytes" || echo "-")
-    row=$(printf '%-10s %9s %8.2f %9.1f %9.1f %10s %10s %6s %6s' "$family" "$size" "$run_wall" \
-      "$(awk -v k="$run_peak_kb" 'BEGIN { print k / 1024 }')" \
-      "$(awk -v b="$bytes" 'BEGIN { print b / 1048576 }')" "$atoms" "$rules" "$tx2" "$ox2")
+    tx2=$( ((i > 0)) && ratio "${wall[i]}" "${wall[i - 1]}" || echo "-")
+    ox2=$( ((i > 0)) && ratio "${out_bytes[i]}" "${out_bytes[i - 1]}" || echo "-")
+    row=$(printf '%-10s %9s %8.2f %9.1f %9.1f %10s %10s %6s %6s' "$family" "$size" \
+      "${wall[i]}" "$(awk -v k="${peak[i]}" 'BEGIN { print k / 1024 }')" \
+      "$(awk -v b="${out_bytes[i]}" 'BEGIN { print b / 1048576 }')" "${out_atoms[i]}" \
+      "${out_rules[i]}" "$tx2" "$ox2")
     if [ -n "${BENCH_PEER:-}" ]; then
-      if [ "$peer_status" -eq 0 ]; then
-        row+=$(printf ' %8.2f %8.1f %7s %7s' "$peer_wall" \
-          "$(awk -v k="$peer_peak_kb" 'BEGIN { print k / 1024 }')" \
-          "$(ratio "$run_wall" "$peer_wall")" "$(ratio "$run_peak_kb" "$peer_peak_kb")")
+      if [ "${p_status[i]:-0}" -eq 0 ] && [ -n "${p_wall[i]:-}" ]; then
+        row+=$(printf ' %8.2f %8.1f %7s %7s' "${p_wall[i]}" \
+          "$(awk -v k="${p_peak[i]}" 'BEGIN { print k / 1024 }')" \
+          "$(ratio "${wall[i]}" "${p_wall[i]}")" "$(ratio "${peak[i]}" "${p_peak[i]}")")
       else
-        row+="   peer failed (status $peer_status)"
+        row+="   peer failed (status ${p_status[i]})"
       fi
     fi
     echo "$row"
-    previous_wall=$run_wall
-    previous_bytes=$bytes
   done
 done
