@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -144,19 +145,32 @@ void markQueryConstraints(unsigned count) {
     Constraints[i].setQueryMade(true);
 }
 
+namespace {
+
+// Whether the predicate is generated and gets a printable name.
+bool needsPrintableName(unsigned i) {
+  return ATOM::Predicates.isHidden(i) &&
+         ATOM::Predicates.getType(i) != PREDICATE_NAMES::typeAggregate &&
+         std::strcmp(ATOM::Predicates.getName(i), "#query") != 0;
+}
+
+}  // namespace
+
 void renameGeneratedPredicates(unsigned& counter) {
+  const unsigned count = static_cast<unsigned>(ATOM::Predicates.size());
+  unsigned first = 0;
+  while (first < count && !needsPrintableName(first)) ++first;
+  // Most programs have none: the set of every name is not built for them.
+  if (first == count) return;
+
   // A name counts as taken when some predicate prints as it, so that a user predicate
   // pred0/2 keeps a generated one from printing as pred0 too.
   std::unordered_set<std::string> taken;
   ATOM::Predicates.forEachByName(
       [&taken](unsigned, const char* name, unsigned) { taken.insert(printedPart(name)); });
 
-  const unsigned count = static_cast<unsigned>(ATOM::Predicates.size());
-  for (unsigned i = 0; i < count; ++i) {
-    if (!ATOM::Predicates.isHidden(i) ||
-        ATOM::Predicates.getType(i) == PREDICATE_NAMES::typeAggregate ||
-        std::string(ATOM::Predicates.getName(i)) == "#query")
-      continue;
+  for (unsigned i = first; i < count; ++i) {
+    if (!needsPrintableName(i)) continue;
     std::string name;
     do {
       name = "pred" + std::to_string(counter++);
