@@ -39,7 +39,7 @@ Settings (environment):
                  same load; the rows show the fastest run of each, which is steadier on a
                  shared machine.
   BENCH_CPU      the processor every run is pinned to (taskset -c); "none": no pinning.
-                 Unset: for each family the processor on which ostrel grounds a small
+                 Unset: for each round the processor on which ostrel grounds a small
                  calibration program fastest.
 EOF
 }
@@ -90,9 +90,9 @@ echo "$header"
 
 "$gen" rules 5000 "$seed" >"$work/calibrate.lp"
 
-# Per family: every size is generated, the runs are pinned to one processor, and then
-# BENCH_REPEAT rounds go over the sizes, ostrel and the peer in turn on each, so that all
-# sizes and both grounders meet the same load; a failed run ends the family at its size.
+# Per family: every size is generated, and then BENCH_REPEAT rounds go over the sizes,
+# ostrel and the peer in turn on each, the runs of a round pinned to one processor, so that
+# all sizes and both grounders meet the same load; a failed run ends the family at its size.
 for entry in "${families[@]}"; do
   read -r family sizes <<<"$entry"
   programs=() sizes_of=() failed=() reason=()
@@ -103,9 +103,9 @@ for entry in "${families[@]}"; do
     programs+=("$work/$family-$size.lp")
     "$gen" "$family" "$size" "$seed" >"${programs[-1]}"
   done
-  choose_processor "$ostrel" "$work/calibrate.lp"
   count=${#programs[@]}
   for ((k = 0; k < repeat; ++k)); do
+    choose_processor "$ostrel" "$work/calibrate.lp"
     for ((i = 0; i < count; ++i)); do
       [ -z "${failed[i]:-}" ] || continue
       mapfile -t options < <(ostrel_options "$family" "${sizes_of[i]}")
