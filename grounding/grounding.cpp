@@ -40,12 +40,22 @@ void forEachPredicateInBody(const T& statement, F& f) {
   for (const TLITERAL<ATOM>& literal : statement.getBody()) forEachPredicateIn(literal, f);
 }
 
-// The predicates whose status entries can go once their component and every later one that
-// mentions them is grounded, in the order of that last component, which lastMention holds.
-// A predicate of a constraint is read after all components; one outside the graph stays.
-std::vector<unsigned> statusReleaseOrder(const DEPGRAPH<ATOM>& graph, unsigned predicateCount,
-                                         std::vector<unsigned>& lastMention) {
-  lastMention.assign(predicateCount, NeverReleased);
+// Calls f with every predicate of the rules of component c's program.
+template <class F>
+void forEachPredicateOfProgram(const DEPGRAPH<ATOM>& graph, unsigned c, F& f) {
+  for (const auto& rule : graph.getComponentProgram(c)) {
+    if (rule->hasHead())
+      for (const ATOM& atom : *rule->getHead()) forEachPredicateIn(atom, f);
+    if (rule->hasBody())
+      for (const TLITERAL<ATOM>& literal : *rule->getBody()) forEachPredicateIn(literal, f);
+  }
+}
+
+// By predicate, the last component whose grounding reads its status entries: its own, or a
+// later one that mentions it. A predicate of a constraint is read after all components; one
+// outside the graph stays (NeverReleased for both).
+std::vector<unsigned> lastMentions(const DEPGRAPH<ATOM>& graph, unsigned predicateCount) {
+  std::vector<unsigned> lastMention(predicateCount, NeverReleased);
   for (unsigned p = 0; p < predicateCount; ++p)
     if (graph.isNode(p) && graph.getComponentOf(p) != DEPGRAPH<ATOM>::NO_COMPONENT)
       lastMention[p] = graph.getComponentOf(p);
@@ -54,28 +64,13 @@ std::vector<unsigned> statusReleaseOrder(const DEPGRAPH<ATOM>& graph, unsigned p
     if (p < predicateCount && lastMention[p] != NeverReleased && lastMention[p] < c)
       lastMention[p] = c;
   };
-  for (; c < graph.getComponentCount(); ++c) {
-    const DEPGRAPH<ATOM>::PROGRAM& program = graph.getComponentProgram(c);
-    for (const auto& rule : program) {
-      if (rule->hasHead())
-        for (const ATOM& atom : *rule->getHead()) forEachPredicateIn(atom, mention);
-      if (rule->hasBody())
-        for (const TLITERAL<ATOM>& literal : *rule->getBody()) forEachPredicateIn(literal, mention);
-    }
-  }
+  for (; c < graph.getComponentCount(); ++c) forEachPredicateOfProgram(graph, c, mention);
   auto never = [&](unsigned p) {
     if (p < predicateCount) lastMention[p] = NeverReleased;
   };
   for (const auto& constraint : Constraints) forEachPredicateInBody(constraint, never);
   for (const auto& constraint : WConstraints) forEachPredicateInBody(constraint, never);
-  std::vector<unsigned> order;
-  order.reserve(static_cast<std::size_t>(std::count_if(
-      lastMention.begin(), lastMention.end(), [](unsigned c) { return c != NeverReleased; })));
-  for (unsigned p = 0; p < predicateCount; ++p)
-    if (lastMention[p] != NeverReleased) order.push_back(p);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](unsigned a, unsigned b) { return lastMention[a] < lastMention[b]; });
-  return order;
+  return lastMention;
 }
 
 }  // namespace
@@ -425,10 +420,16 @@ bool GROUNDING::Ground(bool& invalid) {
   unsigned components = depGraph ? depGraph->getComponentCount() : 0;
   // A predicate all of whose atoms are true facts needs no status entries once nothing
   // reads it any more: its matching goes by I, its facts are numbered by their sets.
+  // Those whose last reader is component c are its members and the predicates its rules
+  // mention, each tried once.
   std::vector<unsigned> lastMention;
-  std::vector<unsigned> releaseOrder;
-  if (depGraph) releaseOrder = statusReleaseOrder(*depGraph, predicateCount, lastMention);
-  std::size_t released = 0;
+  if (depGraph) lastMention = lastMentions(*depGraph, static_cast<unsigned>(predicateCount));
+  unsigned done = 0;
+  auto releaseStatus = [&](unsigned p) {
+    if (p >= lastMention.size() || lastMention[p] != done) return;
+    lastMention[p] = NeverReleased;
+    if (solved[p] && complete[p]) known.release(p);
+  };
   for (unsigned c = 0; c < components; ++c) {
     const TPROGRAM<RULE>& program = depGraph->getComponentProgram(c);
     clearInterpretation(delta);
@@ -463,14 +464,12 @@ bool GROUNDING::Ground(bool& invalid) {
     if (dictionary) dictionary->releaseTrackedCounts(componentPredicates);
     completePostponedRules();
     releaseInstances();
+    done = c;
+    for (unsigned p : componentPredicates) releaseStatus(p);
+    forEachPredicateOfProgram(*depGraph, c, releaseStatus);
     releaseGroundedRules(c);
-    for (; released < releaseOrder.size() && lastMention[releaseOrder[released]] <= c; ++released) {
-      const unsigned p = releaseOrder[released];
-      if (solved[p] && complete[p]) known.release(p);
-    }
   }
   std::vector<unsigned>().swap(lastMention);
-  std::vector<unsigned>().swap(releaseOrder);
 
   timer[6].start();
   // No atom enters I from here on: the counts kept for the rules' orderings go, and the
