@@ -202,7 +202,7 @@ void GROUNDING::UpdateI(INTERPRET& d, unsigned* countsDelta, INDEX_TABLE& table)
   using MOVE = void (GROUNDING::*)(ATOMSET&, ATOMSET::const_iterator, unsigned*, INDEX_TABLE&,
                                     unsigned);
   auto moveAll = [&](VATOMSET& part, MOVE move) {
-    for (unsigned p : part.filledPredicates()) {
+    part.forEachFilled([&](unsigned p) {
       ATOMSET& set = part[p];
       ATOMSET::const_iterator ahead = set.begin();
       prefetchAhead(set, ahead, Ahead);
@@ -210,7 +210,7 @@ void GROUNDING::UpdateI(INTERPRET& d, unsigned* countsDelta, INDEX_TABLE& table)
         prefetchAhead(set, ahead, 1);
         (this->*move)(set, set.begin(), countsDelta, table, slot);
       }
-    }
+    });
   };
   moveAll(d.positive, &GROUNDING::moveToTrueI);
   moveAll(d.undefined, &GROUNDING::moveToUndefinedI);

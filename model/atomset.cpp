@@ -312,7 +312,7 @@ VATOMSET& VATOMSET::operator=(const VATOMSET& other) {
   for (std::size_t p = 0; p < other.sets.size(); ++p) {
     if (!other.sets[p]) continue;
     sets[p] = ATOMSET_STORE::make(ATOMSET_STORE::at(other.sets[p]));
-    filled.push_back(static_cast<unsigned>(p));
+    noteFilled(static_cast<unsigned>(p));
   }
   return *this;
 }
@@ -322,6 +322,17 @@ void VATOMSET::dropSets() {
     if (set) ATOMSET_STORE::drop(std::exchange(set, 0));
   sets.clear();
   filled.clear();
+  allFilled = false;
+}
+
+void VATOMSET::noteFilled(unsigned predicate) {
+  if (allFilled) return;
+  if (ListedShare * (filled.size() + 1) <= sets.size()) {
+    filled.push_back(predicate);
+    return;
+  }
+  allFilled = true;
+  std::vector<unsigned>().swap(filled);
 }
 
 ATOMSET& VATOMSET::makeSet(unsigned predicate) {
@@ -329,7 +340,7 @@ ATOMSET& VATOMSET::makeSet(unsigned predicate) {
   if (wanted <= predicate) wanted = predicate + 1;
   if (sets.size() < wanted) sets.resize(wanted);
   sets[predicate] = ATOMSET_STORE::make();
-  filled.push_back(predicate);
+  noteFilled(predicate);
   return ATOMSET_STORE::at(sets[predicate]);
 }
 

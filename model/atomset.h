@@ -260,13 +260,16 @@ class VATOMSET {
   VATOMSET() = default;
   VATOMSET(const VATOMSET& other);
   VATOMSET(VATOMSET&& other) noexcept
-      : sets(std::exchange(other.sets, {})), filled(std::exchange(other.filled, {})) {}
+      : sets(std::exchange(other.sets, {})),
+        filled(std::exchange(other.filled, {})),
+        allFilled(std::exchange(other.allFilled, false)) {}
   VATOMSET& operator=(const VATOMSET& other);
   VATOMSET& operator=(VATOMSET&& other) noexcept {
     if (this != &other) {
       dropSets();
       sets = std::exchange(other.sets, {});
       filled = std::exchange(other.filled, {});
+      allFilled = std::exchange(other.allFilled, false);
     }
     return *this;
   }
@@ -345,22 +348,35 @@ class VATOMSET {
   const_iterator begin() const { return const_iterator(sets.data()); }
   const_iterator end() const { return const_iterator(sets.data() + sets.size()); }
 
-  // The predicates whose sets may hold atoms (every set written since the last clear), in
-  // ascending order; the other sets are empty. Valid until a set is next written.
-  const std::vector<unsigned>& filledPredicates() {
+  // Calls f with each predicate whose set may hold atoms (every set written since the last
+  // clear), in ascending order; the other sets are empty. f must make no set here.
+  template <class F>
+  void forEachFilled(F f) {
+    if (allFilled) {
+      for (std::size_t p = 0; p < sets.size(); ++p)
+        if (sets[p]) f(static_cast<unsigned>(p));
+      return;
+    }
     std::sort(filled.begin(), filled.end());
-    return filled;
+    for (unsigned p : filled) f(p);
+  }
+  // The same predicates as a list.
+  std::vector<unsigned> filledPredicates() {
+    std::vector<unsigned> list;
+    forEachFilled([&list](unsigned p) { list.push_back(p); });
+    return list;
   }
   // Calls f on every atom of the sets, then empties them and releases them. Costs what the
   // sets written since the last clear hold, not the number of predicates.
   template <class F>
   void clear(F f) {
-    for (unsigned p : filled) {
-      if (!sets[p]) continue;
+    forEachFilled([this, &f](unsigned p) {
+      if (!sets[p]) return;
       for (const ATOM& atom : ATOMSET_STORE::at(sets[p])) f(atom);
       ATOMSET_STORE::drop(std::exchange(sets[p], 0));
-    }
+    });
     filled.clear();
+    allFilled = false;
   }
   void clear() {
     clear([](const ATOM&) {});
@@ -384,8 +400,15 @@ class VATOMSET {
   // of many predicates pays half a word per predicate for those without atoms here. Sets
   // never move once made, so enumerators into them stay valid while sets are added.
   std::vector<std::uint32_t> sets;
-  // The predicates with a set, made since the last clear.
+  // The predicates with a set, made since the last clear; once they are a sixteenth of
+  // the predicates, every predicate with a set is taken as listed (allFilled) instead, so
+  // that a set kept for most predicates costs no word more in the list, and visiting them
+  // all costs at most sixteen steps per set.
   std::vector<unsigned> filled;
+  bool allFilled = false;
+  static constexpr std::size_t ListedShare = 16;
+  // Lists the predicate of a set just made.
+  void noteFilled(unsigned predicate);
 };
 
 // Visit functor: collects the fact text of each atom for the names table of the output.
