@@ -114,8 +114,6 @@ void GROUNDING::init() {
   complete.reset(new bool[predicateCount ? predicateCount : 1]);
   solved.reset(new bool[predicateCount ? predicateCount : 1]);
   atomCountsI.assign(predicateCount, 0);
-  atomCountsDelta.assign(predicateCount, 0);
-  atomCountsNext.assign(predicateCount, 0);
   delete dictionary;
   dictionary = new DBDICTIONARY();
   deleteIndices(indices);
@@ -185,7 +183,7 @@ void GROUNDING::addTrue(INTERPRET* interpretation, const ATOM& atom, ATOM_STATUS
   if (isNew && dictionary) dictionary->noteInsert(static_cast<int>(slot), atom);
 }
 
-void GROUNDING::UpdateI(INTERPRET& d, unsigned* countsDelta, INDEX_TABLE& table) {
+void GROUNDING::UpdateI(INTERPRET& d, INDEX_TABLE& table) {
   // Moving the atoms saves a copy of each; the atoms leave the delta in its set order.
   // Only the grounder's own interpretations have status bits of their own.
   bool own = &d == interpretations[0].get() || &d == interpretations[1].get();
@@ -199,8 +197,7 @@ void GROUNDING::UpdateI(INTERPRET& d, unsigned* countsDelta, INDEX_TABLE& table)
       ++ahead;
     }
   };
-  using MOVE = void (GROUNDING::*)(ATOMSET&, ATOMSET::const_iterator, unsigned*, INDEX_TABLE&,
-                                    unsigned);
+  using MOVE = void (GROUNDING::*)(ATOMSET&, ATOMSET::const_iterator, INDEX_TABLE&, unsigned);
   auto moveAll = [&](VATOMSET& part, MOVE move) {
     part.forEachFilled([&](unsigned p) {
       ATOMSET& set = part[p];
@@ -208,7 +205,7 @@ void GROUNDING::UpdateI(INTERPRET& d, unsigned* countsDelta, INDEX_TABLE& table)
       prefetchAhead(set, ahead, Ahead);
       while (!set.empty()) {
         prefetchAhead(set, ahead, 1);
-        (this->*move)(set, set.begin(), countsDelta, table, slot);
+        (this->*move)(set, set.begin(), table, slot);
       }
     });
   };
@@ -216,10 +213,8 @@ void GROUNDING::UpdateI(INTERPRET& d, unsigned* countsDelta, INDEX_TABLE& table)
   moveAll(d.undefined, &GROUNDING::moveToUndefinedI);
 }
 
-ATOM_STATUS::BITS& GROUNDING::leaveDelta(const ATOM& atom, unsigned* countsDelta, unsigned slot) {
-  unsigned p = atom.getIndex();
-  ++atomCountsI[p];
-  countsDelta[p] = 0;
+ATOM_STATUS::BITS& GROUNDING::leaveDelta(const ATOM& atom, unsigned slot) {
+  ++atomCountsI[atom.getIndex()];
   ATOM_STATUS::BITS& bits = known.bitsFor(atom);
   if (slot == NoSlot) return bits;
   bits = static_cast<ATOM_STATUS::BITS>(
@@ -228,12 +223,12 @@ ATOM_STATUS::BITS& GROUNDING::leaveDelta(const ATOM& atom, unsigned* countsDelta
   return bits;
 }
 
-void GROUNDING::moveToTrueI(ATOMSET& from, ATOMSET::const_iterator position,
-                            unsigned* countsDelta, INDEX_TABLE& table, unsigned slot) {
+void GROUNDING::moveToTrueI(ATOMSET& from, ATOMSET::const_iterator position, INDEX_TABLE& table,
+                            unsigned slot) {
   const ATOM& atom = *position;
   unsigned p = atom.getIndex();
   INDEX_TYPE* index = p < table.size() ? table[p] : nullptr;
-  ATOM_STATUS::BITS& bits = leaveDelta(atom, countsDelta, slot);
+  ATOM_STATUS::BITS& bits = leaveDelta(atom, slot);
   if (bits & ATOM_STATUS::UNDEFINED_I) {
     if (index) index->eraseFromIndexedArguments(atom, PART_UNDEFINED_I);
     if (I.undefined.erase(atom)) {
@@ -245,10 +240,10 @@ void GROUNDING::moveToTrueI(ATOMSET& from, ATOMSET::const_iterator position,
 }
 
 void GROUNDING::moveToUndefinedI(ATOMSET& from, ATOMSET::const_iterator position,
-                                 unsigned* countsDelta, INDEX_TABLE& table, unsigned slot) {
+                                 INDEX_TABLE& table, unsigned slot) {
   const ATOM& atom = *position;
   unsigned p = atom.getIndex();
-  ATOM_STATUS::BITS& bits = leaveDelta(atom, countsDelta, slot);
+  ATOM_STATUS::BITS& bits = leaveDelta(atom, slot);
   INDEX_TYPE* index = p < table.size() ? table[p] : nullptr;
   enterPartOfI(from, position, bits, ATOM_STATUS::UNDEFINED_I, I.undefined, PART_UNDEFINED_I,
                index);
@@ -316,8 +311,6 @@ void GROUNDING::releaseSearchState() {
   complete.reset();
   solved.reset();
   atomCountsI.clear();
-  atomCountsDelta.clear();
-  atomCountsNext.clear();
   delete dictionary;
   dictionary = nullptr;
   substitution.reset();
@@ -378,8 +371,7 @@ bool GROUNDING::ruleStep(const RULE& rule, bool exit, bool& newAtoms, unsigned i
     std::cerr << StatsIndent << rule << '\n';
     timer[8].start();
   }
-  InstantiateRule(rule, exit, newAtoms, delta, next, atomCountsDelta.data(),
-                  atomCountsNext.data(), exit ? 1 : iteration, component);
+  InstantiateRule(rule, exit, newAtoms, delta, next, exit ? 1 : iteration, component);
   stopTimerGroundingRule();
   return statusCheck(rule, invalid);
 }
@@ -392,16 +384,16 @@ bool GROUNDING::constraintStep(const T& constraint, TYPECLAUSE typeClause, ADD<T
     timer[8].start();
   }
   {
-    OrderedBody ordering(constraint.getBody(), atomCountsI.data(), nullptr, solved.get(),
-                         complete.get(), true, 1, delta);
+    OrderedBody ordering(constraint.getBody(), atomCountsI.data(), solved.get(), complete.get(),
+                         true, 1, delta);
     if (ordering.invalidAggregate()) {
       status = 2;
     } else if (ordering.invalidBuiltin()) {
       status = 3;
     } else if (!ordering.noGround()) {
       bool flag = false;
-      InstantiateBody<T>(ordering, typeClause, flag, constraint, flag, nullptr, nullptr, nullptr,
-                         nullptr, add, ~0u, nullptr);
+      InstantiateBody<T>(ordering, typeClause, flag, constraint, flag, nullptr, nullptr, add, ~0u,
+                         nullptr);
     }
   }
   stopTimerGroundingRule();
@@ -446,13 +438,12 @@ bool GROUNDING::Ground(bool& invalid) {
     for (unsigned k = 0;; ++k) {
       newAtoms = false;
       std::swap(delta, next);
-      std::swap(atomCountsDelta, atomCountsNext);
       clearInterpretation(next);
 
       for (auto it = program.recursiveBegin(); it != program.recursiveEnd(); ++it)
         if (!ruleStep(**it, false, newAtoms, k, c, invalid)) return false;
 
-      UpdateI(*delta, atomCountsDelta.data(), indices);
+      UpdateI(*delta, indices);
       clearDeltaIndices(indices, componentPredicates);
       if (dictionary) dictionary->clearUnless(solved.get());
       if (!newAtoms) break;
