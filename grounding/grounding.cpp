@@ -291,8 +291,7 @@ bool GROUNDING::isAlreadyInstantiated(const RULE& rule, unsigned& component) con
 }
 
 void GROUNDING::releaseInstances() {
-  for (unsigned p : instanced) instanceOf[p] = 0;
-  instanced.clear();
+  instanceOf.clear();
   instances.clear();
 }
 
@@ -316,9 +315,8 @@ void GROUNDING::releaseSearchState() {
   substitution.reset();
   deleteIndices(indices);
   edbFacts.clear();
-  std::vector<std::uint32_t>().swap(instanceOf);
+  instanceOf.clear();
   instances.clear();
-  instanced.clear();
   backjumpingCache.clear();
   preparedFor = nullptr;
   functionalBuiltins.clear();

@@ -15,6 +15,7 @@
 #include "grounding/cell.h"
 #include "grounding/indices.h"
 #include "grounding/ordered_body.h"
+#include "grounding/predicate_map.h"
 #include "grounding/printer_output_builder.h"
 #include "model/atom.h"
 #include "model/conjunction.h"
@@ -311,12 +312,11 @@ class GROUNDING {
   EDB_MEMBERSHIP edbFacts;
   // Variables bound by the current unification, for undoing it on a mismatch.
   std::vector<unsigned> trail;
-  // By predicate index, 1 + the place of its instance buffer in instances (0: none), sized
-  // for every predicate at once: half a word per predicate.
-  mutable std::vector<std::uint32_t> instanceOf;
-  // The instance buffers, and the predicate of each; they go when a component is done.
+  // By predicate index, 1 + the place of its instance buffer in instances (none: no
+  // buffer); only the predicates of one component have buffers.
+  mutable PREDICATE_MAP instanceOf;
+  // The instance buffers; they go when a component is done.
   mutable std::vector<std::unique_ptr<LITERAL> > instances;
-  mutable std::vector<unsigned> instanced;
   void releaseInstances();
   // Tails of ground lists by the list's interning index.
   std::unordered_map<unsigned, TERM> listTails;

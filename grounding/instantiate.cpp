@@ -22,14 +22,12 @@ using PN = PREDICATE_NAMES;
 
 const GROUNDING::LITERAL& GROUNDING::instance(const ATOM& atom, const TERM* subst) const {
   unsigned p = atom.getIndex();
-  if (p >= instanceOf.size())
-    instanceOf.resize(std::max<std::size_t>(p + 1, ATOM::Predicates.size()));
-  std::uint32_t& place = instanceOf[p];
+  std::uint32_t place = instanceOf.get(p);
   const TERMS* in = atom.getParams();
   if (!place) {
     instances.push_back(std::make_unique<LITERAL>(ATOM(p, in), false));
-    instanced.push_back(p);
     place = static_cast<std::uint32_t>(instances.size());
+    instanceOf.set(p, place);
   }
   std::unique_ptr<LITERAL>& slot = instances[place - 1];
   const TERMS* current = std::as_const(*slot).getParams();

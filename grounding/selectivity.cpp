@@ -92,27 +92,29 @@ void DBDICTIONARY::computeSelectivity(const ATOM& atom, ATOMSET::FIND_RESULT enu
 void DBDICTIONARY::stopTracking() {
   tracking = false;
   tracked[0] = tracked[1] = nullptr;
-  std::vector<unsigned>().swap(countSlot);
+  countSlot.clear();
+  std::vector<bool>().swap(released);
   std::vector<std::unique_ptr<VALUE_COUNTS[]> >().swap(live);
   std::vector<unsigned>().swap(freePlaces);
 }
 
 void DBDICTIONARY::releaseTrackedCounts(const std::vector<unsigned>& predicates) {
   if (!tracking) return;
-  if (countSlot.empty()) countSlot.assign(predicateCount, 0);
+  if (released.empty()) released.assign(predicateCount, false);
   for (unsigned p : predicates) {
     if (p >= predicateCount) continue;
-    unsigned& slot = countSlot[p];
-    if (slot != 0 && slot != Released) {
+    if (unsigned slot = countSlot.get(p)) {
       live[slot - 1].reset();
       freePlaces.push_back(slot - 1);
+      countSlot.erase(p);
     }
-    slot = Released;
+    released[p] = true;
   }
 }
 
 void DBDICTIONARY::track(const INTERPRET& i, const INTERPRET* a, const INTERPRET* b) {
   countSlot.clear();
+  released.clear();
   live.clear();
   freePlaces.clear();
   tracking = true;
@@ -210,7 +212,6 @@ void DBDICTIONARY::count(int where, const ATOM& atom, bool insert) {
 }
 
 DBDICTIONARY::VALUE_COUNTS* DBDICTIONARY::countsOf(unsigned p) {
-  if (countSlot.empty()) countSlot.assign(predicateCount, 0);
   if (VALUE_COUNTS* c = countsIfAny(p)) return c;
   unsigned place;
   if (freePlaces.empty()) {
@@ -221,7 +222,7 @@ DBDICTIONARY::VALUE_COUNTS* DBDICTIONARY::countsOf(unsigned p) {
     freePlaces.pop_back();
   }
   live[place].reset(new VALUE_COUNTS[arity(p)]);
-  countSlot[p] = place + 1;
+  countSlot.set(p, place + 1);
   return live[place].get();
 }
 

@@ -12,6 +12,7 @@
 #include "model/atom.h"
 #include "model/atomset.h"
 #include "model/interpret.h"
+#include "grounding/predicate_map.h"
 
 class DBDICTIONARY {
  public:
@@ -107,12 +108,12 @@ class DBDICTIONARY {
   VALUE_COUNTS* countsOf(unsigned p);
   // The counts of p's positions, or null while none were made or once they are released.
   VALUE_COUNTS* countsIfAny(unsigned p) const {
-    unsigned slot = p < countSlot.size() ? countSlot[p] : 0;
-    return slot != 0 && slot != Released ? live[slot - 1].get() : nullptr;
+    unsigned slot = countSlot.get(p);
+    return slot != 0 ? live[slot - 1].get() : nullptr;
   }
   // Whether computing p reads its counts rather than enumerating its atoms.
   bool readsCounts(unsigned p) const {
-    return tracking && !(p < countSlot.size() && countSlot[p] == Released);
+    return tracking && !(p < released.size() && released[p]);
   }
   static unsigned at(const std::vector<unsigned>& v, unsigned value) {
     return value < v.size() ? v[value] : 0u;
@@ -131,12 +132,12 @@ class DBDICTIONARY {
   // How often each tracked interpretation was emptied: SLOT_COUNTS of an older number are
   // empty.
   unsigned emptiedCount[2] = {1, 1};
-  // By predicate: 0 while none of its atoms was counted, Released once its counts are
-  // freed, otherwise 1 + the place of its counts in live; empty until first needed. Only
-  // the predicates of the component being grounded (and those of no component) hold
-  // counts, so the places of released ones are taken again.
-  static constexpr unsigned Released = ~0u;
-  std::vector<unsigned> countSlot;
+  // By predicate with counts, 1 + the place of its counts in live. Only the predicates of
+  // the component being grounded (and those of no component) hold counts, so the places
+  // of released ones are taken again. released tells the predicates whose counts were
+  // freed, empty until the first are.
+  PREDICATE_MAP countSlot;
+  std::vector<bool> released;
   std::vector<std::unique_ptr<VALUE_COUNTS[]> > live;
   std::vector<unsigned> freePlaces;
 
