@@ -15,7 +15,7 @@
 #include "grounding/cell.h"
 #include "grounding/indices.h"
 #include "grounding/ordered_body.h"
-#include "grounding/predicate_map.h"
+#include "model/predicate_map.h"
 #include "grounding/printer_output_builder.h"
 #include "model/atom.h"
 #include "model/conjunction.h"

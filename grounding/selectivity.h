@@ -12,7 +12,7 @@
 #include "model/atom.h"
 #include "model/atomset.h"
 #include "model/interpret.h"
-#include "grounding/predicate_map.h"
+#include "model/predicate_map.h"
 
 class DBDICTIONARY {
  public:

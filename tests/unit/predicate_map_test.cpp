@@ -6,7 +6,7 @@
 #include <random>
 #include <unordered_map>
 
-#include "grounding/predicate_map.h"
+#include "model/predicate_map.h"
 
 TEST(PredicateMap, AgreesWithAPlainMapOverMixedOperations) {
   // Few distinct keys make long probe runs and many erasures inside them; many keys make
