@@ -93,8 +93,7 @@ GROUNDING::RecursiveAggrRule::RecursiveAggrRule(const RecursiveAggrRule& other)
   }
 }
 
-GROUNDING::GROUNDING(const DEPGRAPH<ATOM>* graph)
-    : indices(ATOM::Predicates.size(), nullptr), depGraph(graph) {}
+GROUNDING::GROUNDING(const DEPGRAPH<ATOM>* graph) : depGraph(graph) {}
 
 GROUNDING::~GROUNDING() { deleteIndices(indices); }
 
@@ -117,7 +116,7 @@ void GROUNDING::init() {
   delete dictionary;
   dictionary = new DBDICTIONARY();
   deleteIndices(indices);
-  indices.assign(predicateCount, nullptr);
+  std::vector<INDEX_TYPE*>().swap(indices);
 
   for (unsigned p = 0; p < predicateCount; ++p) {
     complete[p] = true;

@@ -362,6 +362,7 @@ class VATOMSET {
   // sets written since the last clear hold, not the number of predicates.
   template <class F>
   void clear(F f) {
+    if (!dense && filled.empty()) return;  // no set at all
     forEachSet([this, &f](unsigned p, std::uint32_t set) {
       for (const ATOM& atom : ATOMSET_STORE::at(set)) f(atom);
       ATOMSET_STORE::drop(set);
