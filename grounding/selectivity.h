@@ -36,7 +36,9 @@ class DBDICTIONARY {
     unsigned p = atom.getIndex();
     if (p >= predicateCount) return 0.0;
     if (!computed[p]) computeSelectivity(atom, considerDelta, delta);
-    return i < arity(p) ? static_cast<double>(selectivity[offsets[p] + i]) : 0.0;
+    if (i >= arity(p)) return 0.0;
+    std::uint32_t place = entryPlace.get(p);
+    return place ? static_cast<double>(selectivity[place - 1 + i]) : 0.0;
   }
 
   bool isComputed(unsigned p) const { return p < predicateCount && computed[p]; }
@@ -145,11 +147,14 @@ class DBDICTIONARY {
   std::vector<bool> computed;
   // The predicates computed since the last clearUnless or clear (some may be cleared since).
   std::vector<unsigned> computedSince;
-  // One flat array: the entries of predicate p are [offsets[p], offsets[p + 1]). The
+  // The entries of the predicates computed so far (most never are), one per argument, in
+  // one flat array: predicate p's start at entryPlace.get(p) - 1 and stay there. The
   // entries are whole numbers, read as doubles.
   std::vector<unsigned> selectivity;
-  std::vector<unsigned> offsets;
-  unsigned arity(unsigned p) const { return offsets[p + 1] - offsets[p]; }
+  PREDICATE_MAP entryPlace;
+  unsigned arity(unsigned p) const { return ATOM::Predicates.getArity(p); }
+  // The place of p's entries in selectivity, made (all 0) when p has none.
+  std::size_t entriesOf(unsigned p);
   // The values met during one computation: per argument position, indexed by the value's
   // table index, the number of the computation that last met it. A new computation only
   // takes the next number, so nothing is emptied and no value costs a hash lookup.
