@@ -23,22 +23,36 @@ std::uint32_t ATOM_STATUS::hashOf(const ATOM& atom) {
   return static_cast<std::uint32_t>(ATOM_hasher()(atom));
 }
 
+bool ATOM_STATUS::inHugePages(std::size_t n) { return (n + 1) * sizeof(Entry) >= HugePage; }
+
 ATOM_STATUS::Entry* ATOM_STATUS::allocateEntries(std::size_t n) {
-  const std::size_t bytes = n * sizeof(Entry);
-  if (bytes < HugePage) {
-    void* block = std::calloc(n, sizeof(Entry));
+  Header* header;
+  if (!inHugePages(n)) {
+    header = static_cast<Header*>(std::calloc(n + 1, sizeof(Entry)));
+    if (!header) throw std::bad_alloc();
+  } else {
+    // The entries start on a huge page of their own; the header ends the ordinary page
+    // before it, so that it brings in no huge page of its own.
+    const std::size_t bytes = n * sizeof(Entry);
+    const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
+    char* block = static_cast<char*>(std::aligned_alloc(HugePage, HugePage + rounded));
     if (!block) throw std::bad_alloc();
-    return static_cast<Entry*>(block);
+    // Only a hint: without huge pages the table works the same.
+    madvise(block + HugePage, rounded, MADV_HUGEPAGE);
+    header = reinterpret_cast<Header*>(block + HugePage) - 1;
+    std::memset(static_cast<void*>(header), 0, sizeof(Header) + bytes);
   }
-  void* block = std::aligned_alloc(HugePage, bytes);
-  if (!block) throw std::bad_alloc();
-  // Only a hint: without huge pages the table works the same.
-  madvise(block, bytes, MADV_HUGEPAGE);
-  std::memset(block, 0, bytes);
-  return static_cast<Entry*>(block);
+  header->size = static_cast<std::uint32_t>(n);
+  return reinterpret_cast<Entry*>(header + 1);
 }
 
-void ATOM_STATUS::freeEntries(Entry* slots, std::size_t) { std::free(slots); }
+void ATOM_STATUS::freeEntries(Entry* slots) {
+  if (!slots) return;
+  if (inHugePages(reinterpret_cast<Header*>(slots)[-1].size))
+    std::free(reinterpret_cast<char*>(slots) - HugePage);
+  else
+    std::free(reinterpret_cast<Header*>(slots) - 1);
+}
 
 bool ATOM_STATUS::sameArgs(const TERMS* stored, const TERM* values, std::size_t n) {
   if ((stored ? stored->size() : 0) != n) return false;
@@ -56,18 +70,18 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
     tables.resize(std::max<std::size_t>(predicate + 1, ATOM::Predicates.size()));
   }
   Table& table = tables[predicate];
-  if (table.size == 0) {
+  if (!table.slots) {
     if (!insert) return nullptr;
     table.slots = allocateEntries(FirstTableSize);
-    table.size = FirstTableSize;
   }
   Entry* slots = table.slots;
+  Header& header = table.header();
   const TERMS* args = atom.getParams();
   const std::size_t arity = args ? args->size() : 0;
   const TERM* values = arity ? args->data() : nullptr;
   const std::uint32_t hash = hashOf(atom);
   const std::uint16_t tag = tagOf(hash);
-  const std::size_t mask = table.size - 1;
+  const std::size_t mask = header.size - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     Entry& e = slots[i];
     if (e.tag == 0) {
@@ -82,7 +96,7 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
       ++entryCount;
       // At most seven eighths full: entries are probed in a row, four to a cache line,
       // and their tags turn away nearly every other atom met on the way.
-      if (8 * std::size_t{++table.count} > 7 * std::size_t{table.size})
+      if (8 * std::size_t{++header.count} > 7 * std::size_t{header.size})
         return growTable(predicate, &e);
       return &e;
     }
@@ -95,9 +109,10 @@ ATOM_STATUS::Entry* ATOM_STATUS::lookup(const ATOM& atom, bool insert) {
 ATOM_STATUS::Entry* ATOM_STATUS::growTable(unsigned predicate, const Entry* kept) {
   Table& table = tables[predicate];
   const Entry* slots = table.slots;
-  const std::size_t n = table.size;
+  const std::size_t n = table.size();
   if (n > std::numeric_limits<std::uint32_t>::max() / 2) InternalError("too many ground atoms");
   Entry* grown = allocateEntries(2 * n);
+  reinterpret_cast<Header*>(grown)[-1].count = table.header().count;
   Entry* keptNow = nullptr;
   const std::size_t mask = 2 * n - 1;
   // The argument lists lie scattered: each is fetched a few entries ahead.
@@ -113,9 +128,8 @@ ATOM_STATUS::Entry* ATOM_STATUS::growTable(unsigned predicate, const Entry* kept
     grown[i] = e;
     if (&e == kept) keptNow = &grown[i];
   }
-  freeEntries(table.slots, n);
+  freeEntries(table.slots);
   table.slots = grown;
-  table.size = static_cast<std::uint32_t>(2 * n);
   // Every place handed out before is gone.
   ++growths;
   lastEntry = nullptr;
@@ -181,15 +195,16 @@ void ATOM_STATUS::unset(const ATOM& atom, BITS b) {
 bool ATOM_STATUS::release(unsigned predicate) {
   if (predicate >= tables.size()) return false;
   Table& table = tables[predicate];
-  if (table.size == 0) return false;
-  for (std::uint32_t k = 0; k < table.size; ++k) {
+  const std::uint32_t size = table.size();
+  if (size == 0) return false;
+  for (std::uint32_t k = 0; k < size; ++k) {
     const Entry& e = table.slots[k];
     if (e.tag != 0 && (e.output != 0 || (e.bits & ~TRUE_I) != 0)) return false;
   }
-  for (std::uint32_t k = 0; k < table.size; ++k)
+  for (std::uint32_t k = 0; k < size; ++k)
     if (table.slots[k].tag != 0 && table.slots[k].shared) table.slots[k].shared->release();
-  freeEntries(table.slots, table.size);
-  entryCount -= table.count;
+  entryCount -= table.header().count;
+  freeEntries(table.slots);
   table = Table();
   lastEntry = nullptr;
   ++growths;
@@ -200,9 +215,10 @@ void ATOM_STATUS::clear() {
   lastEntry = nullptr;
   ++growths;
   for (Table& table : tables) {
-    for (std::uint32_t k = 0; k < table.size; ++k)
+    const std::uint32_t size = table.size();
+    for (std::uint32_t k = 0; k < size; ++k)
       if (table.slots[k].tag != 0 && table.slots[k].shared) table.slots[k].shared->release();
-    freeEntries(table.slots, table.size);
+    freeEntries(table.slots);
   }
   std::vector<Table>().swap(tables);
   entryCount = 0;

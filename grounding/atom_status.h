@@ -49,7 +49,7 @@ class ATOM_STATUS {
     const unsigned predicate = atom.getIndex();
     if (predicate >= tables.size() || inMap(atom)) return;
     const Table& table = tables[predicate];
-    if (table.size) __builtin_prefetch(&table.slots[hashOf(atom) & (table.size - 1)]);
+    if (table.slots) __builtin_prefetch(&table.slots[hashOf(atom) & (table.size() - 1)]);
   }
   void set(const ATOM& atom, BITS b);
   void unset(const ATOM& atom, BITS b);
@@ -90,20 +90,30 @@ class ATOM_STATUS {
   Entry* lookup(const ATOM& atom, bool insert);
 
   // A predicate's entries, made with its first one: a power of two of them, starting
-  // small, since programs of many predicates hold few atoms of most.
+  // small, since programs of many predicates hold few atoms of most. Their number and how
+  // many are taken lie in a header just before the entries, so that a predicate without
+  // atoms costs one pointer.
+  struct Header {
+    std::uint32_t size;
+    std::uint32_t count;
+    std::uint64_t spare;
+  };
+  static_assert(sizeof(Header) == sizeof(Entry), "the header takes the place of one entry");
   struct Table {
-    Entry* slots = nullptr;
-    std::uint32_t size = 0;
-    std::uint32_t count = 0;
+    Entry* slots = nullptr;  // null: no entries
+    Header& header() const { return reinterpret_cast<Header*>(slots)[-1]; }
+    std::uint32_t size() const { return slots ? header().size : 0; }
   };
   static constexpr std::uint32_t FirstTableSize = 4;
   // Doubles the predicate's table, placing every entry anew by its hash; returns the new
   // place of the entry at kept.
   Entry* growTable(unsigned predicate, const Entry* kept);
-  // Zeroed entries; large tables are asked to lie in huge pages, which spares most TLB
-  // misses of their random lookups.
+  // n zeroed entries after their header (its size n, its count 0); large tables are asked
+  // to lie in huge pages, which spares most TLB misses of their random lookups.
   static Entry* allocateEntries(std::size_t n);
-  static void freeEntries(Entry* slots, std::size_t n);
+  static void freeEntries(Entry* slots);
+  // Whether a table of n entries lies in huge pages.
+  static bool inHugePages(std::size_t n);
   std::vector<Table> tables;  // by predicate index
   std::size_t entryCount = 0;
   std::uint64_t growths = 0;

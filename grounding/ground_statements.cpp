@@ -41,7 +41,7 @@ bool isIDBLiteral(const TLITERAL<ATOM>& literal) {
 }  // namespace
 
 void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, INTERPRET* d, INTERPRET* nx,
-                               unsigned* countsNext, unsigned component) {
+                               unsigned component) {
   const TDISJUNCTION<ATOM>& head = *rule.getHead();
   const TERM* subst = substitution.get();
   if (invalidMatchOfComplexTermInHead(head, subst)) return;
@@ -102,7 +102,6 @@ void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, INTERPRET* d, I
       newAtoms = true;
       addUndefined(nx, a);
       complete[a.getIndex()] = false;
-      ++countsNext[a.getIndex()];
     }
     stopRule(n);
     return;
@@ -110,10 +109,7 @@ void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, INTERPRET* d, I
 
   const LITERAL& a = *singleHead;
   if (postponedLiterals.empty()) {
-    if (!(*single & ATOM_STATUS::undefinedIn(slotOf(nx)))) {
-      newAtoms = true;
-      ++countsNext[a.getIndex()];
-    }
+    if (!(*single & ATOM_STATUS::undefinedIn(slotOf(nx)))) newAtoms = true;
     addTrue(nx, a, *single);
     stopRule(n);
     return;
@@ -127,7 +123,6 @@ void GROUNDING::AddToGroundIDB(const RULE& rule, bool& newAtoms, INTERPRET* d, I
     newAtoms = true;
     addUndefined(nx, a);
     complete[a.getIndex()] = false;
-    ++countsNext[a.getIndex()];
   }
 }
 
@@ -193,14 +188,14 @@ void GROUNDING::fillGConjunction(unsigned n, const TCONJUNCTION<LITERAL>& body, 
 }
 
 void GROUNDING::AddToGroundCONSTRAINTS(const CONSTRAINT& constraint, bool&, INTERPRET*,
-                                       INTERPRET*, unsigned*, unsigned) {
+                                       INTERPRET*, unsigned) {
   unsigned n = output().startConstraint();
   fillGConjunction(n, constraint.getBody(), substitution.get(), nullptr, ~0u, nullptr);
   output().stopConstraint(n);
 }
 
 void GROUNDING::AddToGroundWEAKCONSTRAINTS(const WEAKCONSTRAINT& constraint, bool&, INTERPRET*,
-                                           INTERPRET*, unsigned*, unsigned) {
+                                           INTERPRET*, unsigned) {
   const TERM* subst = substitution.get();
   unsigned n = output().startWeakConstraint();
   fillGConjunction(n, constraint.getBody(), subst, nullptr, ~0u, nullptr);

@@ -40,12 +40,22 @@ void forEachPredicateInBody(const T& statement, F& f) {
   for (const TLITERAL<ATOM>& literal : statement.getBody()) forEachPredicateIn(literal, f);
 }
 
-// The predicates whose status entries can go once their component and every later one that
-// mentions them is grounded, in the order of that last component, which lastMention holds.
-// A predicate of a constraint is read after all components; one outside the graph stays.
-std::vector<unsigned> statusReleaseOrder(const DEPGRAPH<ATOM>& graph, unsigned predicateCount,
-                                         std::vector<unsigned>& lastMention) {
-  lastMention.assign(predicateCount, NeverReleased);
+// Calls f with every predicate of the rules of component c's program.
+template <class F>
+void forEachPredicateOfProgram(const DEPGRAPH<ATOM>& graph, unsigned c, F& f) {
+  for (const auto& rule : graph.getComponentProgram(c)) {
+    if (rule->hasHead())
+      for (const ATOM& atom : *rule->getHead()) forEachPredicateIn(atom, f);
+    if (rule->hasBody())
+      for (const TLITERAL<ATOM>& literal : *rule->getBody()) forEachPredicateIn(literal, f);
+  }
+}
+
+// By predicate, the last component whose grounding reads its status entries: its own, or a
+// later one that mentions it. A predicate of a constraint is read after all components; one
+// outside the graph stays (NeverReleased for both).
+std::vector<unsigned> lastMentions(const DEPGRAPH<ATOM>& graph, unsigned predicateCount) {
+  std::vector<unsigned> lastMention(predicateCount, NeverReleased);
   for (unsigned p = 0; p < predicateCount; ++p)
     if (graph.isNode(p) && graph.getComponentOf(p) != DEPGRAPH<ATOM>::NO_COMPONENT)
       lastMention[p] = graph.getComponentOf(p);
@@ -54,28 +64,13 @@ std::vector<unsigned> statusReleaseOrder(const DEPGRAPH<ATOM>& graph, unsigned p
     if (p < predicateCount && lastMention[p] != NeverReleased && lastMention[p] < c)
       lastMention[p] = c;
   };
-  for (; c < graph.getComponentCount(); ++c) {
-    const DEPGRAPH<ATOM>::PROGRAM& program = graph.getComponentProgram(c);
-    for (const auto& rule : program) {
-      if (rule->hasHead())
-        for (const ATOM& atom : *rule->getHead()) forEachPredicateIn(atom, mention);
-      if (rule->hasBody())
-        for (const TLITERAL<ATOM>& literal : *rule->getBody()) forEachPredicateIn(literal, mention);
-    }
-  }
+  for (; c < graph.getComponentCount(); ++c) forEachPredicateOfProgram(graph, c, mention);
   auto never = [&](unsigned p) {
     if (p < predicateCount) lastMention[p] = NeverReleased;
   };
   for (const auto& constraint : Constraints) forEachPredicateInBody(constraint, never);
   for (const auto& constraint : WConstraints) forEachPredicateInBody(constraint, never);
-  std::vector<unsigned> order;
-  order.reserve(static_cast<std::size_t>(std::count_if(
-      lastMention.begin(), lastMention.end(), [](unsigned c) { return c != NeverReleased; })));
-  for (unsigned p = 0; p < predicateCount; ++p)
-    if (lastMention[p] != NeverReleased) order.push_back(p);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](unsigned a, unsigned b) { return lastMention[a] < lastMention[b]; });
-  return order;
+  return lastMention;
 }
 
 }  // namespace
@@ -98,8 +93,7 @@ GROUNDING::RecursiveAggrRule::RecursiveAggrRule(const RecursiveAggrRule& other)
   }
 }
 
-GROUNDING::GROUNDING(const DEPGRAPH<ATOM>* graph)
-    : indices(ATOM::Predicates.size(), nullptr), depGraph(graph) {}
+GROUNDING::GROUNDING(const DEPGRAPH<ATOM>* graph) : depGraph(graph) {}
 
 GROUNDING::~GROUNDING() { deleteIndices(indices); }
 
@@ -119,12 +113,10 @@ void GROUNDING::init() {
   complete.reset(new bool[predicateCount ? predicateCount : 1]);
   solved.reset(new bool[predicateCount ? predicateCount : 1]);
   atomCountsI.assign(predicateCount, 0);
-  atomCountsDelta.assign(predicateCount, 0);
-  atomCountsNext.assign(predicateCount, 0);
   delete dictionary;
   dictionary = new DBDICTIONARY();
   deleteIndices(indices);
-  indices.assign(predicateCount, nullptr);
+  std::vector<INDEX_TYPE*>().swap(indices);
 
   for (unsigned p = 0; p < predicateCount; ++p) {
     complete[p] = true;
@@ -190,7 +182,7 @@ void GROUNDING::addTrue(INTERPRET* interpretation, const ATOM& atom, ATOM_STATUS
   if (isNew && dictionary) dictionary->noteInsert(static_cast<int>(slot), atom);
 }
 
-void GROUNDING::UpdateI(INTERPRET& d, unsigned* countsDelta, INDEX_TABLE& table) {
+void GROUNDING::UpdateI(INTERPRET& d, INDEX_TABLE& table) {
   // Moving the atoms saves a copy of each; the atoms leave the delta in its set order.
   // Only the grounder's own interpretations have status bits of their own.
   bool own = &d == interpretations[0].get() || &d == interpretations[1].get();
@@ -204,27 +196,24 @@ void GROUNDING::UpdateI(INTERPRET& d, unsigned* countsDelta, INDEX_TABLE& table)
       ++ahead;
     }
   };
-  using MOVE = void (GROUNDING::*)(ATOMSET&, ATOMSET::const_iterator, unsigned*, INDEX_TABLE&,
-                                    unsigned);
+  using MOVE = void (GROUNDING::*)(ATOMSET&, ATOMSET::const_iterator, INDEX_TABLE&, unsigned);
   auto moveAll = [&](VATOMSET& part, MOVE move) {
-    for (unsigned p : part.filledPredicates()) {
+    part.forEachFilled([&](unsigned p) {
       ATOMSET& set = part[p];
       ATOMSET::const_iterator ahead = set.begin();
       prefetchAhead(set, ahead, Ahead);
       while (!set.empty()) {
         prefetchAhead(set, ahead, 1);
-        (this->*move)(set, set.begin(), countsDelta, table, slot);
+        (this->*move)(set, set.begin(), table, slot);
       }
-    }
+    });
   };
   moveAll(d.positive, &GROUNDING::moveToTrueI);
   moveAll(d.undefined, &GROUNDING::moveToUndefinedI);
 }
 
-ATOM_STATUS::BITS& GROUNDING::leaveDelta(const ATOM& atom, unsigned* countsDelta, unsigned slot) {
-  unsigned p = atom.getIndex();
-  ++atomCountsI[p];
-  countsDelta[p] = 0;
+ATOM_STATUS::BITS& GROUNDING::leaveDelta(const ATOM& atom, unsigned slot) {
+  ++atomCountsI[atom.getIndex()];
   ATOM_STATUS::BITS& bits = known.bitsFor(atom);
   if (slot == NoSlot) return bits;
   bits = static_cast<ATOM_STATUS::BITS>(
@@ -233,12 +222,12 @@ ATOM_STATUS::BITS& GROUNDING::leaveDelta(const ATOM& atom, unsigned* countsDelta
   return bits;
 }
 
-void GROUNDING::moveToTrueI(ATOMSET& from, ATOMSET::const_iterator position,
-                            unsigned* countsDelta, INDEX_TABLE& table, unsigned slot) {
+void GROUNDING::moveToTrueI(ATOMSET& from, ATOMSET::const_iterator position, INDEX_TABLE& table,
+                            unsigned slot) {
   const ATOM& atom = *position;
   unsigned p = atom.getIndex();
   INDEX_TYPE* index = p < table.size() ? table[p] : nullptr;
-  ATOM_STATUS::BITS& bits = leaveDelta(atom, countsDelta, slot);
+  ATOM_STATUS::BITS& bits = leaveDelta(atom, slot);
   if (bits & ATOM_STATUS::UNDEFINED_I) {
     if (index) index->eraseFromIndexedArguments(atom, PART_UNDEFINED_I);
     if (I.undefined.erase(atom)) {
@@ -250,10 +239,10 @@ void GROUNDING::moveToTrueI(ATOMSET& from, ATOMSET::const_iterator position,
 }
 
 void GROUNDING::moveToUndefinedI(ATOMSET& from, ATOMSET::const_iterator position,
-                                 unsigned* countsDelta, INDEX_TABLE& table, unsigned slot) {
+                                 INDEX_TABLE& table, unsigned slot) {
   const ATOM& atom = *position;
   unsigned p = atom.getIndex();
-  ATOM_STATUS::BITS& bits = leaveDelta(atom, countsDelta, slot);
+  ATOM_STATUS::BITS& bits = leaveDelta(atom, slot);
   INDEX_TYPE* index = p < table.size() ? table[p] : nullptr;
   enterPartOfI(from, position, bits, ATOM_STATUS::UNDEFINED_I, I.undefined, PART_UNDEFINED_I,
                index);
@@ -301,8 +290,7 @@ bool GROUNDING::isAlreadyInstantiated(const RULE& rule, unsigned& component) con
 }
 
 void GROUNDING::releaseInstances() {
-  for (unsigned p : instanced) instanceOf[p] = 0;
-  instanced.clear();
+  instanceOf.clear();
   instances.clear();
 }
 
@@ -321,16 +309,13 @@ void GROUNDING::releaseSearchState() {
   complete.reset();
   solved.reset();
   atomCountsI.clear();
-  atomCountsDelta.clear();
-  atomCountsNext.clear();
   delete dictionary;
   dictionary = nullptr;
   substitution.reset();
   deleteIndices(indices);
   edbFacts.clear();
-  std::vector<std::uint32_t>().swap(instanceOf);
+  instanceOf.clear();
   instances.clear();
-  instanced.clear();
   backjumpingCache.clear();
   preparedFor = nullptr;
   functionalBuiltins.clear();
@@ -383,8 +368,7 @@ bool GROUNDING::ruleStep(const RULE& rule, bool exit, bool& newAtoms, unsigned i
     std::cerr << StatsIndent << rule << '\n';
     timer[8].start();
   }
-  InstantiateRule(rule, exit, newAtoms, delta, next, atomCountsDelta.data(),
-                  atomCountsNext.data(), exit ? 1 : iteration, component);
+  InstantiateRule(rule, exit, newAtoms, delta, next, exit ? 1 : iteration, component);
   stopTimerGroundingRule();
   return statusCheck(rule, invalid);
 }
@@ -397,16 +381,16 @@ bool GROUNDING::constraintStep(const T& constraint, TYPECLAUSE typeClause, ADD<T
     timer[8].start();
   }
   {
-    OrderedBody ordering(constraint.getBody(), atomCountsI.data(), nullptr, solved.get(),
-                         complete.get(), true, 1, delta);
+    OrderedBody ordering(constraint.getBody(), atomCountsI.data(), solved.get(), complete.get(),
+                         true, 1, delta);
     if (ordering.invalidAggregate()) {
       status = 2;
     } else if (ordering.invalidBuiltin()) {
       status = 3;
     } else if (!ordering.noGround()) {
       bool flag = false;
-      InstantiateBody<T>(ordering, typeClause, flag, constraint, flag, nullptr, nullptr, nullptr,
-                         nullptr, add, ~0u, nullptr);
+      InstantiateBody<T>(ordering, typeClause, flag, constraint, flag, nullptr, nullptr, add, ~0u,
+                         nullptr);
     }
   }
   stopTimerGroundingRule();
@@ -425,10 +409,16 @@ bool GROUNDING::Ground(bool& invalid) {
   unsigned components = depGraph ? depGraph->getComponentCount() : 0;
   // A predicate all of whose atoms are true facts needs no status entries once nothing
   // reads it any more: its matching goes by I, its facts are numbered by their sets.
+  // Those whose last reader is component c are its members and the predicates its rules
+  // mention, each tried once.
   std::vector<unsigned> lastMention;
-  std::vector<unsigned> releaseOrder;
-  if (depGraph) releaseOrder = statusReleaseOrder(*depGraph, predicateCount, lastMention);
-  std::size_t released = 0;
+  if (depGraph) lastMention = lastMentions(*depGraph, static_cast<unsigned>(predicateCount));
+  unsigned done = 0;
+  auto releaseStatus = [&](unsigned p) {
+    if (p >= lastMention.size() || lastMention[p] != done) return;
+    lastMention[p] = NeverReleased;
+    if (solved[p] && complete[p]) known.release(p);
+  };
   for (unsigned c = 0; c < components; ++c) {
     const TPROGRAM<RULE>& program = depGraph->getComponentProgram(c);
     clearInterpretation(delta);
@@ -445,13 +435,12 @@ bool GROUNDING::Ground(bool& invalid) {
     for (unsigned k = 0;; ++k) {
       newAtoms = false;
       std::swap(delta, next);
-      std::swap(atomCountsDelta, atomCountsNext);
       clearInterpretation(next);
 
       for (auto it = program.recursiveBegin(); it != program.recursiveEnd(); ++it)
         if (!ruleStep(**it, false, newAtoms, k, c, invalid)) return false;
 
-      UpdateI(*delta, atomCountsDelta.data(), indices);
+      UpdateI(*delta, indices);
       clearDeltaIndices(indices, componentPredicates);
       if (dictionary) dictionary->clearUnless(solved.get());
       if (!newAtoms) break;
@@ -463,14 +452,12 @@ bool GROUNDING::Ground(bool& invalid) {
     if (dictionary) dictionary->releaseTrackedCounts(componentPredicates);
     completePostponedRules();
     releaseInstances();
+    done = c;
+    for (unsigned p : componentPredicates) releaseStatus(p);
+    forEachPredicateOfProgram(*depGraph, c, releaseStatus);
     releaseGroundedRules(c);
-    for (; released < releaseOrder.size() && lastMention[releaseOrder[released]] <= c; ++released) {
-      const unsigned p = releaseOrder[released];
-      if (solved[p] && complete[p]) known.release(p);
-    }
   }
   std::vector<unsigned>().swap(lastMention);
-  std::vector<unsigned>().swap(releaseOrder);
 
   timer[6].start();
   // No atom enters I from here on: the counts kept for the rules' orderings go, and the

@@ -15,6 +15,7 @@
 #include "grounding/cell.h"
 #include "grounding/indices.h"
 #include "grounding/ordered_body.h"
+#include "model/predicate_map.h"
 #include "grounding/printer_output_builder.h"
 #include "model/atom.h"
 #include "model/conjunction.h"
@@ -40,7 +41,7 @@ class GROUNDING {
   // The operation called for every instance a body search finds.
   template <class T>
   using ADD = void (GROUNDING::*)(const T& clause, bool& newAtoms, INTERPRET* delta,
-                                  INTERPRET* next, unsigned* atomCountsNext, unsigned component);
+                                  INTERPRET* next, unsigned component);
 
   // A ground rule whose postponed aggregate literals are evaluated when its component ends.
   struct RecursiveAggrRule {
@@ -68,7 +69,7 @@ class GROUNDING {
   // Merges a delta interpretation into I, keeping counts and indices current.
   // The delta's atoms move into I, leaving it empty: the grounder's delta is not read again
   // before it is cleared.
-  void UpdateI(INTERPRET& delta, unsigned* atomCountsDelta, INDEX_TABLE& indices);
+  void UpdateI(INTERPRET& delta, INDEX_TABLE& indices);
   // Writes the error and returns true when an aggregate of the rule depends on component
   // c or a later one.
   bool hasUnstratifiedAggregates(const RULE& rule, unsigned component) const;
@@ -92,13 +93,11 @@ class GROUNDING {
 
   // Rule instantiation and matching.
   void InstantiateRule(const RULE& rule, bool exit, bool& newAtoms, INTERPRET* delta,
-                       INTERPRET* next, unsigned* atomCountsDelta, unsigned* atomCountsNext,
-                       unsigned iteration, unsigned component);
+                       INTERPRET* next, unsigned iteration, unsigned component);
   template <class T>
   void InstantiateBody(OrderedBody& orderedBody, const TYPECLAUSE& typeClause, bool& exit,
                        const T& clause, bool& newAtoms, INTERPRET* delta, INTERPRET* next,
-                       unsigned* atomCountsDelta, unsigned* atomCountsNext, ADD<T> add,
-                       unsigned component, HEAD_VARIABLES* headVariables);
+                       ADD<T> add, unsigned component, HEAD_VARIABLES* headVariables);
   static void computeHeadVars(const RULE& rule, HEAD_VARIABLES& set);
   bool Match(const LITERAL& literal, cell& c, TERM* subst, int position, const int* binders);
   // Per head atom of the rule, the position in the ordered body of a positive literal with
@@ -144,12 +143,11 @@ class GROUNDING {
 
   // Ground instances.
   void AddToGroundIDB(const RULE& rule, bool& newAtoms, INTERPRET* delta, INTERPRET* next,
-                      unsigned* atomCountsNext, unsigned component);
+                      unsigned component);
   void AddToGroundCONSTRAINTS(const CONSTRAINT& constraint, bool& newAtoms, INTERPRET* delta,
-                              INTERPRET* next, unsigned* atomCountsNext, unsigned component);
+                              INTERPRET* next, unsigned component);
   void AddToGroundWEAKCONSTRAINTS(const WEAKCONSTRAINT& constraint, bool& newAtoms,
-                                  INTERPRET* delta, INTERPRET* next, unsigned* atomCountsNext,
-                                  unsigned component);
+                                  INTERPRET* delta, INTERPRET* next, unsigned component);
   void fillGConjunction(unsigned statement, const TCONJUNCTION<LITERAL>& body, const TERM* subst,
                         const INTERPRET* delta, unsigned component,
                         std::vector<LITERAL>* postponed);
@@ -176,16 +174,15 @@ class GROUNDING {
   const bool* getSolved() const { return solved.get(); }
   const bool* getComplete() const { return complete.get(); }
   const unsigned* getAtomCountsI() const { return atomCountsI.data(); }
-  const unsigned* getAtomCountsDelta() const { return atomCountsDelta.data(); }
   const TERM* getSubstitution() const { return substitution.get(); }
 
  private:
   // The slot argument of a delta that is not one of the grounder's interpretations.
   static constexpr unsigned NoSlot = ~0u;
-  // The bookkeeping of an atom leaving the delta of the slot for I: the counts, and (but
-  // for NoSlot) the slot's bits and statistics as clearing the delta would change them;
-  // its status bits.
-  ATOM_STATUS::BITS& leaveDelta(const ATOM& atom, unsigned* atomCountsDelta, unsigned slot);
+  // The bookkeeping of an atom leaving the delta of the slot for I: the count of I, and
+  // (but for NoSlot) the slot's bits and statistics as clearing the delta would change
+  // them; its status bits.
+  ATOM_STATUS::BITS& leaveDelta(const ATOM& atom, unsigned slot);
   // The atom at position enters the part of I (bit: its status bit, which: its index
   // part), unless that holds it already; either way it leaves from.
   void enterPartOfI(ATOMSET& from, ATOMSET::const_iterator position, ATOM_STATUS::BITS& bits,
@@ -193,10 +190,10 @@ class GROUNDING {
                     INDEX_TYPE* index);
   // One atom of a delta entering I's true or undefined part, out of its set (from) at
   // position; slot as for leaveDelta.
-  void moveToTrueI(ATOMSET& from, ATOMSET::const_iterator position, unsigned* atomCountsDelta,
-                   INDEX_TABLE& indices, unsigned slot);
-  void moveToUndefinedI(ATOMSET& from, ATOMSET::const_iterator position,
-                        unsigned* atomCountsDelta, INDEX_TABLE& indices, unsigned slot);
+  void moveToTrueI(ATOMSET& from, ATOMSET::const_iterator position, INDEX_TABLE& indices,
+                   unsigned slot);
+  void moveToUndefinedI(ATOMSET& from, ATOMSET::const_iterator position, INDEX_TABLE& indices,
+                        unsigned slot);
 
   // The instance of an atom under a substitution, built in place in a buffer kept per
   // predicate (valid until the next instance of the same predicate is asked for).
@@ -233,7 +230,7 @@ class GROUNDING {
   }
   bool noteFunctional(const LITERAL& literal);
   void createCell(const OrderedBody& orderedBody, int position, std::vector<cell>& cells,
-                  const int* binders, const INTERPRET* delta, const unsigned* atomCountsDelta);
+                  const int* binders, const INTERPRET* delta);
   // Undoes the bindings recorded on the trail since mark.
   void unwind(std::size_t mark, TERM* subst);
   // Records the literal's unbound variables on the trail.
@@ -256,11 +253,11 @@ class GROUNDING {
   std::unique_ptr<TERM[]> substitution;
   std::unique_ptr<bool[]> complete;
   std::unique_ptr<bool[]> solved;
+  // By predicate, the atoms that entered I or are in EDB; the orderings read the number
+  // of atoms of the delta from its sets.
   std::vector<unsigned> atomCountsI;
   INTERPRET* delta = nullptr;
   INTERPRET* next = nullptr;
-  std::vector<unsigned> atomCountsDelta;
-  std::vector<unsigned> atomCountsNext;
   INDEX_TABLE indices;
   // The predicates of the component being grounded.
   std::vector<unsigned> componentPredicates;
@@ -315,12 +312,11 @@ class GROUNDING {
   EDB_MEMBERSHIP edbFacts;
   // Variables bound by the current unification, for undoing it on a mismatch.
   std::vector<unsigned> trail;
-  // By predicate index, 1 + the place of its instance buffer in instances (0: none), sized
-  // for every predicate at once: half a word per predicate.
-  mutable std::vector<std::uint32_t> instanceOf;
-  // The instance buffers, and the predicate of each; they go when a component is done.
+  // By predicate index, 1 + the place of its instance buffer in instances (none: no
+  // buffer); only the predicates of one component have buffers.
+  mutable PREDICATE_MAP instanceOf;
+  // The instance buffers; they go when a component is done.
   mutable std::vector<std::unique_ptr<LITERAL> > instances;
-  mutable std::vector<unsigned> instanced;
   void releaseInstances();
   // Tails of ground lists by the list's interning index.
   std::unordered_map<unsigned, TERM> listTails;

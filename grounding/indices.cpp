@@ -456,7 +456,14 @@ void createIndexFor(INDEX_TABLE& indices, const ATOM& atom, unsigned argument, b
   unsigned p = atom.getIndex();
   PREDICATE_NAMES::TYPE type = atom.getType();
   if (type != PREDICATE_NAMES::typeEDB && type != PREDICATE_NAMES::typeIDB) return;
-  if (p >= indices.size()) indices.resize(p + 1, nullptr);
+  if (p >= indices.size()) {
+    // Grown by doubling, up to room for every predicate: a program whose indexed
+    // predicates come first pays no word for the others.
+    std::size_t n = std::max<std::size_t>(
+        p + std::size_t{1}, std::min<std::size_t>(2 * indices.size(), ATOM::Predicates.size()));
+    indices.reserve(n);
+    indices.resize(n, nullptr);
+  }
   INDEX_TYPE*& slot = indices[p];
 
   if (atom.getParams() && isSubtermKey(static_cast<int>(argument), atom.getParams()->size())) {

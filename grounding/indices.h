@@ -254,8 +254,8 @@ class INDEX_ON_I_DELTANF : public INDEX_ON_I {
   INDICES undefinedPartDelta;
 };
 
-// The grounder's index table: one slot per predicate index, null until needed; it owns the
-// objects.
+// The grounder's index table: one slot per predicate index, null until needed, and none
+// beyond the greatest predicate indexed so far; it owns the objects.
 using INDEX_TABLE = std::vector<INDEX_TYPE*>;
 
 // A key of chooseParameter beyond the atom's arguments: n * (1 + position) + argument names

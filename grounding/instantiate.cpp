@@ -22,14 +22,12 @@ using PN = PREDICATE_NAMES;
 
 const GROUNDING::LITERAL& GROUNDING::instance(const ATOM& atom, const TERM* subst) const {
   unsigned p = atom.getIndex();
-  if (p >= instanceOf.size())
-    instanceOf.resize(std::max<std::size_t>(p + 1, ATOM::Predicates.size()));
-  std::uint32_t& place = instanceOf[p];
+  std::uint32_t place = instanceOf.get(p);
   const TERMS* in = atom.getParams();
   if (!place) {
     instances.push_back(std::make_unique<LITERAL>(ATOM(p, in), false));
-    instanced.push_back(p);
     place = static_cast<std::uint32_t>(instances.size());
+    instanceOf.set(p, place);
   }
   std::unique_ptr<LITERAL>& slot = instances[place - 1];
   const TERMS* current = std::as_const(*slot).getParams();
@@ -124,8 +122,7 @@ bool GROUNDING::noteFunctional(const LITERAL& literal) {
 }
 
 void GROUNDING::createCell(const OrderedBody& ordering, int position, std::vector<cell>& cells,
-                           const int* binders, const INTERPRET* d,
-                           const unsigned* countsDelta) {
+                           const int* binders, const INTERPRET* d) {
   const LITERAL& literal = ordering.literalAt(static_cast<unsigned>(position));
   unsigned p = literal.getIndex();
   PN::TYPE type = literal.getType();
@@ -138,7 +135,7 @@ void GROUNDING::createCell(const OrderedBody& ordering, int position, std::vecto
     if (parameter != -1 && !index->covers(literal, parameter)) parameter = -1;
   }
   int consider = ordering.getConsiderOf(ordering.getOldIdxFromNewIdx(static_cast<unsigned>(position)));
-  cells.emplace_back(literal, substitution.get(), d, atomCountsI.data(), countsDelta, consider,
+  cells.emplace_back(literal, substitution.get(), d, atomCountsI.data(), nullptr, consider,
                      index, parameter);
 }
 
@@ -546,10 +543,9 @@ void GROUNDING::backFromSolutionFound(OrderedBody& ordering, int& current, BACKJ
 }
 
 void GROUNDING::InstantiateRule(const RULE& rule, bool exit, bool& newAtoms, INTERPRET* d,
-                                INTERPRET* nx, unsigned* countsDelta, unsigned* countsNext,
-                                unsigned iteration, unsigned component) {
+                                INTERPRET* nx, unsigned iteration, unsigned component) {
   if (!rule.hasBody() || rule.getBody()->empty()) {
-    AddToGroundIDB(rule, newAtoms, d, nx, countsNext, component);
+    AddToGroundIDB(rule, newAtoms, d, nx, component);
     return;
   }
   const TCONJUNCTION<LITERAL>& body = *rule.getBody();
@@ -560,17 +556,15 @@ void GROUNDING::InstantiateRule(const RULE& rule, bool exit, bool& newAtoms, INT
   std::optional<OrderedBody> ownOrdering;
   CachedBackjumping* cached = nullptr;
   if (exit) {
-    ownOrdering.emplace(body, atomCountsI.data(), countsDelta, solved.get(), complete.get(), exit,
-                        iteration, d);
+    ownOrdering.emplace(body, atomCountsI.data(), solved.get(), complete.get(), exit, iteration, d);
   } else {
     cached = &backjumpingCache[&rule];
     if (cached->ordering)
-      cached->ordering->rebuild(body, atomCountsI.data(), countsDelta, solved.get(),
-                                complete.get(), exit, iteration, d);
+      cached->ordering->rebuild(body, atomCountsI.data(), solved.get(), complete.get(), exit,
+                                iteration, d);
     else
-      cached->ordering = std::make_unique<OrderedBody>(body, atomCountsI.data(), countsDelta,
-                                                       solved.get(), complete.get(), exit,
-                                                       iteration, d);
+      cached->ordering = std::make_unique<OrderedBody>(body, atomCountsI.data(), solved.get(),
+                                                       complete.get(), exit, iteration, d);
   }
   OrderedBody& ordering = cached ? *cached->ordering : *ownOrdering;
   if (ordering.invalidAggregate()) {
@@ -604,8 +598,8 @@ void GROUNDING::InstantiateRule(const RULE& rule, bool exit, bool& newAtoms, INT
     headVariables = cached->headVariables.get();
   }
   ruleCache = cached;
-  InstantiateBody<RULE>(ordering, CLAUSE_RULE, exit, rule, newAtoms, d, nx, countsDelta,
-                        countsNext, &GROUNDING::AddToGroundIDB, component, headVariables);
+  InstantiateBody<RULE>(ordering, CLAUSE_RULE, exit, rule, newAtoms, d, nx,
+                        &GROUNDING::AddToGroundIDB, component, headVariables);
   ruleCache = nullptr;
 }
 
@@ -638,12 +632,11 @@ void GROUNDING::findHeadSources(const RULE& rule, const OrderedBody& ordering,
 template <class T>
 void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeClause, bool& exit,
                                 const T& clause, bool& newAtoms, INTERPRET* d, INTERPRET* nx,
-                                unsigned* countsDelta, unsigned* countsNext, ADD<T> add,
-                                unsigned component, HEAD_VARIABLES* headVariables) {
+                                ADD<T> add, unsigned component, HEAD_VARIABLES* headVariables) {
   const int n = static_cast<int>(ordering.getLiteralCount());
   TERM* subst = substitution.get();
   if (n == 0) {
-    (this->*add)(clause, newAtoms, d, nx, countsNext, component);
+    (this->*add)(clause, newAtoms, d, nx, component);
     return;
   }
 
@@ -714,7 +707,7 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
       filterBinders = nullptr;
     }
   } forgetSteps{searchStepsOf, filterStructures, filterBinders};
-  if (searchSteps[0] == StepCell) createCell(ordering, 0, cells, binders, d, countsDelta);
+  if (searchSteps[0] == StepCell) createCell(ordering, 0, cells, binders, d);
   bool forward = true;
   bool finished = false;
 
@@ -766,7 +759,7 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
         }
         matchedTrueFrom = matchedTrue.data();
         matchedArgsFrom = matchedBodyArgs.data();
-        (this->*add)(clause, newAtoms, d, nx, countsNext, component);
+        (this->*add)(clause, newAtoms, d, nx, component);
         matchedTrueFrom = nullptr;
         matchedArgsFrom = nullptr;
         headArgsFrom = nullptr;
@@ -775,7 +768,7 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
         if (finished) break;
       } else {
         if (searchSteps[static_cast<std::size_t>(current)] == StepCell)
-          createCell(ordering, current, cells, binders, d, countsDelta);
+          createCell(ordering, current, cells, binders, d);
         forward = true;
       }
       continue;
@@ -853,17 +846,17 @@ void GROUNDING::InstantiateBody(OrderedBody& ordering, const TYPECLAUSE& typeCla
     current = 0;
     noteSteps(ordering);
     noteFilters(ordering, bj, binders);
-    if (searchSteps[0] == StepCell) createCell(ordering, 0, cells, binders, d, countsDelta);
+    if (searchSteps[0] == StepCell) createCell(ordering, 0, cells, binders, d);
     forward = true;
   }
 }
 
 template void GROUNDING::InstantiateBody<GROUNDING::RULE>(
     OrderedBody&, const TYPECLAUSE&, bool&, const RULE&, bool&, INTERPRET*, INTERPRET*,
-    unsigned*, unsigned*, ADD<RULE>, unsigned, HEAD_VARIABLES*);
+    ADD<RULE>, unsigned, HEAD_VARIABLES*);
 template void GROUNDING::InstantiateBody<GROUNDING::CONSTRAINT>(
     OrderedBody&, const TYPECLAUSE&, bool&, const CONSTRAINT&, bool&, INTERPRET*, INTERPRET*,
-    unsigned*, unsigned*, ADD<CONSTRAINT>, unsigned, HEAD_VARIABLES*);
+    ADD<CONSTRAINT>, unsigned, HEAD_VARIABLES*);
 template void GROUNDING::InstantiateBody<GROUNDING::WEAKCONSTRAINT>(
     OrderedBody&, const TYPECLAUSE&, bool&, const WEAKCONSTRAINT&, bool&, INTERPRET*,
-    INTERPRET*, unsigned*, unsigned*, ADD<WEAKCONSTRAINT>, unsigned, HEAD_VARIABLES*);
+    INTERPRET*, ADD<WEAKCONSTRAINT>, unsigned, HEAD_VARIABLES*);

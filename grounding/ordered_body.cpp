@@ -34,21 +34,18 @@ const ATOM* OrderedBody::auxiliaryAtom(const ATOM& atom) {
   return &function->conjunction[0].getAtom();
 }
 
-OrderedBody::OrderedBody(const BODY& body, const unsigned* atomCountsI,
-                         const unsigned* atomCountsDelta, const bool* solved,
+OrderedBody::OrderedBody(const BODY& body, const unsigned* atomCountsI, const bool* solved,
                          const bool* complete, bool noRecursion, unsigned iteration,
                          const INTERPRET* delta) {
-  rebuild(body, atomCountsI, atomCountsDelta, solved, complete, noRecursion, iteration, delta);
+  rebuild(body, atomCountsI, solved, complete, noRecursion, iteration, delta);
 }
 
-void OrderedBody::rebuild(const BODY& body, const unsigned* atomCountsI,
-                          const unsigned* atomCountsDelta, const bool* solved,
+void OrderedBody::rebuild(const BODY& body, const unsigned* atomCountsI, const bool* solved,
                           const bool* complete, bool noRecursion, unsigned iteration,
                           const INTERPRET* delta) {
   // The arrays may move between iterations; what matters is what they hold.
   const bool sameBody = this->body == &body && this->noRecursion == noRecursion;
   this->atomCountsI = atomCountsI;
-  this->atomCountsDelta = atomCountsDelta;
   this->solved = solved;
   this->complete = complete;
   this->delta = delta;
@@ -62,7 +59,6 @@ void OrderedBody::rebuild(const BODY& body, const unsigned* atomCountsI,
   this->body = &body;
   this->noRecursion = noRecursion;
   this->atomCountsI = atomCountsI;
-  this->atomCountsDelta = atomCountsDelta;
   this->solved = solved;
   this->complete = complete;
   this->delta = delta;
@@ -233,7 +229,11 @@ unsigned OrderedBody::sizeOf(unsigned writtenIndex) const {
     case PN::typeAggregate: return UINT32_MAX;
     default: break;
   }
-  unsigned inDelta = atomCountsDelta ? atomCountsDelta[p] : 0;
+  unsigned inDelta = 0;
+  if (delta) {
+    if (p < delta->positive.size()) inDelta += static_cast<unsigned>(delta->positive[p].size());
+    if (p < delta->undefined.size()) inDelta += static_cast<unsigned>(delta->undefined[p].size());
+  }
   switch (considerOf[writtenIndex]) {
     case CONSIDER_DELTA: return inDelta;
     case CONSIDER_BOTH: return inI + inDelta;

@@ -26,15 +26,16 @@ class OrderedBody {
   using BODY = TCONJUNCTION<LITERAL>;
   using ITERATOR = BODY::const_iterator;
 
-  // Orders the body for one configuration. atomCountsDelta may be null (constraints), and
-  // so may solved, complete and delta. iteration 0 is the first semi-naive iteration; exit
-  // rules, constraints and weak constraints pass noRecursion true and iteration 1.
-  OrderedBody(const BODY& body, const unsigned* atomCountsI, const unsigned* atomCountsDelta,
-              const bool* solved, const bool* complete, bool noRecursion, unsigned iteration,
+  // Orders the body for one configuration. solved, complete and delta may be null; the
+  // number of a predicate's atoms in delta is that of its two sets there. iteration 0 is
+  // the first semi-naive iteration; exit rules, constraints and weak constraints pass
+  // noRecursion true and iteration 1.
+  OrderedBody(const BODY& body, const unsigned* atomCountsI, const bool* solved,
+              const bool* complete, bool noRecursion, unsigned iteration,
               const INTERPRET* delta);
   // Orders the body afresh, as the constructor does, keeping the storage of the arrays.
-  void rebuild(const BODY& body, const unsigned* atomCountsI, const unsigned* atomCountsDelta,
-               const bool* solved, const bool* complete, bool noRecursion, unsigned iteration,
+  void rebuild(const BODY& body, const unsigned* atomCountsI, const bool* solved,
+               const bool* complete, bool noRecursion, unsigned iteration,
                const INTERPRET* delta);
   OrderedBody(const OrderedBody&) = delete;
   OrderedBody& operator=(const OrderedBody&) = delete;
@@ -175,7 +176,6 @@ class OrderedBody {
   unsigned deltaSize = 0;
   unsigned tailCount = 0;
   const unsigned* atomCountsI = nullptr;
-  const unsigned* atomCountsDelta = nullptr;
   const bool* solved = nullptr;
   const bool* complete = nullptr;
   std::vector<int> binders;

@@ -11,16 +11,14 @@
 DBDICTIONARY* dictionary = nullptr;
 
 DBDICTIONARY::DBDICTIONARY()
-    : predicateCount(ATOM::Predicates.size()),
-      computed(predicateCount, false),
-      offsets(predicateCount + std::size_t{1}) {
-  unsigned total = 0;
-  for (unsigned p = 0; p < predicateCount; ++p) {
-    offsets[p] = total;
-    total += ATOM::Predicates.getArity(p);
-  }
-  offsets[predicateCount] = total;
-  selectivity.assign(total, 0);
+    : predicateCount(ATOM::Predicates.size()), computed(predicateCount, false) {}
+
+std::size_t DBDICTIONARY::entriesOf(unsigned p) {
+  if (std::uint32_t place = entryPlace.get(p)) return place - 1;
+  const std::size_t place = selectivity.size();
+  selectivity.resize(place + arity(p), 0u);
+  entryPlace.set(p, static_cast<std::uint32_t>(place + 1));
+  return place;
 }
 
 void DBDICTIONARY::computeSelectivity(const ATOM& atom, bool considerDelta,
@@ -36,7 +34,8 @@ void DBDICTIONARY::computeSelectivity(const ATOM& atom, bool considerDelta,
     const TERMS* pattern = atom.getParams();
     const VALUE_COUNTS* c = countsIfAny(p);
     if (!pattern || !c) return;
-    unsigned* entries = selectivity.data() + offsets[p];
+    const std::size_t place = entriesOf(p);
+    unsigned* entries = selectivity.data() + place;
     std::size_t width = std::min<std::size_t>(pattern->size(), arity(p));
     int with = considerDelta && delta ? (delta == tracked[0] ? 0 : 1) : -1;
     for (std::size_t i = 0; i < width; ++i) {
@@ -67,7 +66,6 @@ void DBDICTIONARY::computeSelectivity(const ATOM& atom, ATOMSET::FIND_RESULT enu
   unsigned p = atom.getIndex();
   const TERMS* pattern = atom.getParams();
   if (p >= predicateCount || !pattern) return;
-  unsigned* entries = selectivity.data() + offsets[p];
   std::size_t width = std::min<std::size_t>(pattern->size(), arity(p));
   // The positions to count: a variable or a function term that is not ground.
   positions.clear();
@@ -76,6 +74,8 @@ void DBDICTIONARY::computeSelectivity(const ATOM& atom, ATOMSET::FIND_RESULT enu
     if (t.isVar() || (t.isComplex() && !t.getComplex().isGround())) positions.push_back(i);
   }
   if (positions.empty()) return;
+  const std::size_t place = entriesOf(p);
+  unsigned* entries = selectivity.data() + place;
   if (seenIn.size() < width) seenIn.resize(width);
   for (; !enumerator.atEnd(); enumerator++) {
     const TERMS* values = enumerator->getParams();
@@ -92,27 +92,29 @@ void DBDICTIONARY::computeSelectivity(const ATOM& atom, ATOMSET::FIND_RESULT enu
 void DBDICTIONARY::stopTracking() {
   tracking = false;
   tracked[0] = tracked[1] = nullptr;
-  std::vector<unsigned>().swap(countSlot);
+  countSlot.clear();
+  std::vector<bool>().swap(released);
   std::vector<std::unique_ptr<VALUE_COUNTS[]> >().swap(live);
   std::vector<unsigned>().swap(freePlaces);
 }
 
 void DBDICTIONARY::releaseTrackedCounts(const std::vector<unsigned>& predicates) {
   if (!tracking) return;
-  if (countSlot.empty()) countSlot.assign(predicateCount, 0);
+  if (released.empty()) released.assign(predicateCount, false);
   for (unsigned p : predicates) {
     if (p >= predicateCount) continue;
-    unsigned& slot = countSlot[p];
-    if (slot != 0 && slot != Released) {
+    if (unsigned slot = countSlot.get(p)) {
       live[slot - 1].reset();
       freePlaces.push_back(slot - 1);
+      countSlot.erase(p);
     }
-    slot = Released;
+    released[p] = true;
   }
 }
 
 void DBDICTIONARY::track(const INTERPRET& i, const INTERPRET* a, const INTERPRET* b) {
   countSlot.clear();
+  released.clear();
   live.clear();
   freePlaces.clear();
   tracking = true;
@@ -210,7 +212,6 @@ void DBDICTIONARY::count(int where, const ATOM& atom, bool insert) {
 }
 
 DBDICTIONARY::VALUE_COUNTS* DBDICTIONARY::countsOf(unsigned p) {
-  if (countSlot.empty()) countSlot.assign(predicateCount, 0);
   if (VALUE_COUNTS* c = countsIfAny(p)) return c;
   unsigned place;
   if (freePlaces.empty()) {
@@ -221,14 +222,15 @@ DBDICTIONARY::VALUE_COUNTS* DBDICTIONARY::countsOf(unsigned p) {
     freePlaces.pop_back();
   }
   live[place].reset(new VALUE_COUNTS[arity(p)]);
-  countSlot[p] = place + 1;
+  countSlot.set(p, place + 1);
   return live[place].get();
 }
 
 void DBDICTIONARY::clear(unsigned p) {
   if (p >= predicateCount) return;
   computed[p] = false;
-  std::fill_n(selectivity.begin() + static_cast<std::ptrdiff_t>(offsets[p]), arity(p), 0u);
+  if (std::uint32_t place = entryPlace.get(p))
+    std::fill_n(selectivity.begin() + static_cast<std::ptrdiff_t>(place - 1), arity(p), 0u);
 }
 
 void DBDICTIONARY::clearUnless(const bool* keep) {

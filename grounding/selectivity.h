@@ -12,6 +12,7 @@
 #include "model/atom.h"
 #include "model/atomset.h"
 #include "model/interpret.h"
+#include "model/predicate_map.h"
 
 class DBDICTIONARY {
  public:
@@ -35,7 +36,9 @@ class DBDICTIONARY {
     unsigned p = atom.getIndex();
     if (p >= predicateCount) return 0.0;
     if (!computed[p]) computeSelectivity(atom, considerDelta, delta);
-    return i < arity(p) ? static_cast<double>(selectivity[offsets[p] + i]) : 0.0;
+    if (i >= arity(p)) return 0.0;
+    std::uint32_t place = entryPlace.get(p);
+    return place ? static_cast<double>(selectivity[place - 1 + i]) : 0.0;
   }
 
   bool isComputed(unsigned p) const { return p < predicateCount && computed[p]; }
@@ -107,12 +110,12 @@ class DBDICTIONARY {
   VALUE_COUNTS* countsOf(unsigned p);
   // The counts of p's positions, or null while none were made or once they are released.
   VALUE_COUNTS* countsIfAny(unsigned p) const {
-    unsigned slot = p < countSlot.size() ? countSlot[p] : 0;
-    return slot != 0 && slot != Released ? live[slot - 1].get() : nullptr;
+    unsigned slot = countSlot.get(p);
+    return slot != 0 ? live[slot - 1].get() : nullptr;
   }
   // Whether computing p reads its counts rather than enumerating its atoms.
   bool readsCounts(unsigned p) const {
-    return tracking && !(p < countSlot.size() && countSlot[p] == Released);
+    return tracking && !(p < released.size() && released[p]);
   }
   static unsigned at(const std::vector<unsigned>& v, unsigned value) {
     return value < v.size() ? v[value] : 0u;
@@ -131,12 +134,12 @@ class DBDICTIONARY {
   // How often each tracked interpretation was emptied: SLOT_COUNTS of an older number are
   // empty.
   unsigned emptiedCount[2] = {1, 1};
-  // By predicate: 0 while none of its atoms was counted, Released once its counts are
-  // freed, otherwise 1 + the place of its counts in live; empty until first needed. Only
-  // the predicates of the component being grounded (and those of no component) hold
-  // counts, so the places of released ones are taken again.
-  static constexpr unsigned Released = ~0u;
-  std::vector<unsigned> countSlot;
+  // By predicate with counts, 1 + the place of its counts in live. Only the predicates of
+  // the component being grounded (and those of no component) hold counts, so the places
+  // of released ones are taken again. released tells the predicates whose counts were
+  // freed, empty until the first are.
+  PREDICATE_MAP countSlot;
+  std::vector<bool> released;
   std::vector<std::unique_ptr<VALUE_COUNTS[]> > live;
   std::vector<unsigned> freePlaces;
 
@@ -144,11 +147,14 @@ class DBDICTIONARY {
   std::vector<bool> computed;
   // The predicates computed since the last clearUnless or clear (some may be cleared since).
   std::vector<unsigned> computedSince;
-  // One flat array: the entries of predicate p are [offsets[p], offsets[p + 1]). The
+  // The entries of the predicates computed so far (most never are), one per argument, in
+  // one flat array: predicate p's start at entryPlace.get(p) - 1 and stay there. The
   // entries are whole numbers, read as doubles.
   std::vector<unsigned> selectivity;
-  std::vector<unsigned> offsets;
-  unsigned arity(unsigned p) const { return offsets[p + 1] - offsets[p]; }
+  PREDICATE_MAP entryPlace;
+  unsigned arity(unsigned p) const { return ATOM::Predicates.getArity(p); }
+  // The place of p's entries in selectivity, made (all 0) when p has none.
+  std::size_t entriesOf(unsigned p);
   // The values met during one computation: per argument position, indexed by the value's
   // table index, the number of the computation that last met it. A new computation only
   // takes the next number, so nothing is emptied and no value costs a hash lookup.

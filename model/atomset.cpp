@@ -308,29 +308,52 @@ VATOMSET::VATOMSET(const VATOMSET& other) { *this = other; }
 VATOMSET& VATOMSET::operator=(const VATOMSET& other) {
   if (this == &other) return *this;
   dropSets();
-  sets.resize(other.sets.size());
-  for (std::size_t p = 0; p < other.sets.size(); ++p) {
-    if (!other.sets[p]) continue;
-    sets[p] = ATOMSET_STORE::make(ATOMSET_STORE::at(other.sets[p]));
-    filled.push_back(static_cast<unsigned>(p));
-  }
+  other.forEachSet([this](unsigned p, std::uint32_t set) {
+    placeSet(p, ATOMSET_STORE::make(ATOMSET_STORE::at(set)));
+  });
   return *this;
 }
 
 void VATOMSET::dropSets() {
-  for (std::uint32_t& set : sets)
-    if (set) ATOMSET_STORE::drop(std::exchange(set, 0));
-  sets.clear();
+  forEachSet([](unsigned, std::uint32_t set) { ATOMSET_STORE::drop(set); });
+  becomeSparse();
+}
+
+void VATOMSET::becomeDense() {
+  sets.assign(std::max<std::size_t>(ATOM::Predicates.size(), sparseEnd), 0);
+  for (unsigned p : filled) sets[p] = sparse.get(p);
+  sparse.clear();
+  std::vector<unsigned>().swap(filled);
+  sparseEnd = 0;
+  dense = true;
+}
+
+void VATOMSET::becomeSparse() {
+  std::vector<std::uint32_t>().swap(sets);
+  sparse.clear();
   filled.clear();
+  sparseEnd = 0;
+  dense = false;
+}
+
+void VATOMSET::placeSet(unsigned predicate, std::uint32_t set) {
+  std::size_t predicates = std::max<std::size_t>(ATOM::Predicates.size(), predicate + std::size_t{1});
+  if (!dense && ListedShare * (filled.size() + 1) > predicates) becomeDense();
+  if (dense) {
+    // Room for every predicate interned so far.
+    if (sets.size() <= predicate) sets.resize(predicates);
+    sets[predicate] = set;
+    return;
+  }
+  sparse.set(predicate, set);
+  filled.push_back(predicate);
+  sparseEnd = std::max<std::size_t>(sparseEnd, predicate + std::size_t{1});
 }
 
 ATOMSET& VATOMSET::makeSet(unsigned predicate) {
-  std::size_t wanted = ATOM::Predicates.size();
-  if (wanted <= predicate) wanted = predicate + 1;
-  if (sets.size() < wanted) sets.resize(wanted);
-  sets[predicate] = ATOMSET_STORE::make();
-  filled.push_back(predicate);
-  return ATOMSET_STORE::at(sets[predicate]);
+  std::uint32_t set = ATOMSET_STORE::make();
+  placeSet(predicate, set);
+  return ATOMSET_STORE::at(set);
 }
 
 std::pair<ATOMSET::const_iterator, bool> VATOMSET::add(const ATOM& atom) {

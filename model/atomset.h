@@ -13,6 +13,7 @@
 
 #include "model/atom.h"
 #include "model/atom_tree.h"
+#include "model/predicate_map.h"
 
 // True when the program declares objects; atoms then print without their object argument.
 // Set by the driver after parsing.
@@ -259,14 +260,12 @@ class VATOMSET {
  public:
   VATOMSET() = default;
   VATOMSET(const VATOMSET& other);
-  VATOMSET(VATOMSET&& other) noexcept
-      : sets(std::exchange(other.sets, {})), filled(std::exchange(other.filled, {})) {}
+  VATOMSET(VATOMSET&& other) noexcept { takeFrom(other); }
   VATOMSET& operator=(const VATOMSET& other);
   VATOMSET& operator=(VATOMSET&& other) noexcept {
     if (this != &other) {
       dropSets();
-      sets = std::exchange(other.sets, {});
-      filled = std::exchange(other.filled, {});
+      takeFrom(other);
     }
     return *this;
   }
@@ -291,26 +290,26 @@ class VATOMSET {
   void addNewLater(ATOM&& atom) { setFor(atom.getIndex()).insertNewLater(std::move(atom)); }
   // Removes an equal atom; the number removed (0 or 1). Makes no set.
   std::size_t erase(const ATOM& atom) {
-    unsigned p = atom.getIndex();
-    return p < sets.size() && sets[p] ? ATOMSET_STORE::at(sets[p]).erase(atom) : 0;
+    std::uint32_t set = setOf(atom.getIndex());
+    return set ? ATOMSET_STORE::at(set).erase(atom) : 0;
   }
   bool contains(const ATOM& atom) const {
-    unsigned p = atom.getIndex();
-    return p < sets.size() && sets[p] && ATOMSET_STORE::at(sets[p]).contains(atom);
+    std::uint32_t set = setOf(atom.getIndex());
+    return set && ATOMSET_STORE::at(set).contains(atom);
   }
   // The enumerator over the atoms of a's predicate; exhausted when the predicate has no set.
   ATOMSET::FIND_RESULT find(const ATOM& a) const {
     unsigned p = a.getIndex();
-    if (p < sets.size() && sets[p]) return ATOMSET_STORE::at(sets[p]).find(a);
+    if (std::uint32_t set = setOf(p)) return ATOMSET_STORE::at(set).find(a);
     return ATOMSET::FIND_RESULT(p, ATOMSET::const_iterator(), ATOMSET::const_iterator());
   }
 
   // Calls f on every atom: predicates in index order, atoms in set order.
   template <class F>
   void foreach(F f) const {
-    for (std::uint32_t set : sets)
-      if (set)
-        for (const ATOM& atom : ATOMSET_STORE::at(set)) f(atom);
+    forEachSet([&f](unsigned, std::uint32_t set) {
+      for (const ATOM& atom : ATOMSET_STORE::at(set)) f(atom);
+    });
   }
 
   // ATOMSET::printCensored over the sets in predicate order, the flag carried along.
@@ -320,8 +319,8 @@ class VATOMSET {
   class const_iterator {
    public:
     const_iterator() = default;
-    explicit const_iterator(const std::uint32_t* position) : at(position) {}
-    const ATOMSET& operator*() const { return *at ? ATOMSET_STORE::at(*at) : emptySet(); }
+    const_iterator(const VATOMSET* owner, unsigned predicate) : owner(owner), at(predicate) {}
+    const ATOMSET& operator*() const { return (*owner)[at]; }
     const ATOMSET* operator->() const { return &**this; }
     const_iterator& operator++() {
       ++at;
@@ -331,61 +330,110 @@ class VATOMSET {
     bool operator!=(const const_iterator& other) const { return at != other.at; }
 
    private:
-    const std::uint32_t* at = nullptr;
+    const VATOMSET* owner = nullptr;
+    unsigned at = 0;
   };
 
   // The number of sets (a predicate at or beyond it has no atoms), and the set of a
   // predicate below it.
-  std::size_t size() const { return sets.size(); }
+  std::size_t size() const { return dense ? sets.size() : sparseEnd; }
   const ATOMSET& operator[](unsigned predicate) const {
-    return sets[predicate] ? ATOMSET_STORE::at(sets[predicate]) : emptySet();
+    std::uint32_t set = setOf(predicate);
+    return set ? ATOMSET_STORE::at(set) : emptySet();
   }
   // The writable set of a predicate below size(), counted among those that may hold atoms.
   ATOMSET& operator[](unsigned predicate) { return setFor(predicate); }
-  const_iterator begin() const { return const_iterator(sets.data()); }
-  const_iterator end() const { return const_iterator(sets.data() + sets.size()); }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, static_cast<unsigned>(size())); }
 
-  // The predicates whose sets may hold atoms (every set written since the last clear), in
-  // ascending order; the other sets are empty. Valid until a set is next written.
-  const std::vector<unsigned>& filledPredicates() {
-    std::sort(filled.begin(), filled.end());
-    return filled;
+  // Calls f with each predicate whose set may hold atoms (every set written since the last
+  // clear), in ascending order; the other sets are empty. f must make no set here.
+  template <class F>
+  void forEachFilled(F f) {
+    forEachSet([&f](unsigned p, std::uint32_t) { f(p); });
+  }
+  // The same predicates as a list.
+  std::vector<unsigned> filledPredicates() {
+    std::vector<unsigned> list;
+    forEachFilled([&list](unsigned p) { list.push_back(p); });
+    return list;
   }
   // Calls f on every atom of the sets, then empties them and releases them. Costs what the
   // sets written since the last clear hold, not the number of predicates.
   template <class F>
   void clear(F f) {
-    for (unsigned p : filled) {
-      if (!sets[p]) continue;
-      for (const ATOM& atom : ATOMSET_STORE::at(sets[p])) f(atom);
-      ATOMSET_STORE::drop(std::exchange(sets[p], 0));
-    }
-    filled.clear();
+    if (!dense && filled.empty()) return;  // no set at all
+    forEachSet([this, &f](unsigned p, std::uint32_t set) {
+      for (const ATOM& atom : ATOMSET_STORE::at(set)) f(atom);
+      ATOMSET_STORE::drop(set);
+      if (dense)
+        sets[p] = 0;
+      else
+        sparse.erase(p);
+    });
+    becomeSparse();
   }
   void clear() {
     clear([](const ATOM&) {});
   }
 
  private:
-  // The set of a predicate, made when it has none, after making room for every predicate
-  // interned so far.
+  // The number of the predicate's set in ATOMSET_STORE, 0 while it has none.
+  std::uint32_t setOf(unsigned predicate) const {
+    if (dense) return predicate < sets.size() ? sets[predicate] : 0;
+    return sparse.get(predicate);
+  }
+  // The set of a predicate, made when it has none.
   ATOMSET& setFor(unsigned predicate) {
-    if (predicate < sets.size() && sets[predicate]) return ATOMSET_STORE::at(sets[predicate]);
+    if (std::uint32_t set = setOf(predicate)) return ATOMSET_STORE::at(set);
     return makeSet(predicate);
   }
   ATOMSET& makeSet(unsigned predicate);
+  // Gives the predicate, which has no set, the set of the number.
+  void placeSet(unsigned predicate, std::uint32_t set);
+  // Calls f with each predicate that has a set and the set's number, in predicate order.
+  template <class F>
+  void forEachSet(F f) const {
+    if (dense) {
+      for (std::size_t p = 0; p < sets.size(); ++p)
+        if (sets[p]) f(static_cast<unsigned>(p), sets[p]);
+      return;
+    }
+    std::sort(filled.begin(), filled.end());
+    for (unsigned p : filled)
+      if (std::uint32_t set = sparse.get(p)) f(p, set);
+  }
   // Gives every set back to the store.
   void dropSets();
+  // From a map and a list of the sets to an array over every predicate interned so far.
+  void becomeDense();
+  // Back to an empty map and list, the array given back; every set is gone already.
+  void becomeSparse();
+  void takeFrom(VATOMSET& other) {
+    sets = std::exchange(other.sets, {});
+    sparse = std::exchange(other.sparse, {});
+    filled = std::exchange(other.filled, {});
+    sparseEnd = std::exchange(other.sparseEnd, 0);
+    dense = std::exchange(other.dense, false);
+  }
 
   // The permanently empty set that reads of set-less predicates see.
   static const ATOMSET& emptySet();
 
-  // By predicate, the number of its set in ATOMSET_STORE, or 0 while it has none: a program
-  // of many predicates pays half a word per predicate for those without atoms here. Sets
-  // never move once made, so enumerators into them stay valid while sets are added.
+  // The sets, by their numbers in ATOMSET_STORE, in one of two forms. While few predicates
+  // have sets (a delta of one component of a program of many predicates), a small map
+  // finds them and a list tells them, one past the greatest in sparseEnd; the list is
+  // sorted when read. Once the sets are a sixteenth of the predicates, an array over every
+  // predicate (0: no set) takes their place (dense), which then costs half a word per
+  // predicate and visiting every set at most sixteen steps per set; emptying the sets
+  // brings the small form back. Sets never move once made, so enumerators into them stay
+  // valid while sets are added.
   std::vector<std::uint32_t> sets;
-  // The predicates with a set, made since the last clear.
-  std::vector<unsigned> filled;
+  PREDICATE_MAP sparse;
+  mutable std::vector<unsigned> filled;
+  std::size_t sparseEnd = 0;
+  bool dense = false;
+  static constexpr std::size_t ListedShare = 16;
 };
 
 // Visit functor: collects the fact text of each atom for the names table of the output.

@@ -90,9 +90,8 @@ class AggregateGroundingTest : public ::testing::Test {
     INTERPRET delta;
     for (int v : trueValues) delta.positive.add(p(num(v)));
     for (int v : undefinedValues) delta.undefined.add(p(num(v)));
-    std::vector<unsigned> counts(ATOM::Predicates.size(), 0);
     INDEX_TABLE none(ATOM::Predicates.size(), nullptr);
-    grounder->UpdateI(delta, counts.data(), none);
+    grounder->UpdateI(delta, none);
   }
 
   // The values of a set's elements, in order.
@@ -142,9 +141,8 @@ TEST_F(AggregateGroundingTest, BoundGlobalsSelectElementsAndStayBound) {
   delta.positive.add(q11);
   delta.undefined.add(q12);
   delta.undefined.add(q21);
-  std::vector<unsigned> counts(ATOM::Predicates.size(), 0);
   INDEX_TABLE none(ATOM::Predicates.size(), nullptr);
-  grounder->UpdateI(delta, counts.data(), none);
+  grounder->UpdateI(delta, none);
 
   LIT l = aggregate(AGGREGATEFUNCTION::COUNT, noLower(), noUpper(), {var(1)},
                     at("ag_q", {var(2), var(1)}));
@@ -234,8 +232,8 @@ TEST_F(AggregateGroundingTest, PendingValuesServeOnlyAReturnToTheirPosition) {
   body.add(aggregate(AGGREGATEFUNCTION::COUNT, incl(var(0)), incl(var(0)), {var(1)}, p(var(1))));
   std::vector<unsigned> sizes(ATOM::Predicates.size(), 1);
   OptionGroundingReorder = 0;  // the written order
-  OrderedBody ordering(body, sizes.data(), nullptr, grounder->getSolved(),
-                       grounder->getComplete(), true, 1, nullptr);
+  OrderedBody ordering(body, sizes.data(), grounder->getSolved(), grounder->getComplete(), true,
+                       1, nullptr);
   ASSERT_EQ(ordering.getNewIdxFromOldIdx(1), 1u);
   const LIT& literal = ordering.literalAt(1);
   AGGREGATEATOM& a = *const_cast<LIT&>(literal).getAggregate();
@@ -319,8 +317,7 @@ TEST(AggregateOrderingTest, AggregateLiteralsNeverTakeTheDeltaRole) {
   numberVars = 2;
   OptionGroundingReorder = 1;
   {
-    OrderedBody ordering(body, sizes.data(), sizes.data(), solved.get(), complete.get(), false, 1,
-                         nullptr);
+    OrderedBody ordering(body, sizes.data(), solved.get(), complete.get(), false, 1, nullptr);
     EXPECT_FALSE(ordering.isRecursive(0));
     EXPECT_TRUE(ordering.isRecursive(1));
     EXPECT_EQ(ordering.getDeltaLiteral(), 1);

@@ -157,6 +157,34 @@ TEST(VAtomSet, ClearVisitsAndEmptiesEveryWrittenSet) {
   EXPECT_FALSE(facts.contains(c));
 }
 
+TEST(VAtomSet, SetsOfMostPredicatesAreListedWithoutAList) {
+  // Enough new predicates that their sets outgrow any list of written sets.
+  const std::size_t n = ATOM::Predicates.size() / 8 + 64;
+  std::vector<ATOM> atoms;
+  for (std::size_t k = 0; k < n; ++k)
+    atoms.push_back(atom(("vm_" + std::to_string(k) + "/1").c_str(), {num(static_cast<int>(k))}));
+  VATOMSET facts;
+  // Written out of order, one set emptied again: it is listed all the same.
+  for (std::size_t k = 0; k < n; ++k) facts.add(atoms[n - 1 - k]);
+  EXPECT_EQ(facts[atoms[3].getIndex()].erase(atoms[3]), 1u);
+  std::vector<unsigned> expected;
+  for (const ATOM& a : atoms) expected.push_back(a.getIndex());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(facts.filledPredicates(), expected);
+
+  VATOMSET copy(facts);
+  EXPECT_EQ(copy.filledPredicates(), expected);
+  std::size_t seen = 0;
+  copy.clear([&](const ATOM&) { ++seen; });
+  EXPECT_EQ(seen, n - 1);
+  EXPECT_TRUE(copy.filledPredicates().empty());
+  for (const ATOMSET& set : copy) EXPECT_TRUE(set.empty());
+  // After the clear, written sets are listed one by one again.
+  copy.add(atoms[5]);
+  EXPECT_EQ(copy.filledPredicates(), std::vector<unsigned>{atoms[5].getIndex()});
+  EXPECT_TRUE(facts.contains(atoms[5]));
+}
+
 TEST(VAtomSet, CopiesAreIndependentAndReadsMakeNoSets) {
   ATOM a = atom("vi_a/1", {num(1)});
   ATOM b = atom("vi_b/1", {num(2)});

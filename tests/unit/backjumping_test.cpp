@@ -101,8 +101,8 @@ class BackjumpingTest : public ::testing::Test {
     dictionary = new DBDICTIONARY();
   }
   std::unique_ptr<OrderedBody> order(const BODY& body) {
-    return std::make_unique<OrderedBody>(body, counts.data(), nullptr, solved.get(),
-                                         complete.get(), true, 1, nullptr);
+    return std::make_unique<OrderedBody>(body, counts.data(), solved.get(), complete.get(), true,
+                                         1, nullptr);
   }
   std::unique_ptr<BACKJUMPING> structures(const OrderedBody& ob, const std::unordered_set<int>* head,
                                           TYPECLAUSE kind = CLAUSE_RULE) {

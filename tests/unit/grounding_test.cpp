@@ -251,15 +251,14 @@ TEST_F(GroundingTest, UpdateIMovesAtomsAndKeepsIndicesCurrent) {
   INTERPRET delta;
   delta.positive.add(p1);
   delta.undefined.add(p2);
-  std::vector<unsigned> counts(ATOM::Predicates.size(), 0);
-  counts[p1.getIndex()] = 2;
-  grounder.UpdateI(delta, counts.data(), table);
+  grounder.UpdateI(delta, table);
 
   EXPECT_TRUE(I.positive.contains(p1));
   EXPECT_FALSE(I.undefined.contains(p1));
   EXPECT_TRUE(I.undefined.contains(p2));
   EXPECT_EQ(grounder.getAtomCountsI()[p1.getIndex()], 2u);
-  EXPECT_EQ(counts[p1.getIndex()], 0u);
+  EXPECT_TRUE(delta.positive[p1.getIndex()].empty());
+  EXPECT_TRUE(delta.undefined[p2.getIndex()].empty());
   const INDEX_TYPE& index = *table[p1.getIndex()];
   auto size = [](INDEX_MULTIMAP::RANGE r) {
     int n = 0;
@@ -407,7 +406,7 @@ TEST_F(GroundingTest, NegatedBuiltinLeavesNoBinding) {
   grounder.init();
   bool newAtoms = false;
   const RULE& rule = IDB[0];
-  grounder.InstantiateRule(rule, true, newAtoms, nullptr, nullptr, nullptr, nullptr, 1, 0);
+  grounder.InstantiateRule(rule, true, newAtoms, nullptr, nullptr, 1, 0);
   testing::internal::GetCapturedStdout();
   EXPECT_FALSE(newAtoms);
   for (unsigned v = 0; v < numberVars; ++v) EXPECT_TRUE(grounder.getSubstitution()[v].isNull());

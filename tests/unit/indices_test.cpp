@@ -330,7 +330,7 @@ TEST_F(IndicesTest, ComputeIndicesBuildsTheArgumentsTheSearchWillLookUp) {
   std::unique_ptr<bool[]> solved(new bool[n]), complete(new bool[n]);
   for (unsigned p = 0; p < n; ++p) solved[p] = complete[p] = true;
   dictionary = new DBDICTIONARY();
-  OrderedBody ob(body, counts.data(), nullptr, solved.get(), complete.get(), true, 1, nullptr);
+  OrderedBody ob(body, counts.data(), solved.get(), complete.get(), true, 1, nullptr);
   ASSERT_NE(ob.getBinders(), nullptr);
 
   computeIndices(indices, ob, solved.get(), nullptr);

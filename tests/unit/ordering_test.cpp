@@ -163,7 +163,6 @@ class OrderingTest : public ::testing::Test {
   void prepare() {
     unsigned n = ATOM::Predicates.size();
     countsI.assign(n, 0);
-    countsDelta.assign(n, 0);
     solved.reset(new bool[n]);
     complete.reset(new bool[n]);
     for (unsigned p = 0; p < n; ++p) {
@@ -172,8 +171,6 @@ class OrderingTest : public ::testing::Test {
       if (p < EDB.size()) countsI[p] += static_cast<unsigned>(EDB[p].size());
       if (p < I.positive.size()) countsI[p] += static_cast<unsigned>(I.positive[p].size());
       if (p < I.undefined.size()) countsI[p] += static_cast<unsigned>(I.undefined[p].size());
-      if (p < delta.positive.size()) countsDelta[p] += static_cast<unsigned>(delta.positive[p].size());
-      if (p < delta.undefined.size()) countsDelta[p] += static_cast<unsigned>(delta.undefined[p].size());
     }
     delete dictionary;
     dictionary = new DBDICTIONARY();
@@ -181,13 +178,12 @@ class OrderingTest : public ::testing::Test {
 
   std::unique_ptr<OrderedBody> order(const BODY& body, bool noRecursion = true,
                                      unsigned iteration = 1) {
-    return std::make_unique<OrderedBody>(body, countsI.data(), countsDelta.data(), solved.get(),
-                                         complete.get(), noRecursion, iteration, &delta);
+    return std::make_unique<OrderedBody>(body, countsI.data(), solved.get(), complete.get(),
+                                         noRecursion, iteration, &delta);
   }
 
   INTERPRET delta;
   std::vector<unsigned> countsI;
-  std::vector<unsigned> countsDelta;
   std::unique_ptr<bool[]> solved;
   std::unique_ptr<bool[]> complete;
 
@@ -757,8 +753,7 @@ TEST_F(OrderingTest, RebuiltOrderingOrdersLikeAFreshOne) {
     for (int i = 0; i < extra; ++i) EDB.add(atom("ob_kq", {num(100 + extra * 10 + i)}, P::typeEDB));
     prepare();
     for (auto [body, kept] : {std::pair{&single, keptSingle.get()}, std::pair{&two, keptTwo.get()}}) {
-      kept->rebuild(*body, countsI.data(), countsDelta.data(), solved.get(), complete.get(), true, 1,
-                    &delta);
+      kept->rebuild(*body, countsI.data(), solved.get(), complete.get(), true, 1, &delta);
       auto fresh = order(*body);
       EXPECT_EQ(orderOf(*kept), orderOf(*fresh)) << "after " << extra << " more atoms";
       const unsigned n = kept->getMaxVariable() + 1;
