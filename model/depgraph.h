@@ -55,8 +55,14 @@ class DEPGRAPH {
   // The node of an atom that has none (an aggregate without a set literal).
   static constexpr unsigned NO_NODE = ~0u;
 
+  // What the graph keeps of the data that only the ordering and the listing read.
+  enum class ORDERING_DATA { KEEP, RELEASE };
+
+  // With ORDERING_DATA::RELEASE the graph is built as if releaseOrderingData were called
+  // right after, but the data goes as soon as the ordering has read it, before the
+  // component programs are built.
   DEPGRAPH(const std::vector<RULE>& rules, const std::vector<CONSTRAINT>& constraints,
-           unsigned long flags);
+           unsigned long flags, ORDERING_DATA orderingData = ORDERING_DATA::KEEP);
   DEPGRAPH(const DEPGRAPH&) = delete;
   DEPGRAPH& operator=(const DEPGRAPH&) = delete;
   DEPGRAPH(DEPGRAPH&&) = default;
@@ -138,15 +144,30 @@ class DEPGRAPH {
   void debug(std::ostream& out) const;
 
  private:
-  // Stores the atom as the node's first atom when the slot is still empty.
-  void registerNode(unsigned node, const A* atom);
+  // Calls f(node, atom) for every atom of the rules that gives a node, in the order in
+  // which the first atom of a node is taken.
+  template <class F>
+  static void forEachNodeAtom(const std::vector<RULE>& rules, F f);
+  // Sizes the slots by the highest node and stores each node's first atom.
+  void registerNodes(const std::vector<RULE>& rules);
   // The node test while the components are not yet known.
   bool hasNodeAtom(unsigned index) const {
     return index < nodeAtoms.size() && nodeAtoms[index] != nullptr;
   }
-  void buildGraph(const std::vector<RULE>& rules, ADJACENCY_LIST& adjacency);
+  // Passes every edge of the rules to edge(from, to) and every special edge to
+  // special(EDGE), and marks the self-dependent rules.
+  template <class EDGE_SINK, class SPECIAL_SINK>
+  void scanRules(const std::vector<RULE>& rules, EDGE_SINK&& edge, SPECIAL_SINK&& special);
+  template <class EDGE_SINK>
+  void linkConstraints(const std::vector<CONSTRAINT>& constraints, EDGE_SINK&& edge) const;
+  void buildGraph(const std::vector<RULE>& rules, const std::vector<CONSTRAINT>& constraints,
+                  bool link);
   void groupMembers(const std::vector<bool>& nodes);
-  void linkConstraints(const std::vector<CONSTRAINT>& constraints, ADJACENCY_LIST& adjacency);
+  // Calls f(c, recursive) for every distinct component c of the rule's head atoms, in head
+  // order; recursive when a positive, non-aggregate body literal lies in c. mark has one
+  // entry per component, all 0, and is left so.
+  template <class F>
+  void classifyRule(const RULE& rule, std::vector<unsigned char>& mark, F f) const;
   void specialOrdering(const COMPONENT_FACTORY& factory, const std::vector<bool>& nodes);
   void computeAllComponentSubprograms(const std::vector<RULE>& rules);
   void computeAllComponentConstraints(const std::vector<CONSTRAINT>& constraints);
