@@ -156,6 +156,7 @@ void DEPGRAPH<A>::groupMembers(const std::vector<bool>& nodes) {
   for (std::size_t i = 0; i < nodes.size(); ++i)
     if (nodes[i]) members[memberStart[componentOf[i] + 1]++] = static_cast<unsigned>(i);
   memberStart.pop_back();
+  if (members.size() == componentCount) std::vector<unsigned>().swap(memberStart);
 }
 
 // Positive body literals (and, non-ground, aggregate literals) lead to every head atom;
@@ -361,13 +362,15 @@ void DEPGRAPH<A>::classifyRule(const RULE& rule, std::vector<unsigned char>& mar
 template <class A>
 void DEPGRAPH<A>::computeAllComponentSubprograms(const std::vector<RULE>& rules) {
   unsigned n = getComponentCount();
-  selfDependent.assign(n, 0);
+  // The special-edge flags may be made already.
+  componentFlags.resize(n, 0);
+  for (unsigned char& flags : componentFlags) flags &= static_cast<unsigned char>(~SELF_DEPENDENT);
   programStart.assign(std::size_t(n) + 2, 0);
   programExits.assign(n, 0);
   std::vector<unsigned char> mark(n, 0);
   for (std::size_t i = 0; i < rules.size(); ++i)
     classifyRule(rules[i], mark, [&](unsigned c, bool recursive) {
-      if (ruleSelfDependent[i]) selfDependent[c] = 1;
+      if (ruleSelfDependent[i]) componentFlags[c] |= SELF_DEPENDENT;
       ++programStart[c + 2];
       if (!recursive) ++programExits[c];
     });
@@ -379,6 +382,9 @@ void DEPGRAPH<A>::computeAllComponentSubprograms(const std::vector<RULE>& rules)
         if (recursive == recursivePart) programRules[programStart[c + 1]++] = &rule;
       });
   programStart.pop_back();
+  std::size_t exits = 0;
+  for (unsigned count : programExits) exits += count;
+  if (exits == programRules.size()) std::vector<unsigned>().swap(programExits);
 }
 
 // A constraint goes to the highest component among its literals' nodes. It is dropped when
@@ -421,15 +427,15 @@ void DEPGRAPH<A>::computeSpecialEdges() const {
   // The flags were made from the edges before these went.
   if (orderingDataReleased) return;
   unsigned n = getComponentCount();
-  notStratified.assign(n, 0);
-  disjunctive.assign(n, 0);
+  componentFlags.resize(n, 0);
+  for (unsigned char& flags : componentFlags) flags &= SELF_DEPENDENT;
   for (const EDGE& edge : specialEdges) {
     unsigned c = componentOf[edge.from];
     if (c != componentOf[edge.to]) continue;
     if (edge.kind == NEGATIVE_EDGE)
-      notStratified[c] = 1;
+      componentFlags[c] |= NOT_STRATIFIED;
     else
-      disjunctive[c] = 1;
+      componentFlags[c] |= DISJUNCTIVE;
   }
   specialEdgesComputed = true;
 }
@@ -437,18 +443,18 @@ void DEPGRAPH<A>::computeSpecialEdges() const {
 template <class A>
 bool DEPGRAPH<A>::isNotStratified(unsigned c) const {
   if (!specialEdgesComputed) computeSpecialEdges();
-  return notStratified[c] != 0;
+  return (componentFlags[c] & NOT_STRATIFIED) != 0;
 }
 
 template <class A>
 bool DEPGRAPH<A>::isDisjunctive(unsigned c) const {
   if (!specialEdgesComputed) computeSpecialEdges();
-  return disjunctive[c] != 0;
+  return (componentFlags[c] & DISJUNCTIVE) != 0;
 }
 
 template <class A>
 bool DEPGRAPH<A>::isCyclic(unsigned c) const {
-  return selfDependent[c] || (memberStart[c + 1] - memberStart[c]) >= 2;
+  return isSelfDependent(c) || memberCount(c) >= 2;
 }
 
 template <class A>
@@ -458,7 +464,7 @@ bool DEPGRAPH<A>::isHCF(unsigned c) const {
 
 template <class A>
 bool DEPGRAPH<A>::isStronglyHCF(unsigned c) const {
-  return !selfDependent[c] && ((memberStart[c + 1] - memberStart[c]) <= 1 || !isDisjunctive(c));
+  return !isSelfDependent(c) && (memberCount(c) <= 1 || !isDisjunctive(c));
 }
 
 template <class A>
@@ -492,7 +498,7 @@ bool DEPGRAPH<A>::isStronglyHCF() const {
   if (stronglyHcfCache < 0) {
     stronglyHcfCache = 1;
     for (unsigned c = 0; c < getComponentCount(); ++c)
-      if (isCyclic(c) && (isDisjunctive(c) || selfDependent[c])) {
+      if (isCyclic(c) && (isDisjunctive(c) || isSelfDependent(c))) {
         stronglyHcfCache = 0;
         break;
       }

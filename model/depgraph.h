@@ -97,13 +97,15 @@ class DEPGRAPH {
   unsigned getComponentCount() const { return componentCount; }
   // The nodes of component c in ascending order.
   std::span<const unsigned> getComponentMembers(unsigned c) const {
+    if (memberStart.empty()) return {members.data() + c, 1};
     return {members.data() + memberStart[c], memberStart[c + 1] - memberStart[c]};
   }
   // The rules with a head atom in component c: exit rules first, then recursive ones.
   // (A view into the graph, valid while the graph lives.)
   PROGRAM getComponentProgram(unsigned c) const {
-    return PROGRAM(programRules.data() + programStart[c], programStart[c + 1] - programStart[c],
-                   programExits[c]);
+    unsigned size = programStart[c + 1] - programStart[c];
+    return PROGRAM(programRules.data() + programStart[c], size,
+                   programExits.empty() ? size : programExits[c]);
   }
   // False with DG_NO_COMPONENT_CONSTRAINTS.
   bool hasComponentConstraints() const { return componentConstraintsBuilt; }
@@ -114,7 +116,7 @@ class DEPGRAPH {
   }
 
   // Some rule with a head atom in c has a body literal matching one of its head atoms.
-  bool isSelfDependent(unsigned c) const { return selfDependent[c] != 0; }
+  bool isSelfDependent(unsigned c) const { return (componentFlags[c] & SELF_DEPENDENT) != 0; }
   // Whether body literal and head atom of rule i (position in the rule vector) match.
   bool isRuleSelfDependent(std::size_t i) const { return ruleSelfDependent[i] != 0; }
   // Self-dependent or with at least two members.
@@ -178,11 +180,11 @@ class DEPGRAPH {
   bool predicateLevel;
   std::vector<const A*> nodeAtoms;
   bool negativeAndDisjunctiveEdges;
-  // Empty until computeSpecialEdges has run.
-  mutable std::vector<unsigned char> notStratified;
-  mutable std::vector<unsigned char> disjunctive;
+  // Per component: SELF_DEPENDENT, and NOT_STRATIFIED and DISJUNCTIVE once
+  // computeSpecialEdges has run.
+  static constexpr unsigned char SELF_DEPENDENT = 1, NOT_STRATIFIED = 2, DISJUNCTIVE = 4;
+  mutable std::vector<unsigned char> componentFlags;
   mutable bool specialEdgesComputed = false;
-  std::vector<unsigned char> selfDependent;
   std::vector<unsigned char> ruleSelfDependent;
   mutable int cyclicCache = -1;
   mutable int hcfCache = -1;
@@ -190,12 +192,16 @@ class DEPGRAPH {
   std::vector<EDGE> specialEdges;
   unsigned componentCount = 0;
   // The members of every component in one array: those of c are
-  // [memberStart[c], memberStart[c + 1]).
+  // [memberStart[c], memberStart[c + 1]); memberStart stays empty when every component has
+  // one member (c's is members[c]).
+  unsigned memberCount(unsigned c) const {
+    return memberStart.empty() ? 1 : memberStart[c + 1] - memberStart[c];
+  }
   std::vector<unsigned> members;
   std::vector<unsigned> memberStart;
   std::vector<unsigned> componentOf;
   // The programs of all components in one array, laid out like the members; programExits
-  // holds the number of exit rules of each.
+  // holds the number of exit rules of each, and stays empty when no rule is recursive.
   std::vector<const RULE*> programRules;
   std::vector<unsigned> programStart;
   std::vector<unsigned> programExits;
