@@ -137,11 +137,12 @@ DEPGRAPH<A>::DEPGRAPH(const std::vector<RULE>& rules, const std::vector<CONSTRAI
     if (flags & DG_SPECIAL_ORDERING) specialOrdering(factory, nodes);
     componentCount = factory.componentCount;
   }
-  if (release) releaseOrderingData();
+  if (release) dropOrderingData();
   groupMembers(nodes);
 
   computeAllComponentSubprograms(rules);
   if (!(flags & DG_NO_COMPONENT_CONSTRAINTS)) computeAllComponentConstraints(constraints);
+  if (release) releaseOrderingData();
 }
 
 // Counting sort of the nodes by component; ascending slots keep the members ascending.
@@ -518,12 +519,18 @@ void DEPGRAPH<A>::printMember(std::ostream& out, unsigned node) const {
 }
 
 template <class A>
-void DEPGRAPH<A>::releaseOrderingData() {
-  if (orderingDataReleased) return;
+void DEPGRAPH<A>::dropOrderingData() {
   if (!specialEdgesComputed) computeSpecialEdges();
   std::vector<EDGE>().swap(specialEdges);
   adjacency = SUCCESSOR_LISTS();
   std::vector<const A*>().swap(nodeAtoms);
+}
+
+template <class A>
+void DEPGRAPH<A>::releaseOrderingData() {
+  if (orderingDataReleased) return;
+  dropOrderingData();
+  std::vector<unsigned char>().swap(ruleSelfDependent);
   orderingDataReleased = true;
 }
 

@@ -83,10 +83,11 @@ class DEPGRAPH {
   // The first atom met for a node (null for a slot that is no node); not after
   // releaseOrderingData.
   const A* getNodeAtom(unsigned index) const { return nodeAtoms[index]; }
-  // Frees the adjacency lists, the node atoms and the special edges (after turning these
-  // into the per-component flags), which only the ordering and the listing read: a graph
-  // that orders the grounding keeps the components, their programs and every property.
-  // The listing and getNodeAtom are not called afterwards; getSpecialEdges is then empty.
+  // Frees the adjacency lists, the node atoms, the special edges (after turning these into
+  // the per-component flags) and the rules' self-dependency, which only the construction,
+  // the ordering and the listing read: a graph that orders the grounding keeps the
+  // components, their programs and every property. The listing, getNodeAtom and
+  // isRuleSelfDependent are not called afterwards; getSpecialEdges is then empty.
   void releaseOrderingData();
   // Per slot the component; NO_COMPONENT for a slot that is no node.
   unsigned getComponentOf(unsigned index) const { return componentOf[index]; }
@@ -117,7 +118,8 @@ class DEPGRAPH {
 
   // Some rule with a head atom in c has a body literal matching one of its head atoms.
   bool isSelfDependent(unsigned c) const { return (componentFlags[c] & SELF_DEPENDENT) != 0; }
-  // Whether body literal and head atom of rule i (position in the rule vector) match.
+  // Whether body literal and head atom of rule i (position in the rule vector) match; not
+  // after releaseOrderingData.
   bool isRuleSelfDependent(std::size_t i) const { return ruleSelfDependent[i] != 0; }
   // Self-dependent or with at least two members.
   bool isCyclic(unsigned c) const;
@@ -174,6 +176,8 @@ class DEPGRAPH {
   void computeAllComponentSubprograms(const std::vector<RULE>& rules);
   void computeAllComponentConstraints(const std::vector<CONSTRAINT>& constraints);
   void printMember(std::ostream& out, unsigned node) const;
+  // The part of releaseOrderingData that the programs do not need.
+  void dropOrderingData();
 
   SUCCESSOR_LISTS adjacency;
   bool orderingDataReleased = false;
