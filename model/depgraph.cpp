@@ -376,11 +376,14 @@ void DEPGRAPH<A>::computeAllComponentSubprograms(const std::vector<RULE>& rules)
       if (!recursive) ++programExits[c];
     });
   for (unsigned c = 0; c < n; ++c) programStart[c + 2] += programStart[c + 1];
+  if (rules.size() > ~0u) InternalError("dependency graph: too many rules");
+  ruleBase = rules.data();
   programRules.resize(programStart[std::size_t(n) + 1]);
   for (bool recursivePart : {false, true})
-    for (const RULE& rule : rules)
-      classifyRule(rule, mark, [&](unsigned c, bool recursive) {
-        if (recursive == recursivePart) programRules[programStart[c + 1]++] = &rule;
+    for (std::size_t i = 0; i < rules.size(); ++i)
+      classifyRule(rules[i], mark, [&](unsigned c, bool recursive) {
+        if (recursive == recursivePart)
+          programRules[programStart[c + 1]++] = static_cast<unsigned>(i);
       });
   programStart.pop_back();
   std::size_t exits = 0;

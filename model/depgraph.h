@@ -105,7 +105,7 @@ class DEPGRAPH {
   // (A view into the graph, valid while the graph lives.)
   PROGRAM getComponentProgram(unsigned c) const {
     unsigned size = programStart[c + 1] - programStart[c];
-    return PROGRAM(programRules.data() + programStart[c], size,
+    return PROGRAM(ruleBase, programRules.data() + programStart[c], size,
                    programExits.empty() ? size : programExits[c]);
   }
   // False with DG_NO_COMPONENT_CONSTRAINTS.
@@ -206,7 +206,9 @@ class DEPGRAPH {
   std::vector<unsigned> componentOf;
   // The programs of all components in one array, laid out like the members; programExits
   // holds the number of exit rules of each, and stays empty when no rule is recursive.
-  std::vector<const RULE*> programRules;
+  // Rules by their position in the rule vector, whose first rule is ruleBase.
+  const RULE* ruleBase = nullptr;
+  std::vector<unsigned> programRules;
   std::vector<unsigned> programStart;
   std::vector<unsigned> programExits;
   bool componentConstraintsBuilt = false;
