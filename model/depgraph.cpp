@@ -386,9 +386,40 @@ void DEPGRAPH<A>::computeAllComponentSubprograms(const std::vector<RULE>& rules)
           programRules[programStart[c + 1]++] = static_cast<unsigned>(i);
       });
   programStart.pop_back();
-  std::size_t exits = 0;
-  for (unsigned count : programExits) exits += count;
-  if (exits == programRules.size()) std::vector<unsigned>().swap(programExits);
+  compactExitCounts();
+}
+
+template <class A>
+void DEPGRAPH<A>::compactExitCounts() {
+  const unsigned n = getComponentCount();
+  auto recursive = [this](unsigned c) {
+    return programExits[c] < programStart[c + 1] - programStart[c];
+  };
+  std::size_t count = 0;
+  for (unsigned c = 0; c < n; ++c)
+    if (recursive(c)) ++count;
+  if (count == 0) {
+    std::vector<unsigned>().swap(programExits);
+  } else if (2 * count < n) {
+    recursiveComponents.reserve(count);
+    std::vector<unsigned> exits;
+    exits.reserve(count);
+    for (unsigned c = 0; c < n; ++c)
+      if (recursive(c)) {
+        recursiveComponents.push_back(c);
+        exits.push_back(programExits[c]);
+      }
+    programExits.swap(exits);
+  }
+}
+
+template <class A>
+unsigned DEPGRAPH<A>::exitCount(unsigned c, unsigned size) const {
+  if (programExits.empty()) return size;
+  if (recursiveComponents.empty()) return programExits[c];
+  auto found = std::lower_bound(recursiveComponents.begin(), recursiveComponents.end(), c);
+  if (found == recursiveComponents.end() || *found != c) return size;
+  return programExits[static_cast<std::size_t>(found - recursiveComponents.begin())];
 }
 
 // A constraint goes to the highest component among its literals' nodes. It is dropped when

@@ -105,8 +105,7 @@ class DEPGRAPH {
   // (A view into the graph, valid while the graph lives.)
   PROGRAM getComponentProgram(unsigned c) const {
     unsigned size = programStart[c + 1] - programStart[c];
-    return PROGRAM(ruleBase, programRules.data() + programStart[c], size,
-                   programExits.empty() ? size : programExits[c]);
+    return PROGRAM(ruleBase, programRules.data() + programStart[c], size, exitCount(c, size));
   }
   // False with DG_NO_COMPONENT_CONSTRAINTS.
   bool hasComponentConstraints() const { return componentConstraintsBuilt; }
@@ -204,13 +203,20 @@ class DEPGRAPH {
   std::vector<unsigned> members;
   std::vector<unsigned> memberStart;
   std::vector<unsigned> componentOf;
-  // The programs of all components in one array, laid out like the members; programExits
-  // holds the number of exit rules of each, and stays empty when no rule is recursive.
-  // Rules by their position in the rule vector, whose first rule is ruleBase.
+  // The programs of all components in one array, laid out like the members, the rules by
+  // their position in the rule vector, whose first rule is ruleBase. programExits holds the
+  // number of exit rules: of every component, or (when fewer than half the components
+  // have a recursive rule) of the components in recursiveComponents (ascending), the
+  // other programs being exit rules only; nothing when no rule is recursive.
   const RULE* ruleBase = nullptr;
   std::vector<unsigned> programRules;
   std::vector<unsigned> programStart;
   std::vector<unsigned> programExits;
+  std::vector<unsigned> recursiveComponents;
+  // The exit rules of component c, whose program has size rules.
+  unsigned exitCount(unsigned c, unsigned size) const;
+  // Turns the exit counts of every component into the form above.
+  void compactExitCounts();
   bool componentConstraintsBuilt = false;
   // The constraint copies grouped by component, laid out like the members; constraintStart
   // stays empty while no component has a constraint.

@@ -29,7 +29,9 @@ public:
         for (std::size_t v = 0; v < slots; ++v)
             lists.start[v + 2] += lists.start[v + 1];
         lists.successors.resize(lists.start[slots + 1]);
-        forEachEdge([&](unsigned from, unsigned to) { lists.successors[lists.start[from + 1]++] = to; });
+        forEachEdge([&](unsigned from, unsigned to) {
+            lists.successors[lists.start[from + 1]++] = to;
+        });
         lists.start.pop_back();
         return lists;
     }
