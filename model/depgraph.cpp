@@ -323,43 +323,37 @@ void DEPGRAPH<A>::specialOrdering(const COMPONENT_FACTORY& factory,
 
 template <class A>
 template <class F>
-void DEPGRAPH<A>::classifyRule(const RULE& rule, std::vector<unsigned char>& mark, F f) const {
+void DEPGRAPH<A>::classifyRule(const RULE& rule, CLASSIFY_SCRATCH& scratch, F f) const {
   constexpr unsigned char IN_BODY = 1, DONE = 2;
   const auto* head = rule.getHead();
   if (!head || head->empty()) return;
-  const auto* body = rule.getBody();
-  auto positiveBodyComponent = [this](const LITERAL& literal) {
-    if (literal.isNegative() || isAggregateLiteral(literal.getAtom())) return NO_COMPONENT;
-    return getAtomComponent(literal.getAtom());
-  };
-  if (body)
+  std::vector<unsigned char>& mark = scratch.mark;
+  if (const auto* body = rule.getBody())
     for (const LITERAL& literal : *body) {
-      unsigned c = positiveBodyComponent(literal);
-      if (c != NO_COMPONENT) mark[c] = IN_BODY;
+      if (literal.isNegative() || isAggregateLiteral(literal.getAtom())) continue;
+      unsigned c = getAtomComponent(literal.getAtom());
+      if (c == NO_COMPONENT || mark[c]) continue;
+      mark[c] = IN_BODY;
+      scratch.touched.push_back(c);
     }
   for (const A& atom : *head) {
     unsigned c = getAtomComponent(atom);
     if (c == NO_COMPONENT || mark[c] == DONE) continue;
+    if (!mark[c]) scratch.touched.push_back(c);
     bool recursive = mark[c] == IN_BODY;
     mark[c] = DONE;
     f(c, recursive);
   }
-  for (const A& atom : *head) {
-    unsigned c = getAtomComponent(atom);
-    if (c != NO_COMPONENT) mark[c] = 0;
-  }
-  if (body)
-    for (const LITERAL& literal : *body) {
-      unsigned c = positiveBodyComponent(literal);
-      if (c != NO_COMPONENT) mark[c] = 0;
-    }
+  for (unsigned c : scratch.touched) mark[c] = 0;
+  scratch.touched.clear();
 }
 
 // A rule belongs to the program of every component holding one of its head atoms: as a
 // recursive rule where a positive, non-aggregate body literal lies in that component, else
-// as an exit rule. Three passes over the rules (counting, placing the exit rules, placing
-// the recursive ones) fill the programs in place, in input order within each part;
-// programStart[c + 1] serves as c's fill position and ends as the start of c + 1.
+// as an exit rule. Two passes over the rules (counting, then placing) fill the programs in
+// place, in input order within each part: programStart[c + 1] is the fill position of c's
+// exit rules, programExits[c] that of its recursive ones, and both are set to their final
+// meaning afterwards.
 template <class A>
 void DEPGRAPH<A>::computeAllComponentSubprograms(const std::vector<RULE>& rules) {
   unsigned n = getComponentCount();
@@ -368,23 +362,33 @@ void DEPGRAPH<A>::computeAllComponentSubprograms(const std::vector<RULE>& rules)
   for (unsigned char& flags : componentFlags) flags &= static_cast<unsigned char>(~SELF_DEPENDENT);
   programStart.assign(std::size_t(n) + 2, 0);
   programExits.assign(n, 0);
-  std::vector<unsigned char> mark(n, 0);
+  CLASSIFY_SCRATCH scratch;
+  scratch.mark.assign(n, 0);
   for (std::size_t i = 0; i < rules.size(); ++i)
-    classifyRule(rules[i], mark, [&](unsigned c, bool recursive) {
+    classifyRule(rules[i], scratch, [&](unsigned c, bool recursive) {
       if (ruleSelfDependent[i]) componentFlags[c] |= SELF_DEPENDENT;
       ++programStart[c + 2];
       if (!recursive) ++programExits[c];
     });
-  for (unsigned c = 0; c < n; ++c) programStart[c + 2] += programStart[c + 1];
+  for (unsigned c = 0; c < n; ++c) {
+    programStart[c + 2] += programStart[c + 1];
+    programExits[c] += programStart[c + 1];
+  }
   if (rules.size() > ~0u) InternalError("dependency graph: too many rules");
   ruleBase = rules.data();
   programRules.resize(programStart[std::size_t(n) + 1]);
-  for (bool recursivePart : {false, true})
-    for (std::size_t i = 0; i < rules.size(); ++i)
-      classifyRule(rules[i], mark, [&](unsigned c, bool recursive) {
-        if (recursive == recursivePart)
-          programRules[programStart[c + 1]++] = static_cast<unsigned>(i);
-      });
+  for (std::size_t i = 0; i < rules.size(); ++i)
+    classifyRule(rules[i], scratch, [&](unsigned c, bool recursive) {
+      unsigned& fill = recursive ? programExits[c] : programStart[c + 1];
+      programRules[fill++] = static_cast<unsigned>(i);
+    });
+  // Now programStart[c + 1] is where c's recursive rules begin, programExits[c] where
+  // its program ends.
+  for (unsigned c = 0; c < n; ++c) {
+    unsigned exitEnd = programStart[c + 1];
+    programStart[c + 1] = programExits[c];
+    programExits[c] = exitEnd - programStart[c];
+  }
   programStart.pop_back();
   compactExitCounts();
 }

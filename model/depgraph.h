@@ -166,11 +166,15 @@ class DEPGRAPH {
   void buildGraph(const std::vector<RULE>& rules, const std::vector<CONSTRAINT>& constraints,
                   bool link);
   void groupMembers(const std::vector<bool>& nodes);
+  // Per component a mark (all 0 between rules) and the components marked for the rule.
+  struct CLASSIFY_SCRATCH {
+    std::vector<unsigned char> mark;
+    std::vector<unsigned> touched;
+  };
   // Calls f(c, recursive) for every distinct component c of the rule's head atoms, in head
-  // order; recursive when a positive, non-aggregate body literal lies in c. mark has one
-  // entry per component, all 0, and is left so.
+  // order; recursive when a positive, non-aggregate body literal lies in c.
   template <class F>
-  void classifyRule(const RULE& rule, std::vector<unsigned char>& mark, F f) const;
+  void classifyRule(const RULE& rule, CLASSIFY_SCRATCH& scratch, F f) const;
   void specialOrdering(const COMPONENT_FACTORY& factory, const std::vector<bool>& nodes);
   void computeAllComponentSubprograms(const std::vector<RULE>& rules);
   void computeAllComponentConstraints(const std::vector<CONSTRAINT>& constraints);
