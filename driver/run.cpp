@@ -120,7 +120,8 @@ std::unique_ptr<DEPGRAPH<ATOM> > checkFinitenessWithFallback(
   graph.reset();
   timer[5].start();
   graph = std::make_unique<DEPGRAPH<ATOM> >(*savedRules, none,
-                                            DG_PREDICATE_LEVEL | DG_SPECIAL_ORDERING);
+                                            DG_PREDICATE_LEVEL | DG_SPECIAL_ORDERING,
+                                            DEPGRAPH<ATOM>::ORDERING_DATA::RELEASE);
   timer[5].stop();
   std::ostringstream again;
   if (!checkFinitenessSafety(*graph, again)) {
@@ -364,10 +365,10 @@ void runAfterReading(MainOptions& locals, unsigned queryConstraints) {
     IDB.shrink_to_fit();
     timer[5].start();
     auto graph = std::make_unique<DEPGRAPH<ATOM> >(IDB, none,
-                                                   DG_PREDICATE_LEVEL | DG_SPECIAL_ORDERING);
+                                                   DG_PREDICATE_LEVEL | DG_SPECIAL_ORDERING,
+                                                   DEPGRAPH<ATOM>::ORDERING_DATA::RELEASE);
     timer[5].stop();
     if (OptionFiniteCheck) graph = checkFinitenessWithFallback(std::move(graph), savedRules);
-    graph->releaseOrderingData();
     if (consumer) nonGroundHcf = graph->isHCF();
     auto grounder = std::make_unique<GROUNDING>(graph.get());
     if (consumer) grounder->setOutputBuilder(consumer->builder);

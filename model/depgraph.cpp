@@ -76,61 +76,88 @@ unsigned DEPGRAPH<A>::getAtomComponent(const A& atom, bool) const {
 }
 
 template <class A>
-void DEPGRAPH<A>::registerNode(unsigned node, const A* atom) {
-  if (node == NO_NODE) return;
-  if (node >= nodeAtoms.size()) nodeAtoms.resize(std::size_t(node) + 1, nullptr);
-  if (!nodeAtoms[node]) nodeAtoms[node] = atom;
+template <class F>
+void DEPGRAPH<A>::forEachNodeAtom(const std::vector<RULE>& rules, F f) {
+  auto atomNode = [&f](const A& atom) {
+    if (const A* carrier = nodeCarrier(atom)) f(carrier->getIndex(), carrier);
+  };
+  for (const RULE& rule : rules) {
+    if (const auto* head = rule.getHead())
+      for (const A& atom : *head) atomNode(atom);
+    if (const auto* body = rule.getBody())
+      for (const LITERAL& literal : *body) atomNode(literal.getAtom());
+  }
+  // Ground form: the element atoms of an aggregate body literal of a rule with a head.
+  if constexpr (!std::is_same_v<A, ATOM>) {
+    for (const RULE& rule : rules) {
+      const auto* head = rule.getHead();
+      const auto* body = rule.getBody();
+      if (!head || head->empty() || !body) continue;
+      for (const LITERAL& literal : *body)
+        forEachAggregateElement(literal.getAtom(),
+                                [&f](const GATOM& element) { f(element.getIndex(), &element); });
+    }
+  }
+}
+
+template <class A>
+void DEPGRAPH<A>::registerNodes(const std::vector<RULE>& rules) {
+  std::size_t slots = 0;
+  forEachNodeAtom(rules, [&slots](unsigned node, const A*) {
+    if (node != NO_NODE && node >= slots) slots = std::size_t(node) + 1;
+  });
+  nodeAtoms.assign(slots, nullptr);
+  forEachNodeAtom(rules, [this](unsigned node, const A* atom) {
+    if (node != NO_NODE && !nodeAtoms[node]) nodeAtoms[node] = atom;
+  });
 }
 
 template <class A>
 DEPGRAPH<A>::DEPGRAPH(const std::vector<RULE>& rules, const std::vector<CONSTRAINT>& constraints,
-                      unsigned long flags)
+                      unsigned long flags, ORDERING_DATA orderingData)
     : predicateLevel((flags & DG_PREDICATE_LEVEL) != 0),
       negativeAndDisjunctiveEdges((flags & DG_NEGATIVE_AND_DISJUNCTIVE_EDGES) != 0) {
-  auto registerAtom = [this](const A& atom) {
-    if (const A* carrier = nodeCarrier(atom)) registerNode(carrier->getIndex(), carrier);
-  };
-  for (const RULE& rule : rules) {
-    if (const auto* head = rule.getHead())
-      for (const A& atom : *head) registerAtom(atom);
-    if (const auto* body = rule.getBody())
-      for (const LITERAL& literal : *body) registerAtom(literal.getAtom());
-  }
-  // Built as one list per slot, kept as one array once complete.
-  ADJACENCY_LIST lists(nodeAtoms.size());
-  buildGraph(rules, lists);
-  specialEdges.shrink_to_fit();
-  if (flags & DG_LINK_CONSTRAINTS) linkConstraints(constraints, lists);
+  const bool release = orderingData == ORDERING_DATA::RELEASE;
+  registerNodes(rules);
+  buildGraph(rules, constraints, (flags & DG_LINK_CONSTRAINTS) != 0);
 
   unsigned slots = static_cast<unsigned>(nodeAtoms.size());
   std::vector<bool> nodes(slots);
   for (unsigned i = 0; i < slots; ++i) nodes[i] = nodeAtoms[i] != nullptr;
 
-  COMPONENT_FACTORY factory(slots, nodes);
-  { DEPGRAPH_SCC<> search(lists, factory); }
-  adjacency = SUCCESSOR_LISTS(lists);
-  ADJACENCY_LIST().swap(lists);
-  componentOf = factory.makeNodeComponents();
-  if (flags & DG_SPECIAL_ORDERING) specialOrdering(factory, nodes);
-
-  componentCount = factory.componentCount;
+  {
+    // The factory and its weak edges go before the members and programs are built.
+    COMPONENT_FACTORY factory(slots, nodes);
+    { DEPGRAPH_SCC<SUCCESSOR_LISTS> search(adjacency, factory); }
+    if (release) {
+      adjacency = SUCCESSOR_LISTS();
+      std::vector<const A*>().swap(nodeAtoms);
+    }
+    componentOf = factory.makeNodeComponents();
+    if (flags & DG_SPECIAL_ORDERING) specialOrdering(factory, nodes);
+    componentCount = factory.componentCount;
+  }
+  if (release) dropOrderingData();
   groupMembers(nodes);
 
   computeAllComponentSubprograms(rules);
   if (!(flags & DG_NO_COMPONENT_CONSTRAINTS)) computeAllComponentConstraints(constraints);
+  if (release) releaseOrderingData();
 }
 
 // Counting sort of the nodes by component; ascending slots keep the members ascending.
+// memberStart[c + 1] serves as c's fill position and ends as the start of c + 1.
 template <class A>
 void DEPGRAPH<A>::groupMembers(const std::vector<bool>& nodes) {
-  memberStart.assign(std::size_t(componentCount) + 1, 0);
+  memberStart.assign(std::size_t(componentCount) + 2, 0);
   for (std::size_t i = 0; i < nodes.size(); ++i)
-    if (nodes[i]) ++memberStart[componentOf[i] + 1];
-  for (unsigned c = 0; c < componentCount; ++c) memberStart[c + 1] += memberStart[c];
-  members.resize(memberStart[componentCount]);
-  std::vector<unsigned> fill(memberStart.begin(), memberStart.end() - 1);
+    if (nodes[i]) ++memberStart[componentOf[i] + 2];
+  for (unsigned c = 0; c < componentCount; ++c) memberStart[c + 2] += memberStart[c + 1];
+  members.resize(memberStart[componentCount + 1]);
   for (std::size_t i = 0; i < nodes.size(); ++i)
-    if (nodes[i]) members[fill[componentOf[i]]++] = static_cast<unsigned>(i);
+    if (nodes[i]) members[memberStart[componentOf[i] + 1]++] = static_cast<unsigned>(i);
+  memberStart.pop_back();
+  if (members.size() == componentCount) std::vector<unsigned>().swap(memberStart);
 }
 
 // Positive body literals (and, non-ground, aggregate literals) lead to every head atom;
@@ -138,9 +165,10 @@ void DEPGRAPH<A>::groupMembers(const std::vector<bool>& nodes) {
 // edges only with DG_NEGATIVE_AND_DISJUNCTIVE_EDGES. A ground aggregate literal is reached
 // from every atom of its element set.
 template <class A>
-void DEPGRAPH<A>::buildGraph(const std::vector<RULE>& rules, ADJACENCY_LIST& adjacency) {
+template <class EDGE_SINK, class SPECIAL_SINK>
+void DEPGRAPH<A>::scanRules(const std::vector<RULE>& rules, EDGE_SINK&& edge,
+                            SPECIAL_SINK&& special) {
   constexpr bool nonGround = std::is_same_v<A, ATOM>;
-  ruleSelfDependent.assign(rules.size(), 0);
   for (std::size_t i = 0; i < rules.size(); ++i) {
     const auto* head = rules[i].getHead();
     if (!head || head->empty()) continue;
@@ -151,11 +179,11 @@ void DEPGRAPH<A>::buildGraph(const std::vector<RULE>& rules, ADJACENCY_LIST& adj
       for (std::size_t y = x + 1; y < head->size(); ++y) {
         unsigned h2 = getNode((*head)[y]);
         if (h2 == NO_NODE) continue;
-        specialEdges.push_back(EDGE{h1, h2, DISJUNCTIVE_EDGE});
-        specialEdges.push_back(EDGE{h2, h1, DISJUNCTIVE_EDGE});
+        special(EDGE{h1, h2, DISJUNCTIVE_EDGE});
+        special(EDGE{h2, h1, DISJUNCTIVE_EDGE});
         if (negativeAndDisjunctiveEdges) {
-          adjacency[h2].push_back(h1);
-          adjacency[h1].push_back(h2);
+          edge(h2, h1);
+          edge(h1, h2);
         }
       }
     }
@@ -173,25 +201,40 @@ void DEPGRAPH<A>::buildGraph(const std::vector<RULE>& rules, ADJACENCY_LIST& adj
                                                      : sameAtom(b, h);
         if (matches) ruleSelfDependent[i] = 1;
         if (nb == NO_NODE || nh == NO_NODE) continue;
-        if (!negative || negativeAndDisjunctiveEdges || (nonGround && aggregate))
-          adjacency[nb].push_back(nh);
-        if (negative) specialEdges.push_back(EDGE{nb, nh, NEGATIVE_EDGE});
+        if (!negative || negativeAndDisjunctiveEdges || (nonGround && aggregate)) edge(nb, nh);
+        if (negative) special(EDGE{nb, nh, NEGATIVE_EDGE});
         if constexpr (!nonGround) {
-          forEachAggregateElement(b, [&](const GATOM& element) {
-            unsigned ne = element.getIndex();
-            registerNode(ne, &element);
-            if (adjacency.size() < nodeAtoms.size()) adjacency.resize(nodeAtoms.size());
-            adjacency[ne].push_back(nb);
-          });
+          forEachAggregateElement(b, [&](const GATOM& element) { edge(element.getIndex(), nb); });
         }
       }
     }
   }
 }
 
+// The adjacency is made in two passes over the rules (counting, then filling), so that it
+// and the special edges take just the room they need.
 template <class A>
+void DEPGRAPH<A>::buildGraph(const std::vector<RULE>& rules,
+                             const std::vector<CONSTRAINT>& constraints, bool link) {
+  ruleSelfDependent.assign(rules.size(), 0);
+  std::size_t specialCount = 0;
+  bool counting = true;
+  adjacency = SUCCESSOR_LISTS::fromEdges(nodeAtoms.size(), [&](auto&& edge) {
+    if (counting) {
+      scanRules(rules, edge, [&specialCount](const EDGE&) { ++specialCount; });
+      specialEdges.reserve(specialCount);
+      counting = false;
+    } else {
+      scanRules(rules, edge, [this](const EDGE& e) { specialEdges.push_back(e); });
+    }
+    if (link) linkConstraints(constraints, edge);
+  });
+}
+
+template <class A>
+template <class EDGE_SINK>
 void DEPGRAPH<A>::linkConstraints(const std::vector<CONSTRAINT>& constraints,
-                                  ADJACENCY_LIST& adjacency) {
+                                  EDGE_SINK&& edge) const {
   for (const CONSTRAINT& constraint : constraints) {
     unsigned first = NO_NODE;
     for (const LITERAL& literal : constraint) {
@@ -200,8 +243,8 @@ void DEPGRAPH<A>::linkConstraints(const std::vector<CONSTRAINT>& constraints,
       if (first == NO_NODE) {
         first = node;
       } else {
-        adjacency[first].push_back(node);
-        adjacency[node].push_back(first);
+        edge(first, node);
+        edge(node, first);
       }
     }
   }
@@ -278,62 +321,109 @@ void DEPGRAPH<A>::specialOrdering(const COMPONENT_FACTORY& factory,
     if (nodes[i]) componentOf[i] = n - 1 - position[componentOf[i]];
 }
 
+template <class A>
+template <class F>
+void DEPGRAPH<A>::classifyRule(const RULE& rule, CLASSIFY_SCRATCH& scratch, F f) const {
+  constexpr unsigned char IN_BODY = 1, DONE = 2;
+  const auto* head = rule.getHead();
+  if (!head || head->empty()) return;
+  std::vector<unsigned char>& mark = scratch.mark;
+  if (const auto* body = rule.getBody())
+    for (const LITERAL& literal : *body) {
+      if (literal.isNegative() || isAggregateLiteral(literal.getAtom())) continue;
+      unsigned c = getAtomComponent(literal.getAtom());
+      if (c == NO_COMPONENT || mark[c]) continue;
+      mark[c] = IN_BODY;
+      scratch.touched.push_back(c);
+    }
+  for (const A& atom : *head) {
+    unsigned c = getAtomComponent(atom);
+    if (c == NO_COMPONENT || mark[c] == DONE) continue;
+    if (!mark[c]) scratch.touched.push_back(c);
+    bool recursive = mark[c] == IN_BODY;
+    mark[c] = DONE;
+    f(c, recursive);
+  }
+  for (unsigned c : scratch.touched) mark[c] = 0;
+  scratch.touched.clear();
+}
+
 // A rule belongs to the program of every component holding one of its head atoms: as a
 // recursive rule where a positive, non-aggregate body literal lies in that component, else
-// as an exit rule. Exit rules are placed in a first pass so that no insertion has to move
-// recursive rules.
+// as an exit rule. Two passes over the rules (counting, then placing) fill the programs in
+// place, in input order within each part: programStart[c + 1] is the fill position of c's
+// exit rules, programExits[c] that of its recursive ones, and both are set to their final
+// meaning afterwards.
 template <class A>
 void DEPGRAPH<A>::computeAllComponentSubprograms(const std::vector<RULE>& rules) {
   unsigned n = getComponentCount();
-  selfDependent.assign(n, 0);
-
-  struct ENTRY {
-    unsigned component;
-    bool recursive;
-    const RULE* rule;
-  };
-  std::vector<ENTRY> entries;
-  std::vector<std::size_t> headStamp(n, 0), bodyStamp(n, 0);
-  std::size_t firstEntry;
-  for (std::size_t i = 0; i < rules.size(); ++i) {
-    const std::size_t stamp = i + 1;
-    const RULE& rule = rules[i];
-    firstEntry = entries.size();
-    if (const auto* head = rule.getHead()) {
-      for (const A& atom : *head) {
-        unsigned c = getAtomComponent(atom);
-        if (c == NO_COMPONENT || headStamp[c] == stamp) continue;
-        headStamp[c] = stamp;
-        if (ruleSelfDependent[i]) selfDependent[c] = 1;
-        entries.push_back(ENTRY{c, false, &rule});
-      }
-    }
-    if (entries.size() == firstEntry) continue;
-    if (const auto* body = rule.getBody()) {
-      for (const LITERAL& literal : *body) {
-        if (literal.isNegative() || isAggregateLiteral(literal.getAtom())) continue;
-        unsigned c = getAtomComponent(literal.getAtom());
-        if (c != NO_COMPONENT) bodyStamp[c] = stamp;
-      }
-    }
-    for (std::size_t k = firstEntry; k < entries.size(); ++k)
-      entries[k].recursive = bodyStamp[entries[k].component] == stamp;
-  }
-  // Counting sort by component: per component the exit rules in entry order, then the
-  // recursive ones.
-  programStart.assign(std::size_t(n) + 1, 0);
+  // The special-edge flags may be made already.
+  componentFlags.resize(n, 0);
+  for (unsigned char& flags : componentFlags) flags &= static_cast<unsigned char>(~SELF_DEPENDENT);
+  programStart.assign(std::size_t(n) + 2, 0);
   programExits.assign(n, 0);
-  for (const ENTRY& entry : entries) {
-    ++programStart[entry.component + 1];
-    if (!entry.recursive) ++programExits[entry.component];
+  CLASSIFY_SCRATCH scratch;
+  scratch.mark.assign(n, 0);
+  for (std::size_t i = 0; i < rules.size(); ++i)
+    classifyRule(rules[i], scratch, [&](unsigned c, bool recursive) {
+      if (ruleSelfDependent[i]) componentFlags[c] |= SELF_DEPENDENT;
+      ++programStart[c + 2];
+      if (!recursive) ++programExits[c];
+    });
+  for (unsigned c = 0; c < n; ++c) {
+    programStart[c + 2] += programStart[c + 1];
+    programExits[c] += programStart[c + 1];
   }
-  for (unsigned c = 0; c < n; ++c) programStart[c + 1] += programStart[c];
-  programRules.resize(entries.size());
-  std::vector<unsigned> fill(programStart.begin(), programStart.end() - 1);
-  for (const ENTRY& entry : entries)
-    if (!entry.recursive) programRules[fill[entry.component]++] = entry.rule;
-  for (const ENTRY& entry : entries)
-    if (entry.recursive) programRules[fill[entry.component]++] = entry.rule;
+  if (rules.size() > ~0u) InternalError("dependency graph: too many rules");
+  ruleBase = rules.data();
+  programRules.resize(programStart[std::size_t(n) + 1]);
+  for (std::size_t i = 0; i < rules.size(); ++i)
+    classifyRule(rules[i], scratch, [&](unsigned c, bool recursive) {
+      unsigned& fill = recursive ? programExits[c] : programStart[c + 1];
+      programRules[fill++] = static_cast<unsigned>(i);
+    });
+  // Now programStart[c + 1] is where c's recursive rules begin, programExits[c] where
+  // its program ends.
+  for (unsigned c = 0; c < n; ++c) {
+    unsigned exitEnd = programStart[c + 1];
+    programStart[c + 1] = programExits[c];
+    programExits[c] = exitEnd - programStart[c];
+  }
+  programStart.pop_back();
+  compactExitCounts();
+}
+
+template <class A>
+void DEPGRAPH<A>::compactExitCounts() {
+  const unsigned n = getComponentCount();
+  auto recursive = [this](unsigned c) {
+    return programExits[c] < programStart[c + 1] - programStart[c];
+  };
+  std::size_t count = 0;
+  for (unsigned c = 0; c < n; ++c)
+    if (recursive(c)) ++count;
+  if (count == 0) {
+    std::vector<unsigned>().swap(programExits);
+  } else if (2 * count < n) {
+    recursiveComponents.reserve(count);
+    std::vector<unsigned> exits;
+    exits.reserve(count);
+    for (unsigned c = 0; c < n; ++c)
+      if (recursive(c)) {
+        recursiveComponents.push_back(c);
+        exits.push_back(programExits[c]);
+      }
+    programExits.swap(exits);
+  }
+}
+
+template <class A>
+unsigned DEPGRAPH<A>::exitCount(unsigned c, unsigned size) const {
+  if (programExits.empty()) return size;
+  if (recursiveComponents.empty()) return programExits[c];
+  auto found = std::lower_bound(recursiveComponents.begin(), recursiveComponents.end(), c);
+  if (found == recursiveComponents.end() || *found != c) return size;
+  return programExits[static_cast<std::size_t>(found - recursiveComponents.begin())];
 }
 
 // A constraint goes to the highest component among its literals' nodes. It is dropped when
@@ -376,15 +466,15 @@ void DEPGRAPH<A>::computeSpecialEdges() const {
   // The flags were made from the edges before these went.
   if (orderingDataReleased) return;
   unsigned n = getComponentCount();
-  notStratified.assign(n, 0);
-  disjunctive.assign(n, 0);
+  componentFlags.resize(n, 0);
+  for (unsigned char& flags : componentFlags) flags &= SELF_DEPENDENT;
   for (const EDGE& edge : specialEdges) {
     unsigned c = componentOf[edge.from];
     if (c != componentOf[edge.to]) continue;
     if (edge.kind == NEGATIVE_EDGE)
-      notStratified[c] = 1;
+      componentFlags[c] |= NOT_STRATIFIED;
     else
-      disjunctive[c] = 1;
+      componentFlags[c] |= DISJUNCTIVE;
   }
   specialEdgesComputed = true;
 }
@@ -392,18 +482,18 @@ void DEPGRAPH<A>::computeSpecialEdges() const {
 template <class A>
 bool DEPGRAPH<A>::isNotStratified(unsigned c) const {
   if (!specialEdgesComputed) computeSpecialEdges();
-  return notStratified[c] != 0;
+  return (componentFlags[c] & NOT_STRATIFIED) != 0;
 }
 
 template <class A>
 bool DEPGRAPH<A>::isDisjunctive(unsigned c) const {
   if (!specialEdgesComputed) computeSpecialEdges();
-  return disjunctive[c] != 0;
+  return (componentFlags[c] & DISJUNCTIVE) != 0;
 }
 
 template <class A>
 bool DEPGRAPH<A>::isCyclic(unsigned c) const {
-  return selfDependent[c] || (memberStart[c + 1] - memberStart[c]) >= 2;
+  return isSelfDependent(c) || memberCount(c) >= 2;
 }
 
 template <class A>
@@ -413,7 +503,7 @@ bool DEPGRAPH<A>::isHCF(unsigned c) const {
 
 template <class A>
 bool DEPGRAPH<A>::isStronglyHCF(unsigned c) const {
-  return !selfDependent[c] && ((memberStart[c + 1] - memberStart[c]) <= 1 || !isDisjunctive(c));
+  return !isSelfDependent(c) && (memberCount(c) <= 1 || !isDisjunctive(c));
 }
 
 template <class A>
@@ -447,7 +537,7 @@ bool DEPGRAPH<A>::isStronglyHCF() const {
   if (stronglyHcfCache < 0) {
     stronglyHcfCache = 1;
     for (unsigned c = 0; c < getComponentCount(); ++c)
-      if (isCyclic(c) && (isDisjunctive(c) || selfDependent[c])) {
+      if (isCyclic(c) && (isDisjunctive(c) || isSelfDependent(c))) {
         stronglyHcfCache = 0;
         break;
       }
@@ -467,12 +557,18 @@ void DEPGRAPH<A>::printMember(std::ostream& out, unsigned node) const {
 }
 
 template <class A>
-void DEPGRAPH<A>::releaseOrderingData() {
-  if (orderingDataReleased) return;
+void DEPGRAPH<A>::dropOrderingData() {
   if (!specialEdgesComputed) computeSpecialEdges();
   std::vector<EDGE>().swap(specialEdges);
   adjacency = SUCCESSOR_LISTS();
   std::vector<const A*>().swap(nodeAtoms);
+}
+
+template <class A>
+void DEPGRAPH<A>::releaseOrderingData() {
+  if (orderingDataReleased) return;
+  dropOrderingData();
+  std::vector<unsigned char>().swap(ruleSelfDependent);
   orderingDataReleased = true;
 }
 

@@ -55,8 +55,14 @@ class DEPGRAPH {
   // The node of an atom that has none (an aggregate without a set literal).
   static constexpr unsigned NO_NODE = ~0u;
 
+  // What the graph keeps of the data that only the ordering and the listing read.
+  enum class ORDERING_DATA { KEEP, RELEASE };
+
+  // With ORDERING_DATA::RELEASE the graph is built as if releaseOrderingData were called
+  // right after, but the data goes as soon as the ordering has read it, before the
+  // component programs are built.
   DEPGRAPH(const std::vector<RULE>& rules, const std::vector<CONSTRAINT>& constraints,
-           unsigned long flags);
+           unsigned long flags, ORDERING_DATA orderingData = ORDERING_DATA::KEEP);
   DEPGRAPH(const DEPGRAPH&) = delete;
   DEPGRAPH& operator=(const DEPGRAPH&) = delete;
   DEPGRAPH(DEPGRAPH&&) = default;
@@ -77,10 +83,11 @@ class DEPGRAPH {
   // The first atom met for a node (null for a slot that is no node); not after
   // releaseOrderingData.
   const A* getNodeAtom(unsigned index) const { return nodeAtoms[index]; }
-  // Frees the adjacency lists, the node atoms and the special edges (after turning these
-  // into the per-component flags), which only the ordering and the listing read: a graph
-  // that orders the grounding keeps the components, their programs and every property.
-  // The listing and getNodeAtom are not called afterwards; getSpecialEdges is then empty.
+  // Frees the adjacency lists, the node atoms, the special edges (after turning these into
+  // the per-component flags) and the rules' self-dependency, which only the construction,
+  // the ordering and the listing read: a graph that orders the grounding keeps the
+  // components, their programs and every property. The listing, getNodeAtom and
+  // isRuleSelfDependent are not called afterwards; getSpecialEdges is then empty.
   void releaseOrderingData();
   // Per slot the component; NO_COMPONENT for a slot that is no node.
   unsigned getComponentOf(unsigned index) const { return componentOf[index]; }
@@ -91,13 +98,14 @@ class DEPGRAPH {
   unsigned getComponentCount() const { return componentCount; }
   // The nodes of component c in ascending order.
   std::span<const unsigned> getComponentMembers(unsigned c) const {
+    if (memberStart.empty()) return {members.data() + c, 1};
     return {members.data() + memberStart[c], memberStart[c + 1] - memberStart[c]};
   }
   // The rules with a head atom in component c: exit rules first, then recursive ones.
   // (A view into the graph, valid while the graph lives.)
   PROGRAM getComponentProgram(unsigned c) const {
-    return PROGRAM(programRules.data() + programStart[c], programStart[c + 1] - programStart[c],
-                   programExits[c]);
+    unsigned size = programStart[c + 1] - programStart[c];
+    return PROGRAM(ruleBase, programRules.data() + programStart[c], size, exitCount(c, size));
   }
   // False with DG_NO_COMPONENT_CONSTRAINTS.
   bool hasComponentConstraints() const { return componentConstraintsBuilt; }
@@ -108,8 +116,9 @@ class DEPGRAPH {
   }
 
   // Some rule with a head atom in c has a body literal matching one of its head atoms.
-  bool isSelfDependent(unsigned c) const { return selfDependent[c] != 0; }
-  // Whether body literal and head atom of rule i (position in the rule vector) match.
+  bool isSelfDependent(unsigned c) const { return (componentFlags[c] & SELF_DEPENDENT) != 0; }
+  // Whether body literal and head atom of rule i (position in the rule vector) match; not
+  // after releaseOrderingData.
   bool isRuleSelfDependent(std::size_t i) const { return ruleSelfDependent[i] != 0; }
   // Self-dependent or with at least two members.
   bool isCyclic(unsigned c) const;
@@ -138,30 +147,51 @@ class DEPGRAPH {
   void debug(std::ostream& out) const;
 
  private:
-  // Stores the atom as the node's first atom when the slot is still empty.
-  void registerNode(unsigned node, const A* atom);
+  // Calls f(node, atom) for every atom of the rules that gives a node, in the order in
+  // which the first atom of a node is taken.
+  template <class F>
+  static void forEachNodeAtom(const std::vector<RULE>& rules, F f);
+  // Sizes the slots by the highest node and stores each node's first atom.
+  void registerNodes(const std::vector<RULE>& rules);
   // The node test while the components are not yet known.
   bool hasNodeAtom(unsigned index) const {
     return index < nodeAtoms.size() && nodeAtoms[index] != nullptr;
   }
-  void buildGraph(const std::vector<RULE>& rules, ADJACENCY_LIST& adjacency);
+  // Passes every edge of the rules to edge(from, to) and every special edge to
+  // special(EDGE), and marks the self-dependent rules.
+  template <class EDGE_SINK, class SPECIAL_SINK>
+  void scanRules(const std::vector<RULE>& rules, EDGE_SINK&& edge, SPECIAL_SINK&& special);
+  template <class EDGE_SINK>
+  void linkConstraints(const std::vector<CONSTRAINT>& constraints, EDGE_SINK&& edge) const;
+  void buildGraph(const std::vector<RULE>& rules, const std::vector<CONSTRAINT>& constraints,
+                  bool link);
   void groupMembers(const std::vector<bool>& nodes);
-  void linkConstraints(const std::vector<CONSTRAINT>& constraints, ADJACENCY_LIST& adjacency);
+  // Per component a mark (all 0 between rules) and the components marked for the rule.
+  struct CLASSIFY_SCRATCH {
+    std::vector<unsigned char> mark;
+    std::vector<unsigned> touched;
+  };
+  // Calls f(c, recursive) for every distinct component c of the rule's head atoms, in head
+  // order; recursive when a positive, non-aggregate body literal lies in c.
+  template <class F>
+  void classifyRule(const RULE& rule, CLASSIFY_SCRATCH& scratch, F f) const;
   void specialOrdering(const COMPONENT_FACTORY& factory, const std::vector<bool>& nodes);
   void computeAllComponentSubprograms(const std::vector<RULE>& rules);
   void computeAllComponentConstraints(const std::vector<CONSTRAINT>& constraints);
   void printMember(std::ostream& out, unsigned node) const;
+  // The part of releaseOrderingData that the programs do not need.
+  void dropOrderingData();
 
   SUCCESSOR_LISTS adjacency;
   bool orderingDataReleased = false;
   bool predicateLevel;
   std::vector<const A*> nodeAtoms;
   bool negativeAndDisjunctiveEdges;
-  // Empty until computeSpecialEdges has run.
-  mutable std::vector<unsigned char> notStratified;
-  mutable std::vector<unsigned char> disjunctive;
+  // Per component: SELF_DEPENDENT, and NOT_STRATIFIED and DISJUNCTIVE once
+  // computeSpecialEdges has run.
+  static constexpr unsigned char SELF_DEPENDENT = 1, NOT_STRATIFIED = 2, DISJUNCTIVE = 4;
+  mutable std::vector<unsigned char> componentFlags;
   mutable bool specialEdgesComputed = false;
-  std::vector<unsigned char> selfDependent;
   std::vector<unsigned char> ruleSelfDependent;
   mutable int cyclicCache = -1;
   mutable int hcfCache = -1;
@@ -169,15 +199,28 @@ class DEPGRAPH {
   std::vector<EDGE> specialEdges;
   unsigned componentCount = 0;
   // The members of every component in one array: those of c are
-  // [memberStart[c], memberStart[c + 1]).
+  // [memberStart[c], memberStart[c + 1]); memberStart stays empty when every component has
+  // one member (c's is members[c]).
+  unsigned memberCount(unsigned c) const {
+    return memberStart.empty() ? 1 : memberStart[c + 1] - memberStart[c];
+  }
   std::vector<unsigned> members;
   std::vector<unsigned> memberStart;
   std::vector<unsigned> componentOf;
-  // The programs of all components in one array, laid out like the members; programExits
-  // holds the number of exit rules of each.
-  std::vector<const RULE*> programRules;
+  // The programs of all components in one array, laid out like the members, the rules by
+  // their position in the rule vector, whose first rule is ruleBase. programExits holds the
+  // number of exit rules: of every component, or (when fewer than half the components
+  // have a recursive rule) of the components in recursiveComponents (ascending), the
+  // other programs being exit rules only; nothing when no rule is recursive.
+  const RULE* ruleBase = nullptr;
+  std::vector<unsigned> programRules;
   std::vector<unsigned> programStart;
   std::vector<unsigned> programExits;
+  std::vector<unsigned> recursiveComponents;
+  // The exit rules of component c, whose program has size rules.
+  unsigned exitCount(unsigned c, unsigned size) const;
+  // Turns the exit counts of every component into the form above.
+  void compactExitCounts();
   bool componentConstraintsBuilt = false;
   // The constraint copies grouped by component, laid out like the members; constraintStart
   // stays empty while no component has a constraint.

@@ -22,14 +22,17 @@ public:
     // and must give the same edges both times.
     template <class FOR_EACH_EDGE>
     static SUCCESSOR_LISTS fromEdges(std::size_t slots, FOR_EACH_EDGE forEachEdge) {
+        // start[v + 1] serves as v's fill position and ends as the start of v + 1.
         SUCCESSOR_LISTS lists;
-        lists.start.assign(slots + 1, 0);
-        forEachEdge([&](unsigned from, unsigned) { ++lists.start[from + 1]; });
+        lists.start.assign(slots + 2, 0);
+        forEachEdge([&](unsigned from, unsigned) { ++lists.start[from + 2]; });
         for (std::size_t v = 0; v < slots; ++v)
-            lists.start[v + 1] += lists.start[v];
-        lists.successors.resize(lists.start[slots]);
-        std::vector<unsigned> fill(lists.start.begin(), lists.start.end() - 1);
-        forEachEdge([&](unsigned from, unsigned to) { lists.successors[fill[from]++] = to; });
+            lists.start[v + 2] += lists.start[v + 1];
+        lists.successors.resize(lists.start[slots + 1]);
+        forEachEdge([&](unsigned from, unsigned to) {
+            lists.successors[lists.start[from + 1]++] = to;
+        });
+        lists.start.pop_back();
         return lists;
     }
 

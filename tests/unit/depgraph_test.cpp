@@ -756,33 +756,44 @@ TEST(Depgraph, ReleasingListingDataKeepsComponentsAndPrograms) {
       {"a v b :- c, not d", "a :- b", "b :- a", "c :- c, a", "d :- not a", "e :- e, not e"});
   const std::vector<CONSTRAINT> none;
   DG kept(rules, none, SPECIAL);
-  DG released(rules, none, SPECIAL);
-  released.releaseOrderingData();
-  released.computeSpecialEdges();  // the flags stay those of the edges now gone
-  EXPECT_TRUE(released.getSpecialEdges().empty());
-  ASSERT_EQ(released.getSlotCount(), kept.getSlotCount());
-  for (unsigned i = 0; i < kept.getSlotCount() + 2; ++i) {
-    EXPECT_EQ(released.isNode(i), kept.isNode(i)) << i;
-    if (kept.isNode(i)) {
-      EXPECT_EQ(released.getComponentOf(i), kept.getComponentOf(i)) << i;
+  // Released after construction, or while it runs (before the programs are built).
+  for (bool atConstruction : {false, true}) {
+    SCOPED_TRACE(atConstruction ? "released while built" : "released after");
+    DG released(rules, none, SPECIAL,
+                atConstruction ? DG::ORDERING_DATA::RELEASE : DG::ORDERING_DATA::KEEP);
+    if (!atConstruction) released.releaseOrderingData();
+    released.computeSpecialEdges();  // the flags stay those of the edges now gone
+    EXPECT_TRUE(released.getSpecialEdges().empty());
+    ASSERT_EQ(released.getSlotCount(), kept.getSlotCount());
+    for (unsigned i = 0; i < kept.getSlotCount() + 2; ++i) {
+      EXPECT_EQ(released.isNode(i), kept.isNode(i)) << i;
+      if (kept.isNode(i)) {
+        EXPECT_EQ(released.getComponentOf(i), kept.getComponentOf(i)) << i;
+      }
+    }
+    EXPECT_FALSE(released.isNode(b.index("gap")));
+    ASSERT_EQ(released.getComponentCount(), kept.getComponentCount());
+    for (unsigned c = 0; c < kept.getComponentCount(); ++c) {
+      auto p = kept.getComponentProgram(c), q = released.getComponentProgram(c);
+      EXPECT_TRUE(std::equal(p.begin(), p.end(), q.begin(), q.end())) << c;
+      EXPECT_EQ(released.isHCF(c), kept.isHCF(c));
+      EXPECT_EQ(released.isNotStratified(c), kept.isNotStratified(c));
+      EXPECT_EQ(released.isDisjunctive(c), kept.isDisjunctive(c));
+      EXPECT_EQ(released.isCyclic(c), kept.isCyclic(c));
+    }
+    EXPECT_FALSE(released.isHCF(released.getAtomComponent(b.atom("a"))));
+    EXPECT_TRUE(released.isNotStratified(released.getAtomComponent(b.atom("e"))));
+    EXPECT_EQ(released.isHCF(), kept.isHCF());
+    for (const RULE& rule : rules)
+      EXPECT_EQ(released.getAtomComponent((*rule.getHead())[0]),
+                kept.getAtomComponent((*rule.getHead())[0]));
+    for (unsigned c = 0; c < kept.getComponentCount(); ++c) {
+      auto p = kept.getComponentMembers(c), q = released.getComponentMembers(c);
+      EXPECT_TRUE(std::equal(p.begin(), p.end(), q.begin(), q.end())) << c;
+      EXPECT_EQ(released.getComponentProgram(c).exitCount(), kept.getComponentProgram(c).exitCount());
+      EXPECT_EQ(released.isSelfDependent(c), kept.isSelfDependent(c));
     }
   }
-  EXPECT_FALSE(released.isNode(b.index("gap")));
-  ASSERT_EQ(released.getComponentCount(), kept.getComponentCount());
-  for (unsigned c = 0; c < kept.getComponentCount(); ++c) {
-    auto p = kept.getComponentProgram(c), q = released.getComponentProgram(c);
-    EXPECT_TRUE(std::equal(p.begin(), p.end(), q.begin(), q.end())) << c;
-    EXPECT_EQ(released.isHCF(c), kept.isHCF(c));
-    EXPECT_EQ(released.isNotStratified(c), kept.isNotStratified(c));
-    EXPECT_EQ(released.isDisjunctive(c), kept.isDisjunctive(c));
-    EXPECT_EQ(released.isCyclic(c), kept.isCyclic(c));
-  }
-  EXPECT_FALSE(released.isHCF(released.getAtomComponent(b.atom("a"))));
-  EXPECT_TRUE(released.isNotStratified(released.getAtomComponent(b.atom("e"))));
-  EXPECT_EQ(released.isHCF(), kept.isHCF());
-  for (const RULE& rule : rules)
-    EXPECT_EQ(released.getAtomComponent((*rule.getHead())[0]),
-              kept.getAtomComponent((*rule.getHead())[0]));
 
   std::vector<GRULE> ground;
   GHEAD h;

@@ -504,9 +504,13 @@ TEST(Program, ExitRulesBeforeRecursiveOnes) {
 // the rules first and leaves the viewed array as it was.
 TEST(Program, ViewOfRulesKeptElsewhere) {
   HEAD a = head({"a"}), b = head({"b"}), c = head({"c"});
-  RULE ra(&a, nullptr), rb(&b, nullptr), rc(&c, nullptr);
-  const RULE* kept[] = {&ra, &rb};
-  TPROGRAM<RULE> view(kept, 2, 1);
+  RULE rc(&c, nullptr);
+  std::vector<RULE> rules;
+  rules.emplace_back(&b, nullptr);
+  rules.emplace_back(&a, nullptr);
+  const RULE &ra = rules[1], &rb = rules[0];
+  const unsigned kept[] = {1, 0};
+  TPROGRAM<RULE> view(rules.data(), kept, 2, 1);
   EXPECT_EQ(view.exitCount(), 1u);
   EXPECT_EQ(view.recursiveCount(), 1u);
   EXPECT_EQ(*view.recursiveBegin(), &rb);
@@ -515,7 +519,7 @@ TEST(Program, ViewOfRulesKeptElsewhere) {
   EXPECT_EQ(std::vector<const RULE*>(grown.begin(), grown.end()),
             (std::vector<const RULE*>{&ra, &rc, &rb}));
   EXPECT_EQ(grown.exitCount(), 2u);
-  EXPECT_EQ(kept[1], &rb);
+  EXPECT_EQ(kept[1], 0u);
   EXPECT_EQ(std::vector<const RULE*>(view.begin(), view.end()),
             (std::vector<const RULE*>{&ra, &rb}));
 }
