@@ -427,6 +427,10 @@ bool GROUNDING::Ground(bool& invalid) {
     // A node is its predicate's index (its atom may lie in a rule released already).
     for (unsigned node : depGraph->getComponentMembers(c))
       if (depGraph->isNode(node)) componentPredicates.push_back(node);
+    // Without recursive rules no rule of the component reads its predicates' counts:
+    // they are not kept, and a later ordering counts by enumeration.
+    if (dictionary && program.recursiveBegin() == program.recursiveEnd())
+      dictionary->releaseTrackedCounts(componentPredicates);
 
     bool newAtoms = false;
     for (auto it = program.exitBegin(); it != program.exitEnd(); ++it)

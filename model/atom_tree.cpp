@@ -404,7 +404,7 @@ bool ATOM_TREE::sortDeferredByKeys(std::uint32_t& list, std::size_t& n) {
   }
   // Bucket heads and tails cost at most a byte per atom.
   const std::size_t range = std::size_t{hi} - lo + 1;
-  if (range > std::max<std::size_t>(n / 8, 4096)) return false;
+  if (range > std::max<std::size_t>(n, 4096)) return false;
   // Second pass: each atom to the end of its bucket.
   std::vector<std::uint32_t> heads(range, 0), tails(range, 0);
   for (std::uint32_t x = deferredHead; x;) {
