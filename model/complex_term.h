@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <new>
 #include <ostream>
 #include <set>
 #include <utility>
@@ -94,35 +94,49 @@ class COMPLEX_TERM {
 
 std::ostream& operator<<(std::ostream& out, const COMPLEX_TERM& term);
 
-// Complex term to dense index (in order of first insertion) and back. The terms lie in a
-// deque, so references to them stay valid, and an open-addressing table of (hash, index)
+// Complex term to dense index (in order of first insertion) and back. The terms lie in
+// pages that never move, so references to them stay valid and a term is found from its
+// index through the small page table alone; an open-addressing table of (hash, index)
 // pairs finds them: no tree node per term and one hash per lookup.
 class COMPLEX_TABLE {
  public:
   // Interns the term: (its index, false) when known, (the next index, true) when new.
   std::pair<unsigned, bool> add(const COMPLEX_TERM& term) {
-    if (4 * (items.size() + 1) > 3 * slots.size()) grow();
+    if (4 * (count + 1) > 3 * slots.size()) grow();
     const std::uint32_t hash = hashOf(term);
     std::size_t mask = slots.size() - 1;
     std::size_t i = hash & mask;
     for (; slots[i].id != 0; i = (i + 1) & mask) {
       const SLOT& slot = slots[i];
-      if (slot.hash == hash && COMPLEX_TERM::compareTo(*items[slot.id - 1], term) == 0)
+      if (slot.hash == hash && COMPLEX_TERM::compareTo(getItem(slot.id - 1), term) == 0)
         return {slot.id - 1, false};
     }
-    const unsigned index = static_cast<unsigned>(items.size());
-    store.push_back(term);
-    items.push_back(&store.back());
+    const unsigned index = count;
+    if ((index & PageMask) == 0)
+      pages.push_back(static_cast<COMPLEX_TERM*>(::operator new(PageSize * sizeof(COMPLEX_TERM))));
+    new (pages.back() + (index & PageMask)) COMPLEX_TERM(term);
+    ++count;
     slots[i] = SLOT{hash, index + 1};
     return {index, true};
   }
 
   // The term of index i (i < size()).
-  const COMPLEX_TERM& getItem(unsigned i) const { return *items[i]; }
-  unsigned size() const { return static_cast<unsigned>(items.size()); }
+  const COMPLEX_TERM& getItem(unsigned i) const { return pages[i >> PageBits][i & PageMask]; }
+  unsigned size() const { return count; }
+
+  COMPLEX_TABLE() = default;
+  COMPLEX_TABLE(const COMPLEX_TABLE&) = delete;
+  COMPLEX_TABLE& operator=(const COMPLEX_TABLE&) = delete;
+  ~COMPLEX_TABLE() {
+    for (unsigned i = 0; i < count; ++i) pages[i >> PageBits][i & PageMask].~COMPLEX_TERM();
+    for (COMPLEX_TERM* page : pages) ::operator delete(page);
+  }
 
  private:
   using SLOT = HASH_SLOT;
+  static constexpr unsigned PageBits = 8;
+  static constexpr unsigned PageSize = 1u << PageBits;
+  static constexpr unsigned PageMask = PageSize - 1;
 
   // Agrees with COMPLEX_TERM::compareTo: a list's tail flag, not its value, and the unbound
   // marker whatever its index.
@@ -143,8 +157,8 @@ class COMPLEX_TABLE {
 
   void grow() { growHashSlots(slots); }
 
-  std::deque<COMPLEX_TERM> store;
-  std::vector<const COMPLEX_TERM*> items;
+  std::vector<COMPLEX_TERM*> pages;
+  unsigned count = 0;
   std::vector<SLOT> slots;
 };
 
