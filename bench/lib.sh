@@ -88,6 +88,19 @@ timed() {
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "-" }'; }
 
+# The median of the ratios a_k / b_k of two lists of times by round (blank-separated, round
+# k at place k; a round missing from either list is left out).
+round_ratio() {
+  awk -v a="$1" -v b="$2" 'BEGIN {
+    n = split(a, x, " "); m = split(b, y, " "); if (m < n) n = m
+    k = 0
+    for (i = 1; i <= n; ++i) if (y[i] > 0) r[++k] = x[i] / y[i]
+    if (k == 0) { printf "-"; exit }
+    for (i = 2; i <= k; ++i) for (j = i; j > 1 && r[j - 1] > r[j]; --j) { t = r[j]; r[j] = r[j - 1]; r[j - 1] = t }
+    printf "%.2f", k % 2 ? r[(k + 1) / 2] : (r[k / 2] + r[k / 2 + 1]) / 2
+  }'
+}
+
 # Whether a < b as decimals.
 less_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 

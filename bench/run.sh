@@ -16,7 +16,8 @@ Builds ostrel and ostrel_bench_gen in build-bench (Release), generates each benc
   atoms       ground atoms in the names table
   rules       ground statements: rule, constraint, weak-constraint and aggregate lines,
               facts and must-be entries
-  t x2, o x2  time and output ratio to the row of half the size
+  t x2, o x2  time and output ratio to the row of half the size; with several rounds the
+              time ratio is the median of the ratios within one round
 
 The families, their sizes and the options ostrel is given are listed in bench/families.sh.
 FACTOR (default 1, may be a decimal such as 0.25) scales every size. A family whose run fails
@@ -37,7 +38,9 @@ Settings (environment):
                  size once, smallest first, and with a peer each ostrel run is followed by
                  the peer's on the same file, so that all sizes and both grounders meet the
                  same load; the rows show the fastest run of each, which is steadier on a
-                 shared machine.
+                 shared machine, and "t x2" the median over the rounds of the ratio of the
+                 two sizes' runs in the same round, seconds apart: a slow spell of the
+                 machine that lasts longer than a round then slows both sides of a ratio.
   BENCH_CPU      the processor every run is pinned to (taskset -c); "none": no pinning.
                  Unset: for each round the processor on which ostrel grounds a small
                  calibration program fastest.
@@ -97,6 +100,8 @@ for entry in "${families[@]}"; do
   read -r family sizes <<<"$entry"
   programs=() sizes_of=() failed=() reason=()
   wall=() peak=() p_wall=() p_peak=() p_status=() out_bytes=() out_atoms=() out_rules=()
+  # Every round's wall times of each size, in round order, for the growth per doubling.
+  walls_of=()
   for base in $sizes; do
     size=$(scaled_size "$base" "$factor")
     sizes_of+=("$size")
@@ -117,6 +122,7 @@ for entry in "${families[@]}"; do
         break
       fi
       keep_fastest "$i" wall peak
+      walls_of[i]+="$run_wall "
       [ -n "${out_bytes[i]:-}" ] || record_output "$i"
       if [ -n "${BENCH_PEER:-}" ] && [ "${p_status[i]:-0}" -eq 0 ]; then
         # The peer's command line is split into words on purpose.
@@ -140,7 +146,7 @@ for entry in "${families[@]}"; do
         "${reason[i]:+ (${reason[i]})}"
       break
     fi
-    tx2=$( ((i > 0)) && ratio "${wall[i]}" "${wall[i - 1]}" || echo "-")
+    tx2=$( ((i > 0)) && round_ratio "${walls_of[i]}" "${walls_of[i - 1]}" || echo "-")
     ox2=$( ((i > 0)) && ratio "${out_bytes[i]}" "${out_bytes[i - 1]}" || echo "-")
     row=$(printf '%-10s %9s %8.2f %9.1f %9.1f %10s %10s %6s %6s' "$family" "$size" \
       "${wall[i]}" "$(awk -v k="${peak[i]}" 'BEGIN { print k / 1024 }')" \
