@@ -173,15 +173,17 @@ int keyIn(std::mt19937& random, int range, bool twoPredicates) {
 
 TEST(AtomTree, WaitingNodesArePlacedInOrderWithTheirPositions) {
   // Linked atoms, waiting atoms, the key range and whether two predicates mix: an empty
-  // tree built at once, few atoms placed by search, many merged, and keys that no bucket
-  // serves (two predicates, a range beyond the buckets' bound) sorted by merging.
+  // tree built at once, few atoms placed by search, many merged, keys about as many as
+  // the atoms (a bucket each), and keys that no bucket serves (two predicates, a range
+  // beyond the buckets' bound) sorted by merging.
   struct Case {
     int linked, waiting, range;
     bool twoPredicates;
   };
   const Case cases[] = {{0, 500, 1000, false},  {0, 1, 10, false},      {600, 40, 1000, false},
                         {300, 400, 1000, false}, {200, 300, 1000, true},  {30, 600, 1000, false},
-                        {20, 400, 1000, true},   {0, 2000, 100000, false}, {50, 0, 1000, false}};
+                        {20, 400, 1000, true},   {0, 2000, 100000, false}, {50, 0, 1000, false},
+                        {0, 20000, 10000, false}};
   std::mt19937 random(11);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.linked * 1000 + c.waiting);
