@@ -397,7 +397,16 @@ int chooseParameter(const ATOM& atom, int position, const int* binders, bool con
 
 void fillIndex(INDEX_TYPE& index, unsigned argument, ATOMSET::FIND_RESULT enumerator,
                PART_OF_INTERPRET part) {
+  // The atoms' argument lists lie apart from the set's nodes, in the order the atoms were
+  // made: each is fetched a few atoms ahead.
+  constexpr int ArgsAhead = 8;
+  ATOMSET::FIND_RESULT ahead = enumerator;
+  for (int k = 0; k < ArgsAhead && !ahead.atEnd(); ++k) ahead++;
   for (; !enumerator.atEnd(); enumerator++) {
+    if (!ahead.atEnd()) {
+      if (const TERMS* later = ahead->getParams()) __builtin_prefetch(later);
+      ahead++;
+    }
     const TERMS* args = enumerator->getParams();
     if (args && argument < args->size()) index.insert(argument, (*args)[argument], enumerator, part);
   }

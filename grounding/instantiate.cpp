@@ -385,6 +385,15 @@ int GROUNDING::firstRefusingPlanned(int position) {
   long long* results = filterResults.data();
   for (int g = position + 1; g < end; ++g) {
     const FilterStep& step = steps[g - position - 1];
+    if ((step.id == 0 || step.id == 1) && step.args[0].kind == FilterOperand::Variable &&
+        step.args[1].kind == FilterOperand::Variable) {
+      // Integers are interned, so equal terms have equal values: no value is read.
+      const TERM& a = subst[step.args[0].value];
+      const TERM& b = subst[step.args[1].value];
+      if (!a.isInt() || !b.isInt()) return FilterUnknown;
+      if ((a == b) != (step.id == 0)) return g;
+      continue;
+    }
     long long in[3];
     unsigned reads = step.binds ? step.arity - 1 : step.arity;
     for (unsigned j = 0; j < reads; ++j) {
