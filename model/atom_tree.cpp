@@ -402,7 +402,7 @@ bool ATOM_TREE::sortDeferredByKeys(std::uint32_t& list, std::size_t& n) {
       n.parent = static_cast<std::uint32_t>(second) & 0x7fffffffu;
     }
   }
-  // Bucket heads and tails cost at most a byte per atom.
+  // Bucket heads and tails cost at most eight bytes per atom, for the time of the sort.
   const std::size_t range = std::size_t{hi} - lo + 1;
   if (range > std::max<std::size_t>(n, 4096)) return false;
   // Second pass: each atom to the end of its bucket.

@@ -241,8 +241,8 @@ class ATOM_TREE {
   // dropped (n counts those kept); there are no waiting nodes after.
   std::uint32_t sortDeferred(std::size_t& n);
   // The same by buckets of the first argument's key, when the waiting atoms are of one
-  // predicate and arity (not 0, no aggregate) and those keys span a narrow range; false,
-  // with nothing changed, otherwise.
+  // predicate and arity (not 0, no aggregate) and those keys span no more values than
+  // there are atoms (or a few thousand); false, with nothing changed, otherwise.
   bool sortDeferredByKeys(std::uint32_t& list, std::size_t& n);
   // Merges two ascending lists chained through the right links, dropping from b the atoms
   // equal to one of a; drops counts them.
